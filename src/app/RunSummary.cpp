@@ -1,0 +1,53 @@
+#include "app/RunSummary.h"
+
+#include <cstdio>
+#include <ostream>
+
+#include <nlohmann/json.hpp>
+
+#include "app/GameRegistry.h"
+#include "engine/Dump.h"
+#include "engine/Game.h"
+
+namespace kedai {
+
+void print_run_summary(Game& game, std::ostream& out) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.2f", game.time().time());
+    out << "scene " << game.world().scene_name() << ": " << game.time().frame_count() << " frames, " << buf
+        << " s of game time, " << game.world().object_count() << " objects\n";
+    const auto& lines = game.log().lines();
+    if (!lines.empty()) out << "\ntimeline:\n";
+    std::size_t shown = 0;
+    for (const auto& l : lines) {
+        if (++shown > 400) {
+            out << "  ... " << (lines.size() - 400) << " more lines\n";
+            break;
+        }
+        std::snprintf(buf, sizeof buf, "  %8.2f s  ", l.time);
+        out << buf << (l.error ? "ERROR " : "") << l.text << '\n';
+    }
+    Game fresh(game_registry(), GameOptions{});
+    const nlohmann::json now = dump_records(game), before = dump_records(fresh);
+    out << "\nrecords changed from launch values:\n";
+    for (auto it = now.begin(); it != now.end(); ++it) {
+        const auto& base = before[it.key()];
+        for (auto f = it.value().begin(); f != it.value().end(); ++f)
+            if (base[f.key()] != f.value()) out << "  " << it.key() << "." << f.key() << " = " << f.value().dump() << '\n';
+    }
+    out << "\npreferences:\n";
+    game.prefs().for_each([&](const std::string& k, const PrefValue& v) {
+        out << "  " << k << " = ";
+        std::visit([&](const auto& x) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(x)>, std::string>) out << '"' << x << '"';
+            else out << x;
+        }, v);
+        out << '\n';
+    });
+    if (!game.app().opened_urls().empty()) {
+        out << "\nopened links:\n";
+        for (const auto& u : game.app().opened_urls()) out << "  " << u << '\n';
+    }
+}
+
+}  // namespace kedai

@@ -1,0 +1,137 @@
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include "app/GameRegistry.h"
+#include "app/RunSummary.h"
+#include "engine/Dump.h"
+#include "engine/Game.h"
+#include "engine/InputScript.h"
+#include "engine/PrefsCommand.h"
+#include "engine/SceneBuilder.h"
+#include "engine/SqlitePreferences.h"
+#include "engine/Physics.h"
+
+namespace {
+
+int run_command(int argc, char** argv) {
+    CLI::App app{"kedai run: run a game or scene headless"};
+    std::string file, input, prefs, date, dump, trace, ads;
+    std::optional<double> seconds;
+    std::optional<long long> frames;
+    float dt = 1.0f / 60.0f;
+    std::uint64_t seed = 1;
+    bool fresh = false, offline = false, quiet = false;
+    app.add_option("file", file, "game or scene file")->required();
+    auto* s = app.add_option("--seconds", seconds, "seconds of game time to run (default 10)");
+    auto* f = app.add_option("--frames", frames, "frames to run");
+    s->excludes(f);
+    app.add_option("--dt", dt, "frame delta time in seconds")->check(CLI::PositiveNumber);
+    app.add_option("--seed", seed, "random seed");
+    app.add_option("--input", input, "input script (JSON)");
+    auto* p = app.add_option("--prefs", prefs, "preferences store file");
+    auto* fr = app.add_flag("--fresh", fresh, "start from an empty store that is not saved");
+    p->excludes(fr);
+    app.add_option("--date", date, "today's date, YYYY-MM-DD");
+    app.add_option("--ads", ads, "ad network script (JSON)");
+    app.add_flag("--offline", offline, "no network");
+    app.add_option("--dump", dump, "write the end-of-run dump here");
+    app.add_option("--trace", trace, "write the JSON-lines trace here");
+    app.add_flag("--quiet", quiet, "print no summary");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e) == 0 ? 0 : 2;
+    }
+
+    kedai::GameOptions opts;
+    opts.seed = seed;
+    opts.dt = dt;
+    opts.prefs_path = fresh ? ":memory:" : (prefs.empty() ? kedai::default_store_path() : prefs);
+    opts.trace_path = trace;
+    opts.echo_errors = true;
+    if (!date.empty()) {
+        kedai::Date d;
+        if (!kedai::parse_iso_date(date, d)) {
+            std::cerr << "kedai run: --date must be YYYY-MM-DD, got '" << date << "'\n";
+            return 2;
+        }
+        opts.date = d;
+    }
+    kedai::Game game(kedai::game_registry(), opts);
+    kedai::install_physics(game);
+    try {
+        game.load(file);
+        if (!input.empty()) game.set_input_script(kedai::InputScript::from_file(input));
+    } catch (const kedai::LoadError& e) {
+        std::cerr << e.what() << '\n';
+        return 2;
+    }
+    const double dur = seconds.value_or(10.0);
+    const long long n = frames ? *frames : static_cast<long long>(dur / dt + 0.5);
+    for (long long i = 0; i < n && !game.quit_requested(); ++i) game.frame();
+    game.prefs().flush();
+    if (!dump.empty()) {
+        std::ofstream out(dump);
+        if (!out) {
+            std::cerr << "kedai run: cannot write the dump file " << dump << '\n';
+            return 2;
+        }
+        out << kedai::dump_game(game).dump(2) << '\n';
+    }
+    if (!quiet) kedai::print_run_summary(game, std::cout);
+    return game.exit_code();
+}
+
+int check_command(int argc, char** argv) {
+    if (argc < 2) {
+        std::cerr << "usage: kedai check FILE...\n";
+        return 2;
+    }
+    int bad = 0;
+    for (int i = 1; i < argc; ++i) {
+        try {
+            kedai::Game::check_file(kedai::game_registry(), argv[i]);
+            std::cout << argv[i] << ": ok\n";
+        } catch (const kedai::LoadError& e) {
+            std::cerr << e.what() << '\n';
+            ++bad;
+        }
+    }
+    return bad ? 2 : 0;
+}
+
+void usage() {
+    std::cerr << "usage:\n"
+                 "  kedai run  GAME_OR_SCENE [--seconds S | --frames N] [--dt S] [--seed N] [--input FILE]\n"
+                 "             [--prefs FILE | --fresh] [--date YYYY-MM-DD] [--ads FILE] [--offline]\n"
+                 "             [--dump FILE] [--trace FILE] [--quiet]\n"
+                 "  kedai check FILE...\n"
+                 "  kedai prefs STORE list | get KEY | set KEY int|float|string VALUE | delete KEY\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        usage();
+        return 2;
+    }
+    const std::string cmd = argv[1];
+    try {
+        if (cmd == "run") return run_command(argc - 1, argv + 1);
+        if (cmd == "check") return check_command(argc - 1, argv + 1);
+        if (cmd == "prefs") return kedai::run_prefs_command(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
+    } catch (const std::exception& e) {
+        std::cerr << "kedai: internal failure: " << e.what() << '\n';
+        return 1;
+    }
+    usage();
+    return 2;
+}

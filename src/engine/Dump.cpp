@@ -1,0 +1,121 @@
+#include "engine/Dump.h"
+
+#include "engine/Component.h"
+#include "engine/Game.h"
+#include "engine/Registry.h"
+
+namespace kedai {
+
+namespace {
+struct RecordWriter {
+    Game& game;
+    nlohmann::json& out;
+    template <class T> void operator()(std::string_view name, const T& v) {
+        if constexpr (std::is_same_v<T, ObjectHandle>) {
+            Object* o = game.world().get(v);
+            out[std::string(name)] = o ? nlohmann::json(o->path()) : nlohmann::json();
+        } else if constexpr (std::is_same_v<T, float>) {
+            out[std::string(name)] = json_float(v);
+        } else {
+            out[std::string(name)] = v;
+        }
+    }
+};
+
+struct RecordSetter {
+    Game& game;
+    const std::string& field;
+    const nlohmann::json& value;
+    bool found = false;
+    std::string error;
+    template <class T> void operator()(std::string_view name, T& v) {
+        if (name != field) return;
+        found = true;
+        if constexpr (std::is_same_v<T, bool>) {
+            if (value.is_boolean()) v = value.get<bool>(); else error = "expected a bool";
+        } else if constexpr (std::is_same_v<T, int>) {
+            if (value.is_number_integer()) v = value.get<int>(); else error = "expected an integer";
+        } else if constexpr (std::is_same_v<T, float>) {
+            if (value.is_number()) v = value.get<float>(); else error = "expected a number";
+        } else if constexpr (std::is_same_v<T, std::string>) {
+            if (value.is_string()) v = value.get<std::string>(); else error = "expected a string";
+        } else if constexpr (std::is_same_v<T, ObjectHandle>) {
+            Object* o = value.is_string() ? game.world().find(value.get<std::string>()) : nullptr;
+            if (o || value.is_null()) v = o ? o->handle() : ObjectHandle{}; else error = "expected an object path";
+        } else {
+            if (value.is_array()) v = value.get<T>(); else error = "expected an array";
+        }
+    }
+};
+}  // namespace
+
+nlohmann::json dump_records(Game& game) {
+    nlohmann::json recs = nlohmann::json::object();
+    game.records().for_each_record([&](std::string_view key, auto& rec) {
+        nlohmann::json fields = nlohmann::json::object();
+        RecordWriter w{game, fields};
+        rec.visit(w);
+        recs[std::string(key)] = std::move(fields);
+    });
+    return recs;
+}
+
+bool set_record_field(Game& game, const std::string& record, const std::string& field, const nlohmann::json& value,
+                      std::string* error) {
+    bool record_found = false;
+    RecordSetter s{game, field, value, false, {}};
+    game.records().for_each_record([&](std::string_view key, auto& rec) {
+        if (key != record) return;
+        record_found = true;
+        rec.visit(s);
+    });
+    std::string e = !record_found ? "no record '" + record + "'" : !s.found ? "no field '" + field + "' in " + record : s.error;
+    if (error) *error = e;
+    return e.empty();
+}
+
+nlohmann::json dump_game(Game& game) {
+    nlohmann::json d;
+    d["frame"] = game.time().frame_count();
+    d["time"] = game.time().time();
+    d["scene"] = game.world().scene_name();
+    d["records"] = dump_records(game);
+    nlohmann::json prefs = nlohmann::json::object();
+    game.prefs().for_each([&](const std::string& k, const PrefValue& v) {
+        std::visit([&](const auto& x) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(x)>, float>) prefs[k] = json_float(x);
+            else prefs[k] = x;
+        }, v);
+    });
+    d["prefs"] = std::move(prefs);
+    nlohmann::json objects = nlohmann::json::array();
+    // Depth-first from the roots, in creation order, so the dump reads like the scene.
+    std::function<void(Object&)> add = [&](Object& o) {
+        nlohmann::json e;
+        e["path"] = o.path();
+        e["tag"] = o.tag();
+        e["active"] = o.active_self();
+        const Vec3 p = o.position(), r = o.euler();
+        e["position"] = {json_float(p.x), json_float(p.y), json_float(p.z)};
+        e["rotation"] = {json_float(r.x), json_float(r.y), json_float(r.z)};
+        nlohmann::json comps = nlohmann::json::array();
+        for (auto& c : o.components()) {
+            if (c->destroyed()) continue;
+            nlohmann::json ce;
+            ce["type"] = c->type_name();
+            ce["enabled"] = c->enabled();
+            for (const FieldInfo& f : c->type().fields) ce[f.name] = f.get(*c);
+            comps.push_back(std::move(ce));
+        }
+        e["components"] = std::move(comps);
+        objects.push_back(std::move(e));
+        for (auto h : o.children())
+            if (Object* ch = game.world().get(h)) add(*ch);
+    };
+    for (Object* r : game.world().roots()) add(*r);
+    d["objects"] = std::move(objects);
+    d["opened_urls"] = game.app().opened_urls();
+    return d;
+}
+
+}  // namespace kedai

@@ -1,0 +1,237 @@
+#include "engine/Game.h"
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/InputScript.h"
+#include "engine/Registry.h"
+#include "engine/SceneBuilder.h"
+#include "engine/SqlitePreferences.h"
+
+namespace kedai {
+
+bool Trace::open(const std::string& path) {
+    out_.open(path, std::ios::out | std::ios::trunc);
+    return out_.is_open();
+}
+
+void Trace::write(const nlohmann::json& event, std::uint64_t frame, double time) {
+    if (!out_.is_open()) return;
+    nlohmann::json line = {{"frame", frame}, {"time", time}};
+    for (auto it = event.begin(); it != event.end(); ++it) line[it.key()] = it.value();
+    out_ << line.dump() << '\n';
+}
+
+void GameLog::info(std::string_view text) {
+    if (game_.options().keep_log) lines_.push_back({false, std::string(text), game_.time().frame_count(), game_.time().time()});
+    if (game_.trace().enabled()) game_.trace_event({{"event", "log"}, {"level", "info"}, {"text", text}});
+}
+
+void GameLog::error(std::string_view text) {
+    if (game_.options().keep_log) lines_.push_back({true, std::string(text), game_.time().frame_count(), game_.time().time()});
+    if (game_.options().echo_errors) std::cerr << "error: " << text << '\n';
+    if (game_.trace().enabled()) game_.trace_event({{"event", "log"}, {"level", "error"}, {"text", text}});
+}
+
+bool GameLog::contains(std::string_view text) const {
+    for (const auto& l : lines_)
+        if (l.text.find(text) != std::string::npos) return true;
+    return false;
+}
+
+bool HeadlessApp::open_url(std::string_view url) {
+    const auto colon = url.find(':');
+    const std::string scheme = colon == std::string_view::npos ? "" : std::string(url.substr(0, colon));
+    bool allowed = scheme == "http" || scheme == "https";
+    for (const auto& s : extra_schemes) allowed = allowed || scheme == s;
+    // No control characters: a link is handed to the platform as it stands.
+    for (char ch : url) allowed = allowed && static_cast<unsigned char>(ch) >= 0x20 && ch != 0x7f;
+    if (!allowed) {
+        game_.log().error("open url refused (scheme not allowed): " + std::string(url));
+        return false;
+    }
+    opened_.emplace_back(url);
+    game_.trace_event({{"event", "open_url"}, {"url", url}});
+    return true;
+}
+
+void HeadlessApp::quit() { game_.request_quit(0); }
+
+Date FixedCalendar::today() const {
+    if (override_date) return *override_date;
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
+}
+
+Game::Game(const Registry& registry, GameOptions options)
+    : options_(std::move(options)),
+      random_(options_.seed),
+      settings_(std::make_unique<nlohmann::json>(nlohmann::json::object())),
+      world_(*this, registry, routines_) {
+    if (!options_.trace_path.empty() && !trace_.open(options_.trace_path))
+        std::cerr << "error: cannot write the trace file " << options_.trace_path << '\n';
+    std::string err;
+    auto store = SqlitePreferences::open(options_.prefs_path, &err);
+    if (!err.empty()) log_.error(err);
+    if (!store) {
+        log_.error("preferences: falling back to a store in memory; nothing will be saved");
+        store = SqlitePreferences::open(":memory:", &err);
+    }
+    prefs_ = std::move(store);
+    calendar_.override_date = options_.date;
+}
+
+Game::~Game() {
+    if (prefs_) prefs_->flush();
+}
+
+const nlohmann::json& Game::settings() const { return *settings_; }
+
+std::string Game::setting(const std::string& key, const std::string& def) const {
+    auto it = settings_->find(key);
+    return it != settings_->end() && it->is_string() ? it->get<std::string>() : def;
+}
+
+void Game::trace_event(const nlohmann::json& event) {
+    if (trace_.enabled()) trace_.write(event, time_.frame_count(), time_.time());
+}
+
+namespace {
+struct GameFile {
+    nlohmann::json settings = nlohmann::json::object();
+    std::vector<std::string> scenes;
+    std::map<std::string, std::string> files;
+};
+
+bool is_game_file(const nlohmann::json& j) { return j.is_object() && j.contains("scenes"); }
+
+GameFile parse_game_file(const nlohmann::json& j, const std::string& file) {
+    GameFile g;
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (it.key() != "scenes" && it.key() != "settings" && it.key() != "name")
+            throw LoadError(file + ": $: unknown key '" + it.key() + "'");
+    if (j.contains("settings")) {
+        if (!j["settings"].is_object()) throw LoadError(file + ": $.settings: expected an object");
+        g.settings = j["settings"];
+    }
+    const auto& sc = j["scenes"];
+    if (!sc.is_array() || sc.empty()) throw LoadError(file + ": $.scenes: expected a non-empty array of scene names");
+    const std::filesystem::path dir = std::filesystem::path(file).parent_path();
+    for (std::size_t i = 0; i < sc.size(); ++i) {
+        const std::string at = "$.scenes[" + std::to_string(i) + "]";
+        std::string name, f;
+        if (sc[i].is_string()) {
+            name = sc[i].get<std::string>();
+            f = (dir / (name + ".json")).string();
+        } else if (sc[i].is_object() && sc[i].contains("name") && sc[i]["name"].is_string() && sc[i].contains("file") &&
+                   sc[i]["file"].is_string()) {
+            name = sc[i]["name"].get<std::string>();
+            f = (dir / sc[i]["file"].get<std::string>()).string();
+        } else {
+            throw LoadError(file + ": " + at + ": expected a scene name or {\"name\", \"file\"}");
+        }
+        if (g.files.count(name)) throw LoadError(file + ": " + at + ": scene '" + name + "' is listed twice");
+        g.scenes.push_back(name);
+        g.files[name] = f;
+    }
+    return g;
+}
+}  // namespace
+
+void Game::load(const std::string& file) {
+    const nlohmann::json root = read_json_file(file);
+    if (is_game_file(root)) {
+        GameFile g = parse_game_file(root, file);
+        // Every scene is checked before anything runs.
+        for (const auto& name : g.scenes) {
+            SceneData d = SceneBuilder::parse_scene_file(g.files[name], world_.registry());
+            SceneBuilder::validate(world_, d);
+        }
+        *settings_ = g.settings;
+        auto files = g.files;
+        world_.set_scene_list(g.scenes, [files](const std::string& n) {
+            auto it = files.find(n);
+            return it == files.end() ? n + ".json" : it->second;
+        });
+    } else {
+        SceneData d = SceneBuilder::parse_scene(root, file, world_.registry());
+        SceneBuilder::validate(world_, d);
+        if (root.contains("settings") && root["settings"].is_object()) *settings_ = root["settings"];
+        const std::string name = d.name.empty() ? std::filesystem::path(file).stem().string() : d.name;
+        world_.set_scene_list({name}, [file](const std::string&) { return file; });
+    }
+    if (settings_->contains("app_identifier") && (*settings_)["app_identifier"].is_string())
+        app_.set_app_identifier((*settings_)["app_identifier"].get<std::string>());
+    world_.load_scene_now(world_.scene_list().front());
+}
+
+void Game::check_file(const Registry& registry, const std::string& file) {
+    Game scratch(registry, GameOptions{});
+    const nlohmann::json root = read_json_file(file);
+    if (is_game_file(root)) {
+        GameFile g = parse_game_file(root, file);
+        for (const auto& name : g.scenes) {
+            SceneData d = SceneBuilder::parse_scene_file(g.files[name], registry);
+            SceneBuilder::validate(scratch.world_, d);
+        }
+    } else {
+        SceneData d = SceneBuilder::parse_scene(root, file, registry);
+        SceneBuilder::validate(scratch.world_, d);
+    }
+}
+
+void Game::set_input_script(std::unique_ptr<InputScript> script) { input_script_ = std::move(script); }
+
+void Game::request_quit(int code) {
+    if (!quit_) exit_code_ = code;
+    quit_ = true;
+}
+
+void Game::frame() { frame(options_.dt); }
+
+void Game::frame(float dt) {
+    if (quit_) return;
+    ++time_.frame_;
+    time_.unscaled_delta_ = dt;
+    time_.delta_ = dt * time_.time_scale_;
+    time_.time_ += time_.delta_;
+    time_.unscaled_time_ += dt;
+
+    input_.begin_frame();
+    if (input_script_) input_script_->apply_due(*this);
+
+    world_.run_starts();
+
+    // Whole fixed steps of scaled time; none while the time scale is 0.
+    time_.fixed_accumulator_ += time_.delta_;
+    while (time_.fixed_accumulator_ + 1e-7 >= time_.fixed_delta_ && time_.fixed_delta_ > 0) {
+        time_.fixed_accumulator_ -= time_.fixed_delta_;
+        time_.in_fixed_step_ = true;
+        world_.run_physics_steps();
+        if (physics_step_) physics_step_(time_.fixed_delta_);
+        time_.in_fixed_step_ = false;
+    }
+
+    world_.run_frames();
+    routines_.resume_ready();
+    world_.flush_destroys();
+    world_.run_pending_scene_load();
+    prefs_->commit();
+}
+
+void Game::step(int frames) {
+    for (int i = 0; i < frames && !quit_; ++i) frame();
+}
+
+void Game::run_for(double seconds) {
+    const auto n = static_cast<long long>(seconds / options_.dt + 0.5);
+    for (long long i = 0; i < n && !quit_; ++i) frame();
+}
+
+}  // namespace kedai

@@ -1,0 +1,169 @@
+#pragma once
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "core/AppServices.h"
+#include "core/Calendar.h"
+#include "core/Log.h"
+#include "core/Preferences.h"
+#include "core/Records.h"
+#include "engine/Input.h"
+#include "engine/Random.h"
+#include "engine/RoutineScheduler.h"
+#include "engine/Time.h"
+#include "engine/World.h"
+
+namespace kedai {
+
+class Registry;
+class InputScript;
+
+// Routes pointer events to UI elements (the canvas layer installs one).
+class PointerRouter {
+public:
+    virtual ~PointerRouter() = default;
+    virtual void pointer_event(const std::string& kind, int id, Vec2 screen_pos) = 0;
+};
+
+// Everything a run is set up with; the `kedai run` flags map onto it.
+struct GameOptions {
+    std::uint64_t seed = 1;
+    float dt = 1.0f / 60.0f;
+    std::string prefs_path = ":memory:";
+    std::optional<Date> date;       // today's date override
+    std::string trace_path;         // JSON lines; empty = none
+    bool echo_errors = false;       // also print error lines to stderr
+    bool keep_log = true;           // keep log lines in memory (tests read them)
+};
+
+struct LogLine {
+    bool error = false;
+    std::string text;
+    std::uint64_t frame = 0;
+    double time = 0;
+};
+
+// The JSON-lines trace of a run: one event per line with its frame and time.
+class Trace {
+public:
+    bool open(const std::string& path);
+    bool enabled() const { return out_.is_open(); }
+    void write(const nlohmann::json& event, std::uint64_t frame, double time);
+
+private:
+    std::ofstream out_;
+};
+
+class GameLog final : public Log {
+public:
+    explicit GameLog(class Game& g) : game_(g) {}
+    void info(std::string_view text) override;
+    void error(std::string_view text) override;
+    const std::vector<LogLine>& lines() const { return lines_; }
+    bool contains(std::string_view text) const;
+    void clear() { lines_.clear(); }
+
+private:
+    friend class Game;
+    class Game& game_;
+    std::vector<LogLine> lines_;
+};
+
+class HeadlessApp final : public AppServices {
+public:
+    explicit HeadlessApp(class Game& g) : game_(g) {}
+    const std::string& app_identifier() const override { return app_identifier_; }
+    void set_app_identifier(std::string id) { app_identifier_ = std::move(id); }
+    bool open_url(std::string_view url) override;
+    void quit() override;
+    const std::vector<std::string>& opened_urls() const { return opened_; }
+    // Schemes a link may use besides http(s): the store's.
+    std::vector<std::string> extra_schemes{"market"};
+
+private:
+    class Game& game_;
+    std::string app_identifier_ = "com.kedai.baksorunner";
+    std::vector<std::string> opened_;
+};
+
+class FixedCalendar final : public Calendar {
+public:
+    Date today() const override;
+    std::optional<Date> override_date;
+};
+
+// One run of the game, from launch to quit: owns the records, the preferences store, time,
+// random numbers, input, the scene graph and the services. No state is shared between Games.
+class Game {
+public:
+    explicit Game(const Registry& registry, GameOptions options = {});
+    ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    // Content. A game file lists scenes (the first is loaded); a scene file runs on its own.
+    // Throws LoadError; nothing has run when it does.
+    void load(const std::string& game_or_scene_file);
+    // Checks every scene of a game file (or one scene file) without running anything.
+    static void check_file(const Registry& registry, const std::string& file);
+
+    // One frame of options().dt seconds, in the order World.h gives.
+    void frame();
+    void frame(float dt);
+    void step(int frames);
+    void run_for(double seconds);
+
+    World& world() { return world_; }
+    Records& records() { return records_; }
+    Preferences& prefs() { return *prefs_; }
+    Time& time() { return time_; }
+    Input& input() { return input_; }
+    Random& random() { return random_; }
+    GameLog& log() { return log_; }
+    HeadlessApp& app() { return app_; }
+    Calendar& calendar() { return calendar_; }
+    const GameOptions& options() const { return options_; }
+    const nlohmann::json& settings() const;
+    std::string setting(const std::string& key, const std::string& def) const;
+    Trace& trace() { return trace_; }
+    void trace_event(const nlohmann::json& event);
+
+    void set_physics_step(std::function<void(float)> step) { physics_step_ = std::move(step); }
+    void set_input_script(std::unique_ptr<InputScript> script);
+    PointerRouter* pointer_router() const { return pointer_router_; }
+    void set_pointer_router(PointerRouter* r) { pointer_router_ = r; }
+    void pause(bool paused) { world_.send_app_pause(paused); }
+
+    void request_quit(int exit_code = 0);
+    bool quit_requested() const { return quit_; }
+    int exit_code() const { return exit_code_; }
+
+private:
+    GameOptions options_;
+    GameLog log_{*this};
+    Trace trace_;
+    std::unique_ptr<Preferences> prefs_;
+    Records records_;
+    Time time_;
+    Random random_;
+    Input input_;
+    HeadlessApp app_{*this};
+    FixedCalendar calendar_;
+    std::unique_ptr<nlohmann::json> settings_;
+    RoutinePool routine_pool_;
+    RoutineScheduler routines_{time_, routine_pool_};
+    World world_;
+    std::function<void(float)> physics_step_;
+    std::unique_ptr<InputScript> input_script_;
+    PointerRouter* pointer_router_ = nullptr;
+    bool quit_ = false;
+    int exit_code_ = 0;
+};
+
+}  // namespace kedai

@@ -1,0 +1,153 @@
+#include "engine/InputScript.h"
+
+#include <algorithm>
+
+#include "engine/Binding.h"
+#include "engine/Game.h"
+#include "engine/Registry.h"
+#include "engine/SceneBuilder.h"
+#include "engine/components/Ui.h"
+
+namespace kedai {
+
+std::unique_ptr<InputScript> InputScript::from_file(const std::string& file) {
+    return from_json(read_json_file(file), file);
+}
+
+std::unique_ptr<InputScript> InputScript::from_json(const nlohmann::json& events, const std::string& file) {
+    auto fail = [&](const std::string& path, const std::string& what) { throw LoadError(file + ": " + path + ": " + what); };
+    if (!events.is_array()) fail("$", "an input script is a JSON array of events");
+    auto s = std::make_unique<InputScript>();
+    static const char* kinds[] = {"key", "joystick", "pointer", "axis", "click", "call", "pause"};
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const auto& e = events[i];
+        const std::string path = "$[" + std::to_string(i) + "]";
+        if (!e.is_object()) fail(path, "an event is a JSON object");
+        Event ev;
+        ev.path = path;
+        ev.body = e;
+        if (e.contains("at")) {
+            if (!e["at"].is_number() || e["at"].get<double>() < 0) fail(path + ".at", "expected seconds >= 0");
+            ev.at = e["at"].get<double>();
+        } else if (e.contains("frame")) {
+            if (!e["frame"].is_number_integer() || e["frame"].get<std::int64_t>() < 0) fail(path + ".frame", "expected a frame number >= 0");
+            ev.frame = std::max<std::int64_t>(1, e["frame"].get<std::int64_t>());
+        } else {
+            fail(path, "an event needs \"at\" or \"frame\"");
+        }
+        int n = 0;
+        for (const char* k : kinds) n += e.contains(k) ? 1 : 0;
+        if (n != 1) fail(path, "an event has exactly one of key, joystick, pointer, axis, click, call, pause");
+        if (e.contains("key")) {
+            if (!e["key"].is_string() || !key_from_name(e["key"].get<std::string>())) fail(path + ".key", "unknown key name");
+            if (!e.contains("down") || !e["down"].is_boolean()) fail(path + ".down", "expected a bool");
+        }
+        if (e.contains("joystick") && (!e.contains("value") || !e["value"].is_array() || e["value"].size() != 2))
+            fail(path + ".value", "expected [horizontal, vertical]");
+        if (e.contains("pointer")) {
+            const auto& p = e["pointer"];
+            if (!p.is_string() || (p != "down" && p != "move" && p != "up")) fail(path + ".pointer", "expected \"down\", \"move\" or \"up\"");
+            if (!e.contains("pos") || !e["pos"].is_array() || e["pos"].size() != 2) fail(path + ".pos", "expected [x, y]");
+        }
+        if (e.contains("axis") && (!e["axis"].is_string() || !e.contains("value") || !e["value"].is_number()))
+            fail(path, "an axis event has a name and a numeric value");
+        if (e.contains("call")) {
+            const auto& c = e["call"];
+            if (!c.is_object() || !c.contains("object") || !c.contains("component") || !c.contains("op"))
+                fail(path + ".call", "expected {object, component, op[, arg]}");
+        }
+        s->events_.push_back(std::move(ev));
+    }
+    return s;
+}
+
+void InputScript::apply_due(Game& game) {
+    const auto frame = static_cast<std::int64_t>(game.time().frame_count());
+    const double now = game.time().unscaled_time();
+    // Events are kept in file order per kind of timing; apply every due one.
+    for (auto& e : events_) {
+        if (e.body.is_null()) continue;
+        const bool due = e.frame >= 0 ? e.frame <= frame : e.at <= now + 1e-9;
+        if (!due) continue;
+        apply(game, e);
+        e.body = nullptr;
+        ++next_;
+    }
+}
+
+void InputScript::apply(Game& game, const Event& e) {
+    const auto& b = e.body;
+    Input& in = game.input();
+    nlohmann::json trace = b;
+    trace["event"] = "input";
+    game.trace_event(trace);
+    if (b.contains("key")) {
+        const Key k = *key_from_name(b["key"].get<std::string>());
+        if (b["down"].get<bool>()) in.press(k); else in.release(k);
+    } else if (b.contains("axis")) {
+        in.set_axis(b["axis"].get<std::string>(), b["value"].get<float>());
+    } else if (b.contains("pointer")) {
+        const Vec2 pos(b["pos"][0].get<float>(), b["pos"][1].get<float>());
+        const int id = b.value("id", 0);
+        const std::string kind = b["pointer"];
+        if (kind == "down") in.pointer_down(id, pos);
+        else if (kind == "move") in.pointer_move(id, pos);
+        else in.pointer_up(id, pos);
+        if (auto* router = game.pointer_router()) router->pointer_event(kind, id, pos);
+    } else if (b.contains("joystick")) {
+        const std::string path = b["joystick"];
+        Object* o = game.world().find(path);
+        Joystick* j = o ? o->get_component<Joystick>() : nullptr;
+        if (!j) {
+            game.log().error("input " + e.path + ": no Joystick at '" + path + "'");
+            return;
+        }
+        j->horizontal = b["value"][0].get<float>();
+        j->vertical = b["value"][1].get<float>();
+    } else if (b.contains("click")) {
+        const std::string path = b["click"];
+        Object* o = game.world().find(path);
+        if (!o) {
+            game.log().error("input " + e.path + ": no object '" + path + "' to click");
+            return;
+        }
+        if (!o->active_in_hierarchy()) {
+            game.log().info("input " + e.path + ": '" + path + "' is not active; click ignored");
+            return;
+        }
+        if (auto* btn = o->get_component<Button>()) {
+            if (btn->interactable && btn->enabled()) btn->click();
+            else game.log().info("input " + e.path + ": '" + path + "' is not interactable; click ignored");
+        } else if (auto* t = o->get_component<Toggle>()) {
+            t->set_is_on(!t->is_on);
+        } else {
+            game.log().error("input " + e.path + ": '" + path + "' has no Button or Toggle");
+        }
+    } else if (b.contains("call")) {
+        const auto& c = b["call"];
+        const std::string path = c["object"], type = c["component"], op = c["op"];
+        Object* o = game.world().find(path);
+        Component* target = nullptr;
+        if (o)
+            for (auto& comp : o->components())
+                if (!comp->destroyed() && comp->type().name == type) target = comp.get();
+        const OpInfo* info = target ? target->type().op(op) : nullptr;
+        if (!info) {
+            game.log().error("input " + e.path + ": no operation " + type + "." + op + " on '" + path + "'");
+            return;
+        }
+        if (info->arg != OpInfo::Arg::None && !c.contains("arg")) {
+            game.log().error("input " + e.path + ": " + type + "." + op + " needs an \"arg\"");
+            return;
+        }
+        try {
+            info->call(*target, c.contains("arg") ? c["arg"] : nlohmann::json());
+        } catch (const nlohmann::json::exception&) {
+            game.log().error("input " + e.path + ": the \"arg\" of " + type + "." + op + " has the wrong kind");
+        }
+    } else if (b.contains("pause")) {
+        game.pause(b["pause"].get<bool>());
+    }
+}
+
+}  // namespace kedai

@@ -1,0 +1,185 @@
+#include "engine/Registry.h"
+
+#include "engine/Game.h"
+#include "engine/SceneBuilder.h"
+#include "engine/World.h"
+
+namespace kedai {
+
+const FieldInfo* TypeInfo::field(std::string_view n) const {
+    for (const auto& f : fields)
+        if (f.name == n) return &f;
+    return nullptr;
+}
+
+const OpInfo* TypeInfo::op(std::string_view n) const {
+    for (const auto& o : ops)
+        if (o.name == n) return &o;
+    return nullptr;
+}
+
+const TypeInfo* Registry::find(std::string_view name) const {
+    auto it = by_name_.find(name);
+    return it == by_name_.end() ? nullptr : it->second.get();
+}
+
+const TypeInfo* Registry::find(std::type_index t) const {
+    auto it = by_type_.find(t);
+    return it == by_type_.end() ? nullptr : it->second;
+}
+
+std::vector<std::string> Registry::names() const {
+    std::vector<std::string> out;
+    for (const auto& [n, _] : by_name_) out.push_back(n);
+    return out;
+}
+
+double json_float(float v) { return std::stod(float_text(v)); }
+
+std::string json_kind(const Json& j) {
+    switch (j.type()) {
+        case Json::value_t::null: return "null";
+        case Json::value_t::boolean: return "a bool";
+        case Json::value_t::number_integer:
+        case Json::value_t::number_unsigned: return "an integer";
+        case Json::value_t::number_float: return "a number";
+        case Json::value_t::string: return "a string";
+        case Json::value_t::array: return "an array";
+        case Json::value_t::object: return "an object";
+        default: return "something else";
+    }
+}
+
+Object* read_object_reference(const Json& j, LoadContext& ctx) {
+    if (j.is_null()) return nullptr;
+    if (!j.is_object() || !j.contains("object") || !j["object"].is_string())
+        throw FieldError("expected a reference {\"object\": \"path\"}, got " + json_kind(j));
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (it.key() != "object" && it.key() != "component") throw FieldError("unknown key '" + it.key() + "' in a reference");
+    return ctx.resolve_object(j["object"].get<std::string>());
+}
+
+Json write_object_reference(const ObjectRef& r) {
+    Object* o = r.get();
+    if (!o) return nullptr;
+    return Json{{"object", o->path()}};
+}
+
+Component* read_component_reference(const Json& j, LoadContext& ctx, const std::type_info&,
+                                     const std::function<bool(Component*)>& matches) {
+    if (j.is_null()) return nullptr;
+    Object* o = read_object_reference(j, ctx);
+    if (!o) return nullptr;
+    if (!j.contains("component") || !j["component"].is_string())
+        throw FieldError("a component reference needs \"component\": \"Type\"");
+    const std::string type = j["component"].get<std::string>();
+    if (!ctx.world().registry().find(type)) throw FieldError("unknown component type '" + type + "'");
+    for (auto& c : o->components())
+        if (!c->destroyed() && c->type().name == type) {
+            if (!matches(c.get())) throw FieldError("component " + type + " does not fit this field");
+            return c.get();
+        }
+    throw FieldError("object '" + o->path() + "' has no " + type);
+}
+
+Json write_component_reference(const Component* c) {
+    if (!c) return nullptr;
+    return Json{{"object", c->object().path()}, {"component", c->type().name}};
+}
+
+void Codec<Prefab>::read(Prefab& v, const Json& j, LoadContext& ctx) {
+    if (j.is_null()) {
+        v = Prefab();
+        return;
+    }
+    if (j.is_object() && j.contains("template")) {
+        if (!j["template"].is_string() || j.size() != 1) throw FieldError("expected {\"template\": \"Name\"}");
+        v = Prefab(ctx.resolve_template(j["template"].get<std::string>()));
+        return;
+    }
+    Object* o = read_object_reference(j, ctx);
+    v = o ? Prefab(ObjectRef(o)) : Prefab();
+}
+
+Json Codec<Prefab>::write(const Prefab& v) {
+    if (v.template_data()) return Json{{"template", v.template_data()->name}};
+    return write_object_reference(v.object());
+}
+
+static bool arg_fits(OpInfo::Arg kind, const Json& a) {
+    switch (kind) {
+        case OpInfo::Arg::None: return true;
+        case OpInfo::Arg::Bool: return a.is_boolean();
+        case OpInfo::Arg::Int: return a.is_number_integer();
+        case OpInfo::Arg::Float: return a.is_number();
+        case OpInfo::Arg::String: return a.is_string();
+    }
+    return false;
+}
+
+void Codec<Bindings>::read(Bindings& v, const Json& j, LoadContext& ctx) {
+    if (!j.is_array()) throw FieldError("expected an array of bindings, got " + json_kind(j));
+    Bindings out;
+    for (std::size_t i = 0; i < j.size(); ++i) {
+        const Json& b = j[i];
+        const std::string at = "[" + std::to_string(i) + "]";
+        if (!b.is_object() || !b.contains("object") || !b.contains("component") || !b.contains("call"))
+            throw FieldError(at + ": a binding is {\"object\", \"component\", \"call\"[, \"arg\"]}");
+        for (auto it = b.begin(); it != b.end(); ++it)
+            if (it.key() != "object" && it.key() != "component" && it.key() != "call" && it.key() != "arg")
+                throw FieldError(at + ": unknown key '" + it.key() + "' in a binding");
+        Json ref = {{"object", b["object"]}, {"component", b["component"]}};
+        Component* c = nullptr;
+        try {
+            c = read_component_reference(ref, ctx, typeid(Component), [](Component*) { return true; });
+        } catch (const FieldError& e) {
+            throw FieldError(at + ": " + e.what());
+        }
+        if (!b["call"].is_string()) throw FieldError(at + ".call: expected an operation name");
+        const OpInfo* op = c->type().op(b["call"].get<std::string>());
+        if (!op) throw FieldError(at + ".call: " + c->type().name + " has no operation '" + b["call"].get<std::string>() + "'");
+        Binding bd;
+        bd.target = Ref<Component>(c);
+        bd.op = op;
+        if (b.contains("arg")) {
+            if (!arg_fits(op->arg, b["arg"])) throw FieldError(at + ".arg: does not fit " + c->type().name + "." + op->name);
+            bd.arg_json = b["arg"].dump();
+        }
+        out.push_back(std::move(bd));
+    }
+    v = std::move(out);
+}
+
+Json Codec<Bindings>::write(const Bindings& v) {
+    Json a = Json::array();
+    for (const auto& b : v) {
+        Component* c = b.target.get();
+        Json e = {{"object", c ? Json(c->object().path()) : Json()},
+                  {"component", c ? Json(c->type().name) : Json()},
+                  {"call", b.op ? b.op->name : ""}};
+        if (!b.arg_json.empty()) e["arg"] = Json::parse(b.arg_json);
+        a.push_back(std::move(e));
+    }
+    return a;
+}
+
+void invoke_bindings(const Bindings& bindings, const std::string& passed_json) {
+    for (const auto& b : bindings) {
+        Component* c = b.target.get();
+        if (!c || !b.op) continue;
+        Json arg;
+        if (!b.arg_json.empty()) arg = Json::parse(b.arg_json);
+        else if (!passed_json.empty()) arg = Json::parse(passed_json);
+        if (b.op->arg != OpInfo::Arg::None && !arg_fits(b.op->arg, arg)) {
+            if (b.op->arg == OpInfo::Arg::Float && arg.is_boolean()) arg = arg.get<bool>() ? 1.0f : 0.0f;
+            else if (b.op->arg == OpInfo::Arg::Bool && arg.is_number()) arg = arg.get<double>() != 0;
+            else {
+                c->log_error(c->type().name + "." + b.op->name + ": binding has no usable argument; skipped");
+                continue;
+            }
+        }
+        b.op->call(*c, arg);
+    }
+}
+
+}  // namespace kedai

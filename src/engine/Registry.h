@@ -1,0 +1,287 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/FloatText.h"
+#include "engine/Binding.h"
+#include "engine/Component.h"
+
+namespace kedai {
+
+using Json = nlohmann::json;
+
+// A field value that does not fit its field; the loader adds file and JSON path.
+struct FieldError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Resolves references while fields are set (scene load, clone, input scripts).
+class LoadContext {
+public:
+    virtual ~LoadContext() = default;
+    virtual Object* resolve_object(std::string_view path) = 0;                 // throws FieldError
+    virtual std::shared_ptr<const TemplateData> resolve_template(std::string_view name) = 0;  // throws
+    virtual World& world() = 0;
+};
+
+// Converts one field type between JSON and its C++ value.
+template <class M, class = void> struct Codec;
+
+struct FieldInfo {
+    std::string name;
+    bool required = false;
+    bool reference = false;
+    std::function<void(Component&, const Json&, LoadContext&)> set;
+    std::function<Json(const Component&)> get;
+    std::function<bool(const Component&)> is_empty;  // references only
+};
+
+struct OpInfo {
+    enum class Arg { None, Bool, Int, Float, String };
+    std::string name;
+    Arg arg = Arg::None;
+    std::function<void(Component&, const Json&)> call;
+};
+
+struct TypeInfo {
+    std::string name;
+    std::type_index cpp_type = typeid(void);
+    std::function<std::unique_ptr<Component>()> make;
+    std::vector<FieldInfo> fields;
+    std::vector<OpInfo> ops;
+    bool has_frame = false;
+    bool has_physics = false;
+
+    const FieldInfo* field(std::string_view n) const;
+    const OpInfo* op(std::string_view n) const;
+};
+
+template <class T> class TypeBuilder {
+public:
+    explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+    // A scene-settable field; required references must be set by the scene.
+    template <class M, class C> TypeBuilder& field(const char* name, M C::*member, bool required = false) {
+        static_assert(std::is_base_of_v<C, T>);
+        FieldInfo f;
+        f.name = name;
+        f.required = required;
+        f.reference = Codec<M>::is_reference;
+        f.set = [member](Component& c, const Json& j, LoadContext& ctx) {
+            Codec<M>::read(static_cast<T&>(c).*member, j, ctx);
+        };
+        f.get = [member](const Component& c) { return Codec<M>::write(static_cast<const T&>(c).*member); };
+        if constexpr (Codec<M>::is_reference)
+            f.is_empty = [member](const Component& c) { return (static_cast<const T&>(c).*member).empty(); };
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+    template <class M, class C> TypeBuilder& required(const char* name, M C::*member) {
+        return field(name, member, true);
+    }
+
+    // A public operation for buttons, bindings and input scripts.
+    template <class C> TypeBuilder& op(const char* name, void (C::*fn)()) {
+        info_.ops.push_back({name, OpInfo::Arg::None, [fn](Component& c, const Json&) { (static_cast<T&>(c).*fn)(); }});
+        return *this;
+    }
+    template <class C, class A> TypeBuilder& op(const char* name, void (C::*fn)(A)) {
+        using D = std::remove_cvref_t<A>;
+        OpInfo::Arg kind = OpInfo::Arg::String;
+        if constexpr (std::is_same_v<D, bool>) kind = OpInfo::Arg::Bool;
+        else if constexpr (std::is_integral_v<D>) kind = OpInfo::Arg::Int;
+        else if constexpr (std::is_floating_point_v<D>) kind = OpInfo::Arg::Float;
+        info_.ops.push_back({name, kind, [fn](Component& c, const Json& j) { (static_cast<T&>(c).*fn)(j.get<D>()); }});
+        return *this;
+    }
+
+private:
+    TypeInfo& info_;
+};
+
+// The one registry of component types, their fields and operations.
+class Registry {
+public:
+    template <class T> void add(const char* name) {
+        auto info = std::make_unique<TypeInfo>();
+        info->name = name;
+        info->cpp_type = typeid(T);
+        info->make = [] { return std::make_unique<T>(); };
+        info->has_frame = !std::is_same_v<decltype(&T::on_frame), void (Component::*)()>;
+        info->has_physics = !std::is_same_v<decltype(&T::on_physics_step), void (Component::*)()>;
+        TypeBuilder<T> b(*info);
+        T::describe(b);
+        by_type_[info->cpp_type] = info.get();
+        by_name_[info->name] = std::move(info);
+    }
+    const TypeInfo* find(std::string_view name) const;
+    const TypeInfo* find(std::type_index t) const;
+    std::vector<std::string> names() const;
+
+private:
+    std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> by_name_;
+    std::unordered_map<std::type_index, const TypeInfo*> by_type_;
+};
+
+// Adds the host's own components (physics data, animator, UI, camera, ...).
+void register_platform_components(Registry& r);
+
+// ---- codecs -------------------------------------------------------------------------
+
+std::string json_kind(const Json& j);
+// A float as the JSON number with its shortest round-trip text (0.1f dumps as 0.1).
+double json_float(float v);
+
+template <> struct Codec<bool> {
+    static constexpr bool is_reference = false;
+    static void read(bool& v, const Json& j, LoadContext&) {
+        if (!j.is_boolean()) throw FieldError("expected a bool, got " + json_kind(j));
+        v = j.get<bool>();
+    }
+    static Json write(bool v) { return v; }
+};
+template <class I> struct Codec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>>> {
+    static constexpr bool is_reference = false;
+    static void read(I& v, const Json& j, LoadContext&) {
+        if (j.is_number_integer()) {
+            v = j.get<I>();
+            return;
+        }
+        if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<long long>(j.get<double>()))) {
+            v = static_cast<I>(j.get<double>());
+            return;
+        }
+        throw FieldError("expected an integer, got " + json_kind(j));
+    }
+    static Json write(I v) { return v; }
+};
+template <class F> struct Codec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
+    static constexpr bool is_reference = false;
+    static void read(F& v, const Json& j, LoadContext&) {
+        if (!j.is_number()) throw FieldError("expected a number, got " + json_kind(j));
+        v = j.get<F>();
+    }
+    static Json write(F v) {
+        if constexpr (std::is_same_v<F, float>) return json_float(v);
+        else return v;
+    }
+};
+template <> struct Codec<std::string> {
+    static constexpr bool is_reference = false;
+    static void read(std::string& v, const Json& j, LoadContext&) {
+        if (!j.is_string()) throw FieldError("expected a string, got " + json_kind(j));
+        v = j.get<std::string>();
+    }
+    static Json write(const std::string& v) { return v; }
+};
+template <int N> void read_floats(float* out, const Json& j) {
+    if (!j.is_array() || j.size() != N) throw FieldError("expected an array of " + std::to_string(N) + " numbers");
+    for (int i = 0; i < N; ++i) {
+        if (!j[i].is_number()) throw FieldError("expected an array of " + std::to_string(N) + " numbers");
+        out[i] = j[i].get<float>();
+    }
+}
+template <> struct Codec<Vec2> {
+    static constexpr bool is_reference = false;
+    static void read(Vec2& v, const Json& j, LoadContext&) { read_floats<2>(&v.x, j); }
+    static Json write(const Vec2& v) { return Json::array({json_float(v.x), json_float(v.y)}); }
+};
+template <> struct Codec<Vec3> {
+    static constexpr bool is_reference = false;
+    static void read(Vec3& v, const Json& j, LoadContext&) { read_floats<3>(&v.x, j); }
+    static Json write(const Vec3& v) { return Json::array({json_float(v.x), json_float(v.y), json_float(v.z)}); }
+};
+template <> struct Codec<Vec4> {
+    static constexpr bool is_reference = false;
+    static void read(Vec4& v, const Json& j, LoadContext&) { read_floats<4>(&v.x, j); }
+    static Json write(const Vec4& v) { return Json::array({json_float(v.x), json_float(v.y), json_float(v.z), json_float(v.w)}); }
+};
+
+Object* read_object_reference(const Json& j, LoadContext& ctx);
+Json write_object_reference(const ObjectRef& r);
+Component* read_component_reference(const Json& j, LoadContext& ctx, const std::type_info& want,
+                                     const std::function<bool(Component*)>& matches);
+
+template <> struct Codec<ObjectRef> {
+    static constexpr bool is_reference = true;
+    static void read(ObjectRef& v, const Json& j, LoadContext& ctx) {
+        Object* o = read_object_reference(j, ctx);
+        v = o ? ObjectRef(o) : ObjectRef();
+    }
+    static Json write(const ObjectRef& v) { return write_object_reference(v); }
+};
+template <class T> struct Codec<Ref<T>> {
+    static constexpr bool is_reference = true;
+    static void read(Ref<T>& v, const Json& j, LoadContext& ctx) {
+        Component* c = read_component_reference(j, ctx, typeid(T),
+                                                [](Component* c) { return dynamic_cast<T*>(c) != nullptr; });
+        v = c ? Ref<T>(dynamic_cast<T*>(c)) : Ref<T>();
+    }
+    static Json write(const Ref<T>& v);
+};
+Json write_component_reference(const Component* c);
+template <class T> Json Codec<Ref<T>>::write(const Ref<T>& v) {
+    return write_component_reference(static_cast<const Component*>(v.get()));
+}
+template <> struct Codec<Prefab> {
+    static constexpr bool is_reference = true;
+    static void read(Prefab& v, const Json& j, LoadContext& ctx);
+    static Json write(const Prefab& v);
+};
+template <> struct Codec<Bindings> {
+    static constexpr bool is_reference = false;
+    static void read(Bindings& v, const Json& j, LoadContext& ctx);
+    static Json write(const Bindings& v);
+};
+template <class E> struct Codec<std::vector<E>> {
+    static constexpr bool is_reference = false;
+    static void read(std::vector<E>& v, const Json& j, LoadContext& ctx) {
+        if (!j.is_array()) throw FieldError("expected an array, got " + json_kind(j));
+        std::vector<E> out(j.size());
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            try {
+                Codec<E>::read(out[i], j[i], ctx);
+            } catch (const FieldError& e) {
+                throw FieldError("[" + std::to_string(i) + "]: " + e.what());
+            }
+        }
+        v = std::move(out);
+    }
+    static Json write(const std::vector<E>& v) {
+        Json a = Json::array();
+        for (const auto& e : v) a.push_back(Codec<E>::write(e));
+        return a;
+    }
+};
+template <class V> struct Codec<std::map<std::string, V>> {
+    static constexpr bool is_reference = false;
+    static void read(std::map<std::string, V>& v, const Json& j, LoadContext& ctx) {
+        if (!j.is_object()) throw FieldError("expected an object, got " + json_kind(j));
+        std::map<std::string, V> out;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            try {
+                Codec<V>::read(out[it.key()], it.value(), ctx);
+            } catch (const FieldError& e) {
+                throw FieldError("." + it.key() + ": " + e.what());
+            }
+        }
+        v = std::move(out);
+    }
+    static Json write(const std::map<std::string, V>& v) {
+        Json o = Json::object();
+        for (const auto& [k, e] : v) o[k] = Codec<V>::write(e);
+        return o;
+    }
+};
+
+}  // namespace kedai

@@ -1,0 +1,76 @@
+#pragma once
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Registry.h"
+
+namespace kedai {
+
+// A load error names the file, the JSON path and what is wrong; nothing runs after one.
+struct LoadError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct TemplateData {
+    std::string name;
+    std::string file;
+    std::string json_path;
+    Json node;
+};
+
+struct SceneData {
+    std::string file;
+    std::string name;
+    std::unordered_map<std::string, std::shared_ptr<const TemplateData>> templates;
+    Json objects = Json::array();
+};
+
+Json read_json_file(const std::string& file);  // throws LoadError with line and column
+
+// Builds object trees from scene-file JSON in two passes (objects, then fields and
+// references), so a reference may point at any object of the scene or template.
+class SceneBuilder : public LoadContext {
+public:
+    SceneBuilder(World& world, std::string file) : world_(world), file_(std::move(file)) {}
+
+    static SceneData parse_scene_file(const std::string& file, const Registry& registry);
+    static SceneData parse_scene(const Json& root, const std::string& file, const Registry& registry);
+
+    // Roots come back not yet activated. With hidden, nothing runs and the caller frees them.
+    std::vector<Object*> build_scene(const SceneData& scene, bool hidden = false);
+    Object* build_template(const TemplateData& t, Object* parent, bool hidden = false);
+    Object* clone_object(Object& src, Object* parent);
+    // Builds every template and the scene hidden, then frees them: a full check of the file.
+    static void validate(World& world, const SceneData& scene);
+
+    Object* resolve_object(std::string_view path) override;
+    std::shared_ptr<const TemplateData> resolve_template(std::string_view name) override;
+    World& world() override { return world_; }
+
+private:
+    struct PendingFields {
+        Component* component;
+        const Json* entry;
+        std::string path;
+    };
+    Object* create_tree(const Json& node, const std::string& path, Object* parent, bool hidden);
+    void apply_fields();
+    void rollback();
+    [[noreturn]] void fail(const std::string& path, const std::string& what) const;
+
+    World& world_;
+    std::string file_;
+    const SceneData* scene_ = nullptr;
+    Object* template_root_ = nullptr;
+    std::vector<Object*> created_;
+    std::vector<PendingFields> pending_;
+    std::unordered_map<std::string, std::vector<Object*>> names_;
+    bool indexing_ = false;
+};
+
+}  // namespace kedai

@@ -1,0 +1,467 @@
+#include "engine/World.h"
+
+#include <algorithm>
+
+#include "engine/Component.h"
+#include "engine/Game.h"
+#include "engine/Registry.h"
+#include "engine/SceneBuilder.h"
+
+namespace kedai {
+
+World::World(Game& game, const Registry& registry, RoutineScheduler& routines)
+    : game_(game), registry_(registry), routines_(routines) {}
+
+World::~World() {
+    // Frames of routines may point into components: end them before the objects go.
+    for (auto& o : slots_)
+        if (o)
+            for (auto& c : o->components_) routines_.stop_all(*c);
+    slots_.clear();
+}
+
+ObjectHandle World::alloc_slot(std::unique_ptr<Object> o) {
+    std::uint32_t index;
+    if (!free_slots_.empty()) {
+        index = free_slots_.back();
+        free_slots_.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(slots_.size());
+        slots_.emplace_back();
+        generations_.push_back(0);
+    }
+    std::uint32_t gen = ++generations_[index];
+    if (gen == 0) gen = ++generations_[index];
+    ObjectHandle h{index, gen};
+    o->handle_ = h;
+    slots_[index] = std::move(o);
+    return h;
+}
+
+Object& World::create_object(std::string name, Object* parent, bool activate) {
+    auto o = std::make_unique<Object>(*this, ObjectHandle{}, std::move(name));
+    Object* raw = o.get();
+    alloc_slot(std::move(o));
+    tags_[raw->tag_].push_back(raw->handle_);
+    if (parent) raw->set_parent(parent, false);
+    if (activate) activate_tree(*raw);
+    return *raw;
+}
+
+bool World::is_gone(const Object& o) const { return o.destroying_ || o.hidden_; }
+
+Object* World::get(ObjectHandle h) const {
+    Object* o = get_even_if_destroying(h);
+    return o && !o->destroying_ ? o : nullptr;
+}
+
+Object* World::get_even_if_destroying(ObjectHandle h) const {
+    if (h.generation == 0 || h.index >= slots_.size() || generations_[h.index] != h.generation) return nullptr;
+    return slots_[h.index].get();
+}
+
+std::size_t World::object_count() const {
+    std::size_t n = 0;
+    for (auto& o : slots_)
+        if (o && !is_gone(*o)) ++n;
+    return n;
+}
+
+void World::set_tag(Object& o, std::string_view tag) {
+    if (o.tag_ == tag) return;
+    auto& old = tags_[o.tag_];
+    old.erase(std::remove(old.begin(), old.end(), o.handle_), old.end());
+    o.tag_ = std::string(tag);
+    tags_[o.tag_].push_back(o.handle_);
+}
+
+Object* World::find_with_tag(std::string_view tag) const {
+    auto it = tags_.find(std::string(tag));
+    if (it == tags_.end()) return nullptr;
+    for (auto h : it->second)
+        if (Object* o = get(h); o && o->active_in_hierarchy_ && !o->hidden_) return o;
+    return nullptr;
+}
+
+std::vector<Object*> World::find_all_with_tag(std::string_view tag) const {
+    std::vector<Object*> out;
+    auto it = tags_.find(std::string(tag));
+    if (it == tags_.end()) return out;
+    for (auto h : it->second)
+        if (Object* o = get(h); o && o->active_in_hierarchy_ && !o->hidden_) out.push_back(o);
+    return out;
+}
+
+std::vector<Object*> World::roots() const {
+    std::vector<Object*> out;
+    for (auto& o : slots_)
+        if (o && !is_gone(*o) && o->parent_.empty()) out.push_back(o.get());
+    return out;
+}
+
+Object* World::find(std::string_view path) const {
+    const auto slash = path.find('/');
+    const std::string_view first = path.substr(0, slash);
+    for (auto& o : slots_) {
+        if (!o || is_gone(*o)) continue;
+        if (slash == std::string_view::npos) {
+            if (o->name_ == first) return o.get();
+        } else if (o->parent_.empty() && o->name_ == first) {
+            if (Object* d = o->find_descendant(path.substr(slash + 1))) return d;
+        }
+    }
+    return nullptr;
+}
+
+Component* World::add_component(Object& o, std::unique_ptr<Component> c) {
+    Component* raw = c.get();
+    raw->object_ = &o;
+    if (!raw->type_) raw->type_ = registry_.find(typeid(*raw));
+    raw->serial_ = next_serial_++;
+    o.components_.push_back(std::move(c));
+    raw->idx_all_ = all_list_.size();
+    all_list_.push_back(raw);
+    if (raw->type_ && raw->type_->has_frame) {
+        raw->idx_frame_ = frame_list_.size();
+        frame_list_.push_back(raw);
+    }
+    if (raw->type_ && raw->type_->has_physics) {
+        raw->idx_physics_ = physics_list_.size();
+        physics_list_.push_back(raw);
+    }
+    if (physics_) physics_->component_added(*raw);
+    if (o.active_in_hierarchy_ && !o.hidden_) {
+        raw->created_ = true;
+        raw->on_create();
+        if (raw->enabled_ && o.active_in_hierarchy_) {
+            raw->on_enable();
+            queue_start(*raw);
+        }
+    }
+    return raw;
+}
+
+void World::queue_start(Component& c) {
+    if (c.started_ || c.start_pending_) return;
+    c.start_pending_ = true;
+    pending_starts_.push_back(&c);
+}
+
+// Runs on_create/on_enable for a freshly built tree, in creation order.
+void World::activate_tree(Object& root) {
+    std::vector<Component*> on, off;
+    Object* parent = root.parent();
+    refresh_tree(root, parent ? parent->active_in_hierarchy_ : true, on, off);
+    std::sort(on.begin(), on.end(), [](Component* a, Component* b) { return a->serial_ < b->serial_; });
+    for (Component* c : on) {
+        if (c->destroyed_ || !c->object_->active_in_hierarchy_ || c->object_->destroying_) continue;
+        if (!c->created_) {
+            c->created_ = true;
+            c->on_create();
+        }
+        if (c->enabled_ && c->object_->active_in_hierarchy_ && !c->object_->destroying_) {
+            c->on_enable();
+            queue_start(*c);
+        }
+    }
+}
+
+void World::refresh_tree(Object& o, bool parent_active, std::vector<Component*>& went_on,
+                         std::vector<Component*>& went_off) {
+    const bool now = parent_active && o.active_self_ && !o.hidden_;
+    if (now != o.active_in_hierarchy_) {
+        o.active_in_hierarchy_ = now;
+        for (auto& c : o.components_) (now ? went_on : went_off).push_back(c.get());
+        if (physics_) physics_->object_active_changed(o);
+    } else if (now && !o.hidden_) {
+        // Already active: only components never created yet (freshly built trees).
+        for (auto& c : o.components_)
+            if (!c->created_) went_on.push_back(c.get());
+    }
+    for (auto h : o.children_)
+        if (Object* ch = get_even_if_destroying(h)) refresh_tree(*ch, now, went_on, went_off);
+}
+
+void World::set_active(Object& o, bool active) {
+    if (o.active_self_ == active) return;
+    o.active_self_ = active;
+    if (o.hidden_) return;
+    std::vector<Component*> on, off;
+    Object* parent = o.parent();
+    refresh_tree(o, parent ? parent->active_in_hierarchy_ : true, on, off);
+    for (Component* c : off)
+        if (c->created_ && c->enabled_ && !c->destroyed_) c->on_disable();
+    if (!off.empty()) routines_.stop_inactive();
+    for (Component* c : on) {
+        if (c->destroyed_ || !c->object_->active_in_hierarchy_) continue;
+        if (!c->created_) {
+            c->created_ = true;
+            c->on_create();
+        }
+        if (c->enabled_ && c->object_->active_in_hierarchy_) {
+            c->on_enable();
+            queue_start(*c);
+        }
+    }
+}
+
+void World::set_enabled(Component& c, bool enabled) {
+    if (c.enabled_ == enabled) return;
+    c.enabled_ = enabled;
+    Object& o = *c.object_;
+    if (!o.active_in_hierarchy_ || o.destroying_ || c.destroyed_) return;
+    if (enabled) {
+        if (!c.created_) {
+            c.created_ = true;
+            c.on_create();
+        }
+        c.on_enable();
+        queue_start(c);
+    } else if (c.created_) {
+        c.on_disable();
+    }
+    if (physics_) physics_->object_active_changed(o);
+}
+
+void World::mark_destroying(Object& o) {
+    o.destroying_ = true;
+    for (auto h : o.children_)
+        if (Object* ch = get_even_if_destroying(h)) mark_destroying(*ch);
+}
+
+void World::destroy(Object& o) {
+    if (o.destroying_) return;
+    mark_destroying(o);
+    routines_.stop_inactive();
+    destroy_queue_.push_back(o.handle_);
+}
+
+void World::keep_alive(Object& o) {
+    if (!o.parent_.empty()) o.set_parent(nullptr, true);
+    o.keep_alive_ = true;
+}
+
+void World::unlist(Component& c) {
+    if (c.idx_all_ != SIZE_MAX) all_list_[c.idx_all_] = nullptr, ++list_holes_;
+    if (c.idx_frame_ != SIZE_MAX) frame_list_[c.idx_frame_] = nullptr;
+    if (c.idx_physics_ != SIZE_MAX) physics_list_[c.idx_physics_] = nullptr;
+    c.idx_all_ = c.idx_frame_ = c.idx_physics_ = SIZE_MAX;
+    if (c.start_pending_) {
+        auto it = std::find(pending_starts_.begin(), pending_starts_.end(), &c);
+        if (it != pending_starts_.end()) *it = nullptr;
+    }
+}
+
+void World::compact_lists() {
+    if (list_holes_ < 64 || list_holes_ * 4 < all_list_.size()) return;
+    auto squeeze = [](std::vector<Component*>& v, std::size_t Component::*idx) {
+        std::size_t w = 0;
+        for (std::size_t r = 0; r < v.size(); ++r)
+            if (v[r]) {
+                v[w] = v[r];
+                v[w]->*idx = w;
+                ++w;
+            }
+        v.resize(w);
+    };
+    squeeze(all_list_, &Component::idx_all_);
+    squeeze(frame_list_, &Component::idx_frame_);
+    squeeze(physics_list_, &Component::idx_physics_);
+    list_holes_ = 0;
+}
+
+// Calls the end-of-life hooks of a tree (children first), then frees it.
+void World::release_tree(Object& o) {
+    for (auto h : std::vector<ObjectHandle>(o.children_))
+        if (Object* ch = get_even_if_destroying(h)) release_tree(*ch);
+    for (auto& c : o.components_) {
+        if (c->destroyed_) continue;
+        if (c->created_ && c->enabled_ && o.active_in_hierarchy_) c->on_disable();
+        if (c->created_) c->on_destroy();
+        c->destroyed_ = true;
+        routines_.stop_all(*c);
+        if (physics_) physics_->component_removed(*c);
+        unlist(*c);
+    }
+    auto& bucket = tags_[o.tag_];
+    bucket.erase(std::remove(bucket.begin(), bucket.end(), o.handle_), bucket.end());
+    if (Object* p = get_even_if_destroying(o.parent_)) {
+        auto& ch = p->children_;
+        ch.erase(std::remove(ch.begin(), ch.end(), o.handle_), ch.end());
+    }
+    const std::uint32_t index = o.handle_.index;
+    ++generations_[index];
+    if (generations_[index] == 0) ++generations_[index];
+    free_slots_.push_back(index);
+    std::unique_ptr<Object> dead = std::move(slots_[index]);
+    dead.reset();
+}
+
+void World::flush_destroys() {
+    while (!destroy_queue_.empty()) {
+        std::vector<ObjectHandle> batch;
+        batch.swap(destroy_queue_);
+        for (auto h : batch)
+            if (Object* o = get_even_if_destroying(h)) release_tree(*o);
+    }
+    compact_lists();
+}
+
+void World::run_starts() {
+    if (pending_starts_.empty()) return;
+    std::vector<Component*> batch;
+    batch.swap(pending_starts_);
+    std::sort(batch.begin(), batch.end(), [](Component* a, Component* b) {
+        if (!a || !b) return a != nullptr && b == nullptr;
+        return a->serial_ < b->serial_;
+    });
+    for (Component* c : batch) {
+        if (!c) continue;
+        c->start_pending_ = false;
+        if (c->started_ || c->destroyed_) continue;
+        if (!c->enabled_ || !c->object_->active_in_hierarchy_ || c->object_->destroying_) continue;  // queued again when enabled
+        c->started_ = true;
+        c->on_start();
+    }
+}
+
+void World::run_physics_steps() {
+    const std::size_t n = physics_list_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = physics_list_[i];
+        if (c && c->enabled_ && c->started_ && c->object_->active_in_hierarchy_ && !c->object_->destroying_)
+            c->on_physics_step();
+    }
+}
+
+void World::run_frames() {
+    const std::size_t n = frame_list_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = frame_list_[i];
+        if (c && c->enabled_ && c->started_ && c->object_->active_in_hierarchy_ && !c->object_->destroying_)
+            c->on_frame();
+    }
+}
+
+void World::send_app_pause(bool paused) {
+    const std::size_t n = all_list_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = all_list_[i];
+        if (c && c->created_ && c->enabled_ && c->object_->active_in_hierarchy_ && !c->object_->destroying_)
+            c->on_app_pause(paused);
+    }
+}
+
+void World::dispatch_contact(Object& a, Object& b, int kind) {
+    if (a.destroying_ || !a.active_in_hierarchy_) return;
+    // Index loop: a handler may add components to the object.
+    for (std::size_t i = 0; i < a.components_.size(); ++i) {
+        Component* c = a.components_[i].get();
+        if (c->destroyed_ || !c->created_ || a.destroying_ || !a.active_in_hierarchy_) continue;
+        if (b.destroying_) return;
+        switch (kind) {
+            case 0: c->on_trigger_enter(b); break;
+            case 1: c->on_trigger_exit(b); break;
+            default: c->on_collision_enter(b); break;
+        }
+    }
+}
+
+void World::set_scene_list(std::vector<std::string> names, std::function<std::string(const std::string&)> file_of) {
+    scene_list_ = std::move(names);
+    scene_file_of_ = std::move(file_of);
+}
+
+int World::scene_index() const {
+    for (std::size_t i = 0; i < scene_list_.size(); ++i)
+        if (scene_list_[i] == scene_name_) return static_cast<int>(i);
+    return -1;
+}
+
+void World::load_scene(std::string_view name) {
+    if (std::find(scene_list_.begin(), scene_list_.end(), name) == scene_list_.end()) {
+        game_.log().error("scene '" + std::string(name) + "' is not in the game's scene list; not loaded");
+        return;
+    }
+    pending_scene_ = std::string(name);
+}
+
+void World::load_scene(int index) {
+    if (index < 0 || index >= static_cast<int>(scene_list_.size())) {
+        game_.log().error("scene index " + std::to_string(index) + " is out of range; not loaded");
+        return;
+    }
+    pending_scene_ = scene_list_[static_cast<std::size_t>(index)];
+}
+
+void World::run_pending_scene_load() {
+    if (pending_scene_.empty()) return;
+    std::string name;
+    name.swap(pending_scene_);
+    try {
+        load_scene_now(name);
+    } catch (const std::exception& e) {
+        game_.log().error(e.what());
+        game_.request_quit(1);
+    }
+}
+
+void World::load_scene_now(const std::string& name) {
+    load_scene_file(scene_file_of_ ? scene_file_of_(name) : name + ".json", name);
+}
+
+void World::load_scene_file(const std::string& file, const std::string& name) {
+    SceneData data = SceneBuilder::parse_scene_file(file, registry_);  // throws before anything changes
+    // Everything not kept alive goes, with its hooks, before the new scene exists.
+    for (auto& o : slots_)
+        if (o && !o->keep_alive_ && o->parent_.empty() && !o->destroying_) destroy(*o);
+    flush_destroys();
+    scene_name_ = data.name.empty() ? name : data.name;
+    if (!name.empty()) scene_name_ = name;
+    templates_ = data.templates;
+    game_.trace_event({{"event", "scene_load"}, {"scene", scene_name_}});
+    SceneBuilder builder(*this, file);
+    std::vector<Object*> roots = builder.build_scene(data);
+    for (Object* r : roots)
+        if (r->active_in_hierarchy_ == false) activate_tree(*r);
+    const std::size_t n = all_list_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = all_list_[i];
+        if (c && c->created_ && c->enabled_ && c->object_->active_in_hierarchy_ && !c->object_->destroying_)
+            c->on_scene_loaded(scene_name_);
+    }
+}
+
+std::shared_ptr<const TemplateData> World::find_template(std::string_view name) const {
+    auto it = templates_.find(std::string(name));
+    return it == templates_.end() ? nullptr : it->second;
+}
+
+Object* World::instantiate(const Prefab& prefab) {
+    if (prefab.template_data()) return instantiate(prefab, Vec3(0), Quat(1, 0, 0, 0));
+    Object* src = prefab.object().get();
+    if (!src) return nullptr;
+    return instantiate(prefab, src->position(), src->rotation());
+}
+
+Object* World::instantiate(const Prefab& prefab, const Vec3& position, const Quat& rotation, Object* parent) {
+    SceneBuilder builder(*this, "");
+    Object* root = nullptr;
+    try {
+        if (prefab.template_data())
+            root = builder.build_template(*prefab.template_data(), parent);
+        else if (Object* src = prefab.object().get())
+            root = builder.clone_object(*src, parent);
+    } catch (const std::exception& e) {
+        game_.log().error(std::string("clone failed: ") + e.what());
+        return nullptr;
+    }
+    if (!root) return nullptr;
+    root->set_position(position);
+    root->set_rotation(rotation);
+    game_.trace_event({{"event", "clone"}, {"object", root->path()}, {"from", prefab.name()}});
+    activate_tree(*root);
+    return root;
+}
+
+}  // namespace kedai

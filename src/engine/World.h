@@ -1,0 +1,148 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "core/Handle.h"
+#include "engine/Math.h"
+#include "engine/Refs.h"
+#include "engine/RoutineScheduler.h"
+
+namespace kedai {
+
+class Component;
+class Game;
+class Object;
+class Registry;
+struct TypeInfo;
+
+// A template of a scene file: the JSON of one object tree, cloned on demand.
+struct TemplateData;
+
+// Receives the host's physics duties; the physics layer implements it.
+class PhysicsHooks {
+public:
+    virtual ~PhysicsHooks() = default;
+    virtual void component_added(Component& c) = 0;
+    virtual void component_removed(Component& c) = 0;
+    virtual void object_active_changed(Object& o) = 0;
+};
+
+// The scene graph: objects, tags, the component lists and the lifecycle contract.
+//
+// Frame order (driven by Game::frame): pending on_starts; for each whole fixed step every
+// on_physics_step, the physics step and its contact events; every on_frame; routines whose
+// waits ended; deferred destroys; a requested scene load. Within a phase, components run in
+// creation order. Components added during a phase first run in the next one.
+class World {
+public:
+    World(Game& game, const Registry& registry, RoutineScheduler& routines);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    Game& game() const { return game_; }
+    const Registry& registry() const { return registry_; }
+    RoutineScheduler& routines() { return routines_; }
+
+    // Objects. A new object is inactive in hierarchy until activate() (scene builds) or
+    // immediately live when made with create_object(..., activate = true).
+    Object& create_object(std::string name, Object* parent = nullptr, bool activate = true);
+    Object* get(ObjectHandle h) const;  // null when gone or being destroyed
+    Object* get_even_if_destroying(ObjectHandle h) const;
+    // Deferred to the end of the frame; from now on the object reads as gone.
+    void destroy(Object& o);
+    void keep_alive(Object& o);
+    // Copies a template or a scene object at once; on_create/on_enable now, on_start next frame.
+    Object* instantiate(const Prefab& prefab, const Vec3& position, const Quat& rotation, Object* parent = nullptr);
+    Object* instantiate(const Prefab& prefab);
+
+    Component* add_component(Object& o, std::unique_ptr<Component> c);
+    void set_active(Object& o, bool active);
+    void set_enabled(Component& c, bool enabled);
+
+    // First active object with the tag (constant time per tag bucket).
+    Object* find_with_tag(std::string_view tag) const;
+    std::vector<Object*> find_all_with_tag(std::string_view tag) const;
+    // Path "A/B/C" from a root, or a bare name; inactive objects included.
+    Object* find(std::string_view path) const;
+    std::vector<Object*> roots() const;
+    template <class F> void for_each_object(F&& f) const {
+        for (auto& o : slots_)
+            if (o && !is_gone(*o)) f(*o);
+    }
+    std::size_t object_count() const;
+
+    // Scenes: loads happen at the end of the frame.
+    void set_scene_list(std::vector<std::string> names, std::function<std::string(const std::string&)> file_of);
+    const std::vector<std::string>& scene_list() const { return scene_list_; }
+    const std::string& scene_name() const { return scene_name_; }
+    int scene_index() const;
+    void load_scene(std::string_view name);
+    void load_scene(int index);
+    bool scene_load_pending() const { return !pending_scene_.empty(); }
+    // Loads a scene now (start of the run, and the end-of-frame step). Throws LoadError.
+    void load_scene_now(const std::string& name);
+    void load_scene_file(const std::string& file, const std::string& name);
+
+    // Frame phases.
+    void run_starts();
+    void run_physics_steps();
+    void run_frames();
+    void flush_destroys();
+    void run_pending_scene_load();
+    void send_app_pause(bool paused);
+    void dispatch_contact(Object& a, Object& b, int kind);  // 0 enter, 1 exit, 2 collision
+
+    void set_physics_hooks(PhysicsHooks* h) { physics_ = h; }
+
+    // Templates of the current scene, by name.
+    std::shared_ptr<const TemplateData> find_template(std::string_view name) const;
+
+    void set_tag(Object& o, std::string_view tag);
+    bool is_gone(const Object& o) const;
+
+private:
+    friend class Object;
+    friend class Component;
+    friend class SceneBuilder;
+
+    ObjectHandle alloc_slot(std::unique_ptr<Object> o);
+    void activate_tree(Object& root);
+    void refresh_tree(Object& o, bool parent_active, std::vector<Component*>& went_on, std::vector<Component*>& went_off);
+    void mark_destroying(Object& o);
+    void release_tree(Object& o);
+    void unlist(Component& c);
+    void compact_lists();
+    void queue_start(Component& c);
+
+    Game& game_;
+    const Registry& registry_;
+    RoutineScheduler& routines_;
+    PhysicsHooks* physics_ = nullptr;
+
+    std::vector<std::unique_ptr<Object>> slots_;
+    std::vector<std::uint32_t> generations_;
+    std::vector<std::uint32_t> free_slots_;
+    std::unordered_map<std::string, std::vector<ObjectHandle>> tags_;
+
+    std::uint64_t next_serial_ = 1;
+    std::vector<Component*> frame_list_;
+    std::vector<Component*> physics_list_;
+    std::vector<Component*> all_list_;
+    std::size_t list_holes_ = 0;
+    std::vector<Component*> pending_starts_;
+    std::vector<ObjectHandle> destroy_queue_;
+
+    std::vector<std::string> scene_list_;
+    std::function<std::string(const std::string&)> scene_file_of_;
+    std::string scene_name_;
+    std::string pending_scene_;
+    std::unordered_map<std::string, std::shared_ptr<const TemplateData>> templates_;
+};
+
+}  // namespace kedai

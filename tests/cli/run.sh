@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# End-to-end checks of the kedai command: exit codes, dumps, determinism.
+set -uo pipefail
+KEDAI="$1"
+T=$(mktemp -d)
+trap 'rm -rf "$T"' EXIT
+pass=0
+fail=0
+ok() { pass=$((pass + 1)); }
+bad() { fail=$((fail + 1)); echo "FAIL: $*"; }
+
+# Two runs with the same seed and input give the same dump.
+"$KEDAI" run scenes/game.json --fresh --seconds 3 --seed 7 --dump "$T/a.json" --quiet || bad "run a"
+"$KEDAI" run scenes/game.json --fresh --seconds 3 --seed 7 --dump "$T/b.json" --quiet || bad "run b"
+if cmp -s "$T/a.json" "$T/b.json"; then ok; else bad "dumps differ between identical runs"; fi
+# The dump holds every record under its key.
+for key in PlayerSave PlayerControlFps Player_AI_mode PlayerInventory ADMOBFULLSETTING DontDestroyAudio DontDestroyMUSIC PlayerControl; do
+  if jq -e ".records.$key" "$T/a.json" >/dev/null; then ok; else bad "dump lacks record $key"; fi
+done
+if [ "$(jq '.records.PlayerSave.saveHIGHSCOREDEAD' "$T/a.json")" = "1000" ]; then ok; else bad "PlayerSave not loaded"; fi
+
+# A misspelled field: exit 2, a message naming the file and the JSON path, nothing runs.
+cat > "$T/bad.json" <<'JSON'
+{ "objects": [ { "name": "Save", "components": [ { "type": "PlayerSave", "totalenemycopi": 1 } ] } ] }
+JSON
+out=$("$KEDAI" run "$T/bad.json" --fresh --frames 5 --dump "$T/bad-dump.json" 2>&1); rc=$?
+[ $rc -eq 2 ] && ok || bad "bad field exit code $rc"
+echo "$out" | grep -q 'bad.json: $.objects\[0\].components\[0\](PlayerSave).totalenemycopi: unknown field' && ok || bad "bad field message: $out"
+[ ! -e "$T/bad-dump.json" ] && ok || bad "a run happened after a load error"
+# Malformed JSON.
+printf '{ "objects": [ \n  { "name": "A", }\n] }' > "$T/broken.json"
+out=$("$KEDAI" check "$T/broken.json" 2>&1); rc=$?
+[ $rc -eq 2 ] && ok || bad "broken json exit code $rc"
+echo "$out" | grep -q 'broken.json: invalid JSON at line 2' && ok || bad "broken json message: $out"
+# kedai check on the sample game.
+"$KEDAI" check scenes/game.json >/dev/null && ok || bad "sample game does not check"
+
+# prefs: set, get, list through the command.
+"$KEDAI" prefs "$T/p.db" set UANG int 500 && ok || bad "prefs set"
+[ "$("$KEDAI" prefs "$T/p.db" get UANG)" = "500" ] && ok || bad "prefs get"
+"$KEDAI" run scenes/game.json --prefs "$T/p.db" --seconds 1 --quiet --dump "$T/p.json" || bad "run with prefs"
+[ "$(jq '.prefs.UANG' "$T/p.json")" = "500" ] && ok || bad "run does not see the stored value"
+# Bad arguments.
+"$KEDAI" run scenes/game.json --date 2026-02-30 --fresh >/dev/null 2>&1; [ $? -eq 2 ] && ok || bad "bad date accepted"
+
+echo "$pass passed, $fail failed"
+[ $fail -eq 0 ]
