@@ -3,7 +3,12 @@
 #include <string>
 #include <string_view>
 
+#include "core/Preferences.h"
+#include "core/Records.h"
+#include "engine/Input.h"
 #include "engine/Object.h"
+#include "engine/Random.h"
+#include "engine/Time.h"
 #include "engine/Refs.h"
 #include "engine/Routine.h"
 

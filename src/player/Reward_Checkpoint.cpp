@@ -1,0 +1,71 @@
+#include "player/Reward_Checkpoint.h"
+
+#include "core/Records.h"
+#include "engine/DebugText.h"
+#include "engine/Game.h"
+#include "engine/Registry.h"
+#include "engine/components/Physics.h"
+
+namespace kedai {
+
+void Reward_Checkpoint::on_enable() {
+    tambahancoin = 0;
+    randomgacha = random().range(1, 100);
+    if (randomgacha >= 1 && randomgacha <= 80) randomcoin = random().range(1, 3);
+    else if (randomgacha >= 81 && randomgacha <= 92) randomcoin = random().range(1, 4);
+    else if (randomgacha >= 94 && randomgacha <= 99) randomcoin = random().range(2, 5);
+    if (randomcoin == 0) randomcoin = 1;
+    jumlahcoin = randomcoin + tambahancoin;
+    if (Text* t = TOTALHADIAH.get()) t->text = "+" + std::to_string(jumlahcoin);
+    else log_missing("TOTALHADIAH");
+}
+
+void Reward_Checkpoint::CLAIM_REWARD() {
+    auto& ad = records().ADMOBFULLSETTING;
+    if (ad.detik_interval > ad.detik_interval_inter) {
+        ad.SHOW_INTER = true;
+        append_debug_text(game(), "\nDETIKWAKTU >60 lsg show inter karna belom show dari tadi");
+        ad.detik_interval = 0;
+        records().PlayerControlFps.intervalinter = 0;
+    }
+    auto& st = records().PlayerInventory;
+    st.UANG += jumlahcoin;
+    prefs().set_int("UANG", st.UANG);
+}
+
+void Reward_Checkpoint::describe(TypeBuilder<Reward_Checkpoint>& t) {
+    using C = Reward_Checkpoint;
+    t.field("TOTALHADIAH", &C::TOTALHADIAH)
+        .field("randomgacha", &C::randomgacha)
+        .field("randomcoin", &C::randomcoin)
+        .field("tambahancoin", &C::tambahancoin)
+        .field("jumlahcoin", &C::jumlahcoin)
+        .op("CLAIM_REWARD", &C::CLAIM_REWARD);
+}
+
+void checkpoint::jump_to_random_place() {
+    const float x = static_cast<float>(random().range(20, 40));
+    const float z = static_cast<float>(random().range(-100, 800));
+    object().set_position({x, 20, z});
+}
+
+void checkpoint::on_enable() {
+    if (!scorepoint) return;
+    rigid = Ref<Rigidbody>(get_component<Rigidbody>());
+    jump_to_random_place();
+}
+
+void checkpoint::on_trigger_enter(Object& other) {
+    if (!scorepoint || other.tag() != "Player") return;
+    auto& g = records().PlayerSave;
+    g.highscoresave += 1;
+    prefs().set_int("highscoresave", g.highscoresave);
+    prefs().flush();
+    jump_to_random_place();
+}
+
+void checkpoint::describe(TypeBuilder<checkpoint>& t) {
+    t.field("rigid", &checkpoint::rigid).field("sphere", &checkpoint::sphere).field("scorepoint", &checkpoint::scorepoint);
+}
+
+}  // namespace kedai

@@ -1,0 +1,112 @@
+#!/usr/bin/env python3
+"""Writes the sample runner levels (scenes/level1.json, scenes/lava_tower.json)."""
+import json, os, sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SCENES = os.path.join(HERE, "..", "scenes")
+
+
+def box(name, pos, size, tag="TANAH", extra=None):
+    o = {"name": name, "tag": tag, "position": pos,
+         "components": [{"type": "BoxCollider", "size": size},
+                        {"type": "Renderer", "mesh": "box"}]}
+    if extra:
+        o["components"] += extra
+    return o
+
+
+def trigger(name, pos, size, tag):
+    return {"name": name, "tag": tag, "position": pos,
+            "components": [{"type": "BoxCollider", "size": size, "is_trigger": True}]}
+
+
+def runner(start, lava=False):
+    ctl = {"type": "PlayerControlFps", "speedAWAL": 6, "tambahanspeed": 6,
+           "script_player_lain": {"object": "PlayerLain", "component": "PlayerControlFps"},
+           "targetLOOKAT_gameobject": {"object": "LookTarget"},
+           "CAMERA": {"object": "CameraHolder"}, "SKYBOX": {"object": "Sky"},
+           "maincamera1": {"object": "CameraHolder/Camera1"}, "maincamera2": {"object": "CameraHolder/Camera2"},
+           "maincamera3": {"object": "CameraHolder/Camera3"}, "maincamera4": {"object": "CameraHolder/Camera4"},
+           "variableJoystick": {"object": "Canvas/MoveStick", "component": "Joystick"},
+           "LIGHT": {"object": "Sun", "component": "Light"},
+           "collider_JUMP": {"template": "JumpPuff"}, "iniMEDIUM": True}
+    if lava:
+        ctl["INI_LAVA_TOWER"] = True
+        ctl["LAVA_JURANG"] = {"object": "Lava"}
+    return {"name": "Player", "tag": "PLAYER", "position": start,
+            "components": [{"type": "Rigidbody", "mass": 1, "freeze_rotation": True},
+                           {"type": "CapsuleCollider", "radius": 0.4, "height": 1.8},
+                           {"type": "SphereCollider", "center": [0, -0.85, 0], "radius": 0.35, "is_trigger": True},
+                           ctl],
+            "children": [{"name": "Model", "components": [
+                {"type": "Animator", "parameters": {"jalan": "bool", "jump": "bool", "dead": "trigger", "hidup": "trigger"}}]}]}
+
+
+def common(start, look):
+    return [
+        {"name": "PlayerLain", "components": [{"type": "PlayerControlFps", "enabled": False,
+                                               "script_player_lain": {"object": "Player", "component": "PlayerControlFps"}}]},
+        {"name": "LookTarget", "position": look, "rotation": [0, -90, 0]},
+        {"name": "CameraHolder", "position": start, "children": [
+            {"name": "Camera1", "components": [{"type": "Camera", "is_main": True}]},
+            {"name": "Camera2", "active": False, "position": [0, 3, -6], "components": [{"type": "Camera"}]},
+            {"name": "Camera3", "active": False, "position": [0, 8, -8], "components": [{"type": "Camera"}]},
+            {"name": "Camera4", "active": False, "position": [6, 3, 0], "components": [{"type": "Camera"}]}]},
+        {"name": "Sky", "components": [{"type": "Renderer", "mesh": "sphere", "material": "sky"}]},
+        {"name": "Sun", "rotation": [50, -30, 0], "components": [{"type": "Light", "shadows": "none"}]},
+        {"name": "Save", "components": [{"type": "PlayerSave"}]},
+        {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+            {"name": "MoveStick", "components": [{"type": "RectTransform", "anchor_min": [0, 0], "anchor_max": [0, 0],
+                                                  "anchored_position": [200, 200], "size": [300, 300]},
+                                                 {"type": "Joystick"}]},
+            {"name": "JumpButton", "components": [{"type": "RectTransform", "anchor_min": [1, 0], "anchor_max": [1, 0],
+                                                   "anchored_position": [-200, 200], "size": [160, 160]},
+                                                  {"type": "Image"},
+                                                  {"type": "Button", "on_click": [
+                                                      {"object": "Player", "component": "PlayerControlFps", "call": "BTNJUMP"}]}]}]},
+    ]
+
+
+TEMPLATES = {"JumpPuff": {"name": "JumpPuff", "components": [{"type": "Renderer", "mesh": "sphere", "material": "puff"}]}}
+
+
+def level1():
+    start, look = [0, 1.4, -4], [0, 1.4, 0]
+    objs = common(start, look) + [runner(start)]
+    objs += [
+        box("Start", [0, 0, 0], [6, 1, 12]),
+        box("Platform2", [0, 0, 14], [6, 1, 10]),
+        box("Platform3", [0, 0, 26], [6, 1, 8], tag="TANAHANIM",
+            extra=[{"type": "PlatformMover", "offset": [2, 0, 0], "speed": 1}]),
+        box("Platform4", [0, 0, 39], [6, 1, 12]),
+        trigger("Ravine", [0, -6, 20], [80, 2, 140], "jurang"),
+    ]
+    return {"name": "level1", "templates": TEMPLATES, "objects": objs}
+
+
+def lava_tower():
+    start, look = [0, 1.4, -4], [0, 1.4, 0]
+    objs = common(start, look) + [runner(start, lava=True)]
+    objs += [
+        box("Start", [0, 0, 0], [6, 1, 12]),
+        box("Step1", [0, 1.5, 13], [6, 1, 8]),
+        box("Step2", [0, 3, 24], [6, 1, 8]),
+        box("Step3", [0, 4.5, 35], [6, 1, 10]),
+        {"name": "Lava", "tag": "jurang", "position": [0, -40, 20],
+         "components": [{"type": "BoxCollider", "size": [80, 1, 140], "is_trigger": True},
+                        {"type": "Renderer", "mesh": "box", "material": "lava"}]},
+    ]
+    return {"name": "lava_tower", "templates": TEMPLATES, "objects": objs}
+
+
+def main():
+    for scene in (level1(), lava_tower()):
+        path = os.path.join(SCENES, scene["name"] + ".json")
+        with open(path, "w") as f:
+            json.dump(scene, f, indent=1)
+            f.write("\n")
+        print("wrote", os.path.relpath(path))
+
+
+if __name__ == "__main__":
+    sys.exit(main())
