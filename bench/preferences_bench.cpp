@@ -16,7 +16,8 @@ namespace fs = std::filesystem;
 
 // A store shaped like a save: a few hundred position, flag and money keys.
 void fill(kedai::Preferences& prefs) {
-    for (int i = 1; i <= 200; ++i) prefs.set_float("posisi_" + std::to_string(i) + "_x", static_cast<float>(i) * 0.5f);
+    for (int i = 1; i <= 200; ++i)
+        prefs.set_float("posisi_" + std::to_string(i) + "_x", static_cast<float>(i) * 0.5f);
     for (int i = 1; i <= 50; ++i) prefs.set_int("hpk_" + std::to_string(i) + "_inter", i);
     prefs.set_string("nama", "Budi");
     prefs.commit();
@@ -71,20 +72,29 @@ void BM_PrefsReadInt(benchmark::State& state) {
 BENCHMARK(BM_PrefsReadInt);
 
 // Goal: at most 50 us for the frame-end commit of a frame's 10 writes to a file store.
-// Each iteration is one frame: 10 writes then commit(); max_us is the slowest frame (it
-// includes SQLite's automatic WAL checkpoints).
+// Each iteration is one frame: 10 writes then commit(). The p50/p99/max counters are per
+// frame in us; max includes SQLite's automatic WAL checkpoint (two fsyncs).
 void BM_PrefsFrameCommit10(benchmark::State& state) {
     FileStore store;
     int v = 0;
-    double max_us = 0;
+    std::vector<double> frame_us;
+    frame_us.reserve(1 << 20);
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         ++v;
-        for (int k = 0; k < 10; ++k) store.prefs->set_int("hpk_" + std::to_string(k * 5 + 1) + "_inter", v + k);
+        for (int k = 0; k < 10; ++k)
+            store.prefs->set_int("hpk_" + std::to_string(k * 5 + 1) + "_inter", v + k);
         store.prefs->commit();
-        max_us = std::max(max_us, std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        frame_us.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
     }
-    state.counters["max_us"] = max_us;
+    std::sort(frame_us.begin(), frame_us.end());
+    auto at = [&](double q) {
+        return frame_us[static_cast<size_t>(q * static_cast<double>(frame_us.size() - 1))];
+    };
+    state.counters["p50_us"] = at(0.5);
+    state.counters["p99_us"] = at(0.99);
+    state.counters["max_us"] = frame_us.back();
     if (!store.prefs->last_error().empty()) state.SkipWithError(store.prefs->last_error().c_str());
 }
 BENCHMARK(BM_PrefsFrameCommit10);
@@ -95,7 +105,8 @@ void BM_PrefsFlush10(benchmark::State& state) {
     int v = 0;
     for (auto _ : state) {
         ++v;
-        for (int k = 0; k < 10; ++k) store.prefs->set_int("hpk_" + std::to_string(k * 5 + 1) + "_inter", v + k);
+        for (int k = 0; k < 10; ++k)
+            store.prefs->set_int("hpk_" + std::to_string(k * 5 + 1) + "_inter", v + k);
         store.prefs->flush();
     }
     if (!store.prefs->last_error().empty()) state.SkipWithError(store.prefs->last_error().c_str());

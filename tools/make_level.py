@@ -29,7 +29,10 @@ def runner(start, lava=False):
            "maincamera3": {"object": "CameraHolder/Camera3"}, "maincamera4": {"object": "CameraHolder/Camera4"},
            "variableJoystick": {"object": "Canvas/MoveStick", "component": "Joystick"},
            "LIGHT": {"object": "Sun", "component": "Light"},
-           "collider_JUMP": {"template": "JumpPuff"}, "iniMEDIUM": True}
+           "collider_JUMP": {"template": "JumpPuff"}, "iniMEDIUM": True,
+           "PANELGAMEOVER": {"template": "GameOver"}, "PANELWIN": {"object": "WinPanel"},
+           "PANELNATIVEADS": {"object": "NativeAds"},
+           "CANVAS_CHECKPOINT_REWARD": {"template": "Reward"}, "efekCHECKPOINT": {"template": "Sparkle"}}
     if lava:
         ctl["INI_LAVA_TOWER"] = True
         ctl["LAVA_JURANG"] = {"object": "Lava"}
@@ -42,11 +45,12 @@ def runner(start, lava=False):
                 {"type": "Animator", "parameters": {"jalan": "bool", "jump": "bool", "dead": "trigger", "hidup": "trigger"}}]}]}
 
 
-def common(start, look):
+def common(start, look, climbing=False):
     return [
         {"name": "PlayerLain", "components": [{"type": "PlayerControlFps", "enabled": False,
                                                "script_player_lain": {"object": "Player", "component": "PlayerControlFps"}}]},
-        {"name": "LookTarget", "position": look, "rotation": [0, -90, 0]},
+        {"name": "LookTarget", "position": look, "rotation": [0, -90, 0],
+         "components": [{"type": "HeightFollower", "target": {"object": "Player"}}] if climbing else []},
         {"name": "CameraHolder", "position": start, "children": [
             {"name": "Camera1", "components": [{"type": "Camera", "is_main": True}]},
             {"name": "Camera2", "active": False, "position": [0, 3, -6], "components": [{"type": "Camera"}]},
@@ -55,6 +59,12 @@ def common(start, look):
         {"name": "Sky", "components": [{"type": "Renderer", "mesh": "sphere", "material": "sky"}]},
         {"name": "Sun", "rotation": [50, -30, 0], "components": [{"type": "Light", "shadows": "none"}]},
         {"name": "Save", "components": [{"type": "PlayerSave"}]},
+        {"name": "NativeAds", "active": False, "components": [{"type": "Canvas"}]},
+        {"name": "WinPanel", "active": False, "components": [{"type": "Canvas"}], "children": [
+            {"name": "Restart", "components": [
+                {"type": "Image"},
+                {"type": "Button", "on_click": [
+                    {"object": "Player", "component": "PlayerControlFps", "call": "PLAYERrestartgame"}]}]}]},
         {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
             {"name": "MoveStick", "components": [{"type": "RectTransform", "anchor_min": [0, 0], "anchor_max": [0, 0],
                                                   "anchored_position": [200, 200], "size": [300, 300]},
@@ -67,7 +77,58 @@ def common(start, look):
     ]
 
 
-TEMPLATES = {"JumpPuff": {"name": "JumpPuff", "components": [{"type": "Renderer", "mesh": "sphere", "material": "puff"}]}}
+TEMPLATES = {
+    "JumpPuff": {"name": "JumpPuff", "components": [{"type": "Renderer", "mesh": "sphere", "material": "puff"}]},
+    "GameOver": {"name": "GameOver", "components": [{"type": "Canvas"}, {"type": "mainmenu"}],
+                 "children": [{"name": "TryAgain", "components": [
+                     {"type": "RectTransform", "size": [300, 90]}, {"type": "Image"},
+                     {"type": "Button", "on_click": [{"object": "GameOver", "component": "mainmenu",
+                                                      "call": "KLIK_TRYAGAIN_BANGKIT"}]}]}]},
+    "Reward": {"name": "Reward", "components": [{"type": "Canvas"},
+                                                {"type": "mainmenu"}, {"type": "Reward_Checkpoint",
+                                                 "TOTALHADIAH": {"object": "Reward/Total", "component": "Text"}}],
+               "children": [{"name": "Total", "components": [{"type": "Text"}]},
+                            {"name": "Claim", "components": [
+                                {"type": "Image"},
+                                {"type": "Button", "on_click": [
+                                    {"object": "Reward", "component": "Reward_Checkpoint", "call": "CLAIM_REWARD"},
+                                    {"object": "Reward", "component": "mainmenu", "call": "KLIK_DESTROY_THIS"}]}]}]},
+    "Sparkle": {"name": "Sparkle", "components": [{"type": "Renderer", "mesh": "sphere", "material": "sparkle"}]},
+}
+
+
+def checkpoint_marker(name, number, pos):
+    # The marker's number rides in the name of its linked object.
+    return {"name": name, "tag": "CHECKPOINT", "position": pos,
+            "components": [{"type": "BoxCollider", "size": [6, 3, 1], "is_trigger": True},
+                           {"type": "SphereCollider", "radius": 1.5, "is_trigger": True},
+                           {"type": "Animator"},
+                           {"type": "logicOBJECT", "iniCHECKPOINT": True,
+                            "checkpointOBJ": {"object": name + "/Flag"},
+                            "object_part": {"object": name + "/Posisi" + str(number)}}],
+            "children": [{"name": "Flag", "components": [{"type": "Renderer", "mesh": "box", "material": "flag"}]},
+                         {"name": "Posisi" + str(number)}]}
+
+
+def hud():
+    def text(name, y, **flags):
+        c = {"type": "UItext", "text": {"object": "Hud/" + name, "component": "Text"}}
+        c.update(flags)
+        return {"name": name, "components": [
+            {"type": "RectTransform", "anchor_min": [0, 1], "anchor_max": [0, 1], "anchored_position": [160, y],
+             "size": [300, 50]},
+            {"type": "Text"}, c]}
+    clock = {"name": "Clock", "components": [
+        {"type": "RectTransform", "anchor_min": [0.5, 1], "anchor_max": [0.5, 1], "anchored_position": [0, -40],
+         "size": [200, 60]},
+        {"type": "Text"}, {"type": "UItexttimerscore", "text": {"object": "Hud/Clock", "component": "Text"}}]}
+    return {"name": "Hud", "components": [{"type": "Canvas"}], "children": [
+        clock,
+        text("Deaths", -40, saveDEAD=True),
+        text("BestDeaths", -90, saveHIGHSCOREDEAD=True),
+        text("BestTime", -140, saveHIGHSCOREtimer=True),
+        text("Money", -190, iniUANG=True),
+        text("Level", -240, initext_LEVELBERAPA=True)]}
 
 
 def level1():
@@ -80,18 +141,24 @@ def level1():
             extra=[{"type": "PlatformMover", "offset": [2, 0, 0], "speed": 1}]),
         box("Platform4", [0, 0, 39], [6, 1, 12]),
         trigger("Ravine", [0, -6, 20], [80, 2, 140], "jurang"),
+        checkpoint_marker("Checkpoint1", 1, [0, 1.5, 13]),
+        checkpoint_marker("Checkpoint2", 2, [0, 1.5, 36]),
+        trigger("Finish", [0, 1.5, 42], [6, 3, 1], "FINISH"),
+        # A ghost's touch sits off the bot's path, beside the second platform.
+        trigger("EnemyTouch", [2.5, 1.5, 16], [1, 2, 1], "enemy"),
+        hud(),
     ]
     return {"name": "level1", "templates": TEMPLATES, "objects": objs}
 
 
 def lava_tower():
     start, look = [0, 1.4, -4], [0, 1.4, 0]
-    objs = common(start, look) + [runner(start, lava=True)]
+    objs = common(start, look, climbing=True) + [runner(start, lava=True)]
     objs += [
         box("Start", [0, 0, 0], [6, 1, 12]),
-        box("Step1", [0, 1.5, 13], [6, 1, 8]),
-        box("Step2", [0, 3, 24], [6, 1, 8]),
-        box("Step3", [0, 4.5, 35], [6, 1, 10]),
+        box("Step1", [0, 1, 12], [6, 1, 10]),
+        box("Step2", [0, 2, 24], [6, 1, 10]),
+        box("Step3", [0, 3, 36], [6, 1, 12]),
         {"name": "Lava", "tag": "jurang", "position": [0, -40, 20],
          "components": [{"type": "BoxCollider", "size": [80, 1, 140], "is_trigger": True},
                         {"type": "Renderer", "mesh": "box", "material": "lava"}]},

@@ -42,6 +42,7 @@ struct StallRecord {
     float intensitascahaya = 0.0f;      // ambient light intensity
     int skinPLAYER = 1;                 // outfit the player wears (1..12)
     int maksimalSKINPLAYER = 1;         // highest outfit unlocked (1..12)
+    int intervalINTER = 0;              // the menu's interstitial pacing counter, stepped by sleeping
 
     // Calls v(name, field) for every field in declaration order.
     template <class V> void visit(V&& v) { visit_fields(*this, v); }
@@ -86,6 +87,7 @@ private:
         v("intensitascahaya"sv, s.intensitascahaya);
         v("skinPLAYER"sv, s.skinPLAYER);
         v("maksimalSKINPLAYER"sv, s.maksimalSKINPLAYER);
+        v("intervalINTER"sv, s.intervalINTER);
     }
 };
 

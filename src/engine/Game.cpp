@@ -89,6 +89,9 @@ Game::Game(const Registry& registry, GameOptions options)
 
 Game::~Game() {
     if (prefs_) prefs_->flush();
+    // The hooks point into physics_world_, which is released before the World.
+    world_.set_physics_hooks(nullptr);
+    physics_step_ = nullptr;
 }
 
 const nlohmann::json& Game::settings() const { return *settings_; }
@@ -145,13 +148,16 @@ GameFile parse_game_file(const nlohmann::json& j, const std::string& file) {
 }  // namespace
 
 void Game::load(const std::string& file) {
-    const nlohmann::json root = read_json_file(file);
+    nlohmann::json root = read_json_file(file);
+    SceneData first;  // read once: checked, then loaded
     if (is_game_file(root)) {
         GameFile g = parse_game_file(root, file);
-        // Every scene is checked before anything runs.
+        // Every scene is checked before anything runs; the first one by building it for real
+        // below (its hooks run only once all of it and its templates were built).
         for (const auto& name : g.scenes) {
             SceneData d = SceneBuilder::parse_scene_file(g.files[name], world_.registry());
-            SceneBuilder::validate(world_, d);
+            if (name == g.scenes.front()) first = std::move(d);
+            else SceneBuilder::validate(world_, d);
         }
         *settings_ = g.settings;
         auto files = g.files;
@@ -160,15 +166,15 @@ void Game::load(const std::string& file) {
             return it == files.end() ? n + ".json" : it->second;
         });
     } else {
-        SceneData d = SceneBuilder::parse_scene(root, file, world_.registry());
-        SceneBuilder::validate(world_, d);
         if (root.contains("settings") && root["settings"].is_object()) *settings_ = root["settings"];
+        SceneData d = SceneBuilder::parse_scene(std::move(root), file, world_.registry());
         const std::string name = d.name.empty() ? std::filesystem::path(file).stem().string() : d.name;
         world_.set_scene_list({name}, [file](const std::string&) { return file; });
+        first = std::move(d);
     }
     if (settings_->contains("app_identifier") && (*settings_)["app_identifier"].is_string())
         app_.set_app_identifier((*settings_)["app_identifier"].get<std::string>());
-    world_.load_scene_now(world_.scene_list().front());
+    world_.load_scene_data(first, world_.scene_list().front());
 }
 
 void Game::check_file(const Registry& registry, const std::string& file) {

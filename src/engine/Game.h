@@ -15,6 +15,7 @@
 #include "core/Records.h"
 #include "engine/Input.h"
 #include "engine/Random.h"
+#include "engine/RenderSettings.h"
 #include "engine/RoutineScheduler.h"
 #include "engine/Time.h"
 #include "engine/World.h"
@@ -123,6 +124,7 @@ public:
     Records& records() { return records_; }
     Preferences& prefs() { return *prefs_; }
     Time& time() { return time_; }
+    RenderSettings& render_settings() { return render_settings_; }
     Input& input() { return input_; }
     Random& random() { return random_; }
     GameLog& log() { return log_; }
@@ -135,9 +137,17 @@ public:
     void trace_event(const nlohmann::json& event);
 
     void set_physics_step(std::function<void(float)> step) { physics_step_ = std::move(step); }
+    // Owns the physics layer's world (install_physics); it goes before the scene graph.
+    void set_physics_world(std::shared_ptr<void> physics) { physics_world_ = std::move(physics); }
+    void* physics_world() const { return physics_world_.get(); }
     void set_input_script(std::unique_ptr<InputScript> script);
     PointerRouter* pointer_router() const { return pointer_router_; }
     void set_pointer_router(PointerRouter* r) { pointer_router_ = r; }
+    // Takes ownership: the router lives as long as this Game.
+    void own_pointer_router(std::unique_ptr<PointerRouter> r) {
+        owned_pointer_router_ = std::move(r);
+        pointer_router_ = owned_pointer_router_.get();
+    }
     void pause(bool paused) { world_.send_app_pause(paused); }
 
     void request_quit(int exit_code = 0);
@@ -151,6 +161,7 @@ private:
     std::unique_ptr<Preferences> prefs_;
     Records records_;
     Time time_;
+    RenderSettings render_settings_;
     Random random_;
     Input input_;
     HeadlessApp app_{*this};
@@ -162,8 +173,10 @@ private:
     std::function<void(float)> physics_step_;
     std::unique_ptr<InputScript> input_script_;
     PointerRouter* pointer_router_ = nullptr;
+    std::unique_ptr<PointerRouter> owned_pointer_router_;
     bool quit_ = false;
     int exit_code_ = 0;
+    std::shared_ptr<void> physics_world_;  // last: released first
 };
 
 }  // namespace kedai

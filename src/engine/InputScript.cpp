@@ -119,7 +119,8 @@ void InputScript::apply(Game& game, const Event& e) {
             if (btn->interactable && btn->enabled()) btn->click();
             else game.log().info("input " + e.path + ": '" + path + "' is not interactable; click ignored");
         } else if (auto* t = o->get_component<Toggle>()) {
-            t->set_is_on(!t->is_on);
+            if (t->interactable && t->enabled()) t->set_is_on(!t->is_on);
+            else game.log().info("input " + e.path + ": '" + path + "' is not interactable; click ignored");
         } else {
             game.log().error("input " + e.path + ": '" + path + "' has no Button or Toggle");
         }
@@ -138,6 +139,10 @@ void InputScript::apply(Game& game, const Event& e) {
         }
         if (info->arg != OpInfo::Arg::None && !c.contains("arg")) {
             game.log().error("input " + e.path + ": " + type + "." + op + " needs an \"arg\"");
+            return;
+        }
+        if (info->arg != OpInfo::Arg::None && !op_arg_fits(info->arg, c["arg"])) {
+            game.log().error("input " + e.path + ": the \"arg\" of " + type + "." + op + " has the wrong kind");
             return;
         }
         try {

@@ -31,7 +31,7 @@ Object::~Object() = default;
 void Object::set_tag(std::string_view tag) { world_->set_tag(*this, tag); }
 void Object::set_active(bool active) { world_->set_active(*this, active); }
 
-Object* Object::resolve(ObjectHandle h) const { return world_->get_even_if_destroying(h); }
+Object* Object::resolve(ObjectHandle h) const { return world_->get(h); }
 Object* Object::parent() const { return parent_.empty() ? nullptr : world_->get_even_if_destroying(parent_); }
 
 void Object::touch_pose() {

@@ -106,7 +106,7 @@ Json Codec<Prefab>::write(const Prefab& v) {
     return write_object_reference(v.object());
 }
 
-static bool arg_fits(OpInfo::Arg kind, const Json& a) {
+bool op_arg_fits(OpInfo::Arg kind, const Json& a) {
     switch (kind) {
         case OpInfo::Arg::None: return true;
         case OpInfo::Arg::Bool: return a.is_boolean();
@@ -142,7 +142,7 @@ void Codec<Bindings>::read(Bindings& v, const Json& j, LoadContext& ctx) {
         bd.target = Ref<Component>(c);
         bd.op = op;
         if (b.contains("arg")) {
-            if (!arg_fits(op->arg, b["arg"])) throw FieldError(at + ".arg: does not fit " + c->type().name + "." + op->name);
+            if (!op_arg_fits(op->arg, b["arg"])) throw FieldError(at + ".arg: does not fit " + c->type().name + "." + op->name);
             bd.arg_json = b["arg"].dump();
         }
         out.push_back(std::move(bd));
@@ -170,7 +170,7 @@ void invoke_bindings(const Bindings& bindings, const std::string& passed_json) {
         Json arg;
         if (!b.arg_json.empty()) arg = Json::parse(b.arg_json);
         else if (!passed_json.empty()) arg = Json::parse(passed_json);
-        if (b.op->arg != OpInfo::Arg::None && !arg_fits(b.op->arg, arg)) {
+        if (b.op->arg != OpInfo::Arg::None && !op_arg_fits(b.op->arg, arg)) {
             if (b.op->arg == OpInfo::Arg::Float && arg.is_boolean()) arg = arg.get<bool>() ? 1.0f : 0.0f;
             else if (b.op->arg == OpInfo::Arg::Bool && arg.is_number()) arg = arg.get<double>() != 0;
             else {

@@ -1,5 +1,8 @@
 #pragma once
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -109,6 +112,9 @@ private:
     TypeInfo& info_;
 };
 
+// Whether a JSON value can be passed to an operation taking that kind of argument.
+bool op_arg_fits(OpInfo::Arg kind, const Json& arg);
+
 // The one registry of component types, their fields and operations.
 class Registry {
 public:
@@ -153,15 +159,32 @@ template <> struct Codec<bool> {
 template <class I> struct Codec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>>> {
     static constexpr bool is_reference = false;
     static void read(I& v, const Json& j, LoadContext&) {
-        if (j.is_number_integer()) {
-            v = j.get<I>();
+        using L = std::numeric_limits<I>;
+        if (j.is_number_unsigned()) {
+            if (j.get<std::uint64_t>() > static_cast<std::uint64_t>(L::max())) throw FieldError(out_of_range(j));
+            v = static_cast<I>(j.get<std::uint64_t>());
             return;
         }
-        if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<long long>(j.get<double>()))) {
-            v = static_cast<I>(j.get<double>());
+        if (j.is_number_integer()) {
+            const std::int64_t x = j.get<std::int64_t>();
+            if ((L::is_signed && x < static_cast<std::int64_t>(L::min())) || (!L::is_signed && x < 0) ||
+                (x > 0 && static_cast<std::uint64_t>(x) > static_cast<std::uint64_t>(L::max())))
+                throw FieldError(out_of_range(j));
+            v = static_cast<I>(x);
+            return;
+        }
+        if (j.is_number_float()) {
+            const double d = j.get<double>();
+            if (d != std::floor(d)) throw FieldError("expected an integer, got " + json_kind(j));
+            if (d < static_cast<double>(L::min()) || d > static_cast<double>(L::max())) throw FieldError(out_of_range(j));
+            v = static_cast<I>(d);
             return;
         }
         throw FieldError("expected an integer, got " + json_kind(j));
+    }
+    static std::string out_of_range(const Json& j) {
+        return "integer " + j.dump() + " is out of range (" + std::to_string(std::numeric_limits<I>::min()) + " to " +
+               std::to_string(std::numeric_limits<I>::max()) + ")";
     }
     static Json write(I v) { return v; }
 };

@@ -28,8 +28,9 @@ public:
     struct promise_type {
         RoutineScheduler* scheduler = nullptr;
         Component* owner = nullptr;
-        char name[48] = {};
+        char name[48] = {};  // the first 48 characters; name_hash covers the whole name
         std::uint8_t name_len = 0;
+        std::uint64_t name_hash = 0;
         WaitKind wait = WaitKind::None;
         bool running = false;
         bool stopped = false;
@@ -45,9 +46,10 @@ public:
         void return_void() {}
         void unhandled_exception();
 
-        template <class Self, class... Args>
-            requires std::is_base_of_v<Component, std::remove_cvref_t<Self>>
-        static void* operator new(std::size_t size, Self& self, Args&...) {
+        // Members of a component draw from its Game's pool. A plain reference to the base
+        // (not a constrained template) so lambda coroutines, whose closure type is still
+        // incomplete here, fall back to the heap instead of failing to compile.
+        template <class... Args> static void* operator new(std::size_t size, const Component& self, Args&...) {
             return allocate(size, pool_of(self));
         }
         static void* operator new(std::size_t size) { return allocate(size, nullptr); }

@@ -20,6 +20,16 @@ struct FrameHeader {
 constexpr std::size_t kHeader = 16;
 static_assert(sizeof(FrameHeader) <= kHeader);
 
+std::uint64_t hash_name(std::string_view s) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (unsigned char ch : s) h = (h ^ ch) * 1099511628211ull;
+    return h;
+}
+
+bool same_name(const Routine::promise_type& p, std::string_view name) {
+    return p.name_hash == hash_name(name) && p.name_view() == name.substr(0, sizeof(p.name));
+}
+
 std::size_t size_class(std::size_t bytes) {
     std::size_t cls = 0, cap = 64;
     while (cap < bytes) {
@@ -131,6 +141,7 @@ void RoutineScheduler::start(Component& owner, std::string_view name, Routine ro
     p.owner = &owner;
     p.name_len = static_cast<std::uint8_t>(std::min(name.size(), sizeof(p.name)));
     std::memcpy(p.name, name.data(), p.name_len);
+    p.name_hash = hash_name(name);
     list_.push_back(h);
     const std::size_t at = list_.size() - 1;
     run(h);
@@ -153,7 +164,7 @@ void RoutineScheduler::stop(const Component& owner, std::string_view name) {
         auto h = list_[i];
         if (!h) continue;
         auto& p = h.promise();
-        if (p.owner != &owner || p.name_view() != name) continue;
+        if (p.owner != &owner || !same_name(p, name)) continue;
         if (p.running)
             p.stopped = true;  // ends at its next wait
         else
@@ -187,7 +198,7 @@ void RoutineScheduler::stop_inactive() {
 
 bool RoutineScheduler::running(const Component& owner, std::string_view name) const {
     for (auto h : list_)
-        if (h && h.promise().owner == &owner && !h.promise().stopped && h.promise().name_view() == name) return true;
+        if (h && h.promise().owner == &owner && !h.promise().stopped && same_name(h.promise(), name)) return true;
     return false;
 }
 

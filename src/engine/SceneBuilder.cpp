@@ -1,7 +1,9 @@
 #include "engine/SceneBuilder.h"
 
+#include <algorithm>
 #include <fstream>
-#include <set>
+#include <initializer_list>
+#include <string_view>
 #include <sstream>
 
 #include "engine/Component.h"
@@ -24,9 +26,10 @@ std::string line_col(const std::string& text, std::size_t byte) {
     return "line " + std::to_string(line) + ", column " + std::to_string(col);
 }
 
-void check_keys(const Json& node, const std::set<std::string>& allowed, const std::string& file, const std::string& path) {
+void check_keys(const Json& node, std::initializer_list<std::string_view> allowed, const std::string& file,
+                const std::string& path) {
     for (auto it = node.begin(); it != node.end(); ++it)
-        if (!allowed.count(it.key())) throw LoadError(file + ": " + path + ": unknown key '" + it.key() + "'");
+        if (std::find(allowed.begin(), allowed.end(), it.key()) == allowed.end()) throw LoadError(file + ": " + path + ": unknown key '" + it.key() + "'");
 }
 
 }  // namespace
@@ -50,7 +53,11 @@ SceneData SceneBuilder::parse_scene_file(const std::string& file, const Registry
     return parse_scene(read_json_file(file), file, registry);
 }
 
-SceneData SceneBuilder::parse_scene(const Json& root, const std::string& file, const Registry&) {
+SceneData SceneBuilder::parse_scene(const Json& root, const std::string& file, const Registry& registry) {
+    return parse_scene(Json(root), file, registry);
+}
+
+SceneData SceneBuilder::parse_scene(Json&& root, const std::string& file, const Registry&) {
     if (!root.is_object()) throw LoadError(file + ": $: a scene file is a JSON object");
     check_keys(root, {"name", "templates", "objects", "settings"}, file, "$");
     SceneData s;
@@ -60,21 +67,21 @@ SceneData SceneBuilder::parse_scene(const Json& root, const std::string& file, c
         s.name = root["name"].get<std::string>();
     }
     if (root.contains("templates")) {
-        const Json& t = root["templates"];
+        Json& t = root["templates"];
         if (!t.is_object()) throw LoadError(file + ": $.templates: expected an object of templates by name");
         for (auto it = t.begin(); it != t.end(); ++it) {
             auto d = std::make_shared<TemplateData>();
             d->name = it.key();
             d->file = file;
             d->json_path = "$.templates." + it.key();
-            d->node = it.value();
+            d->node = std::move(it.value());
             if (!d->node.is_object()) throw LoadError(file + ": " + d->json_path + ": a template is an object");
             s.templates[it.key()] = std::move(d);
         }
     }
     if (root.contains("objects")) {
         if (!root["objects"].is_array()) throw LoadError(file + ": $.objects: expected an array of objects");
-        s.objects = root["objects"];
+        s.objects = std::move(root["objects"]);
     }
     return s;
 }
@@ -92,10 +99,9 @@ Object* SceneBuilder::create_tree(const Json& node, const std::string& path, Obj
         if (!node["name"].is_string()) fail(path + ".name", "expected a string, got " + json_kind(node["name"]));
         name = node["name"].get<std::string>();
     }
-    Object& o = world_.create_object(name, nullptr, false);
+    Object& o = world_.create_object(name, parent, false);
     o.hidden_ = hidden;
     created_.push_back(&o);
-    if (parent) o.set_parent(parent, false);
     if (indexing_) names_[name].push_back(&o);
     auto vec3 = [&](const char* key, Vec3 def) {
         if (!node.contains(key)) return def;
@@ -274,6 +280,24 @@ Object* SceneBuilder::clone_object(Object& src, Object* parent) {
     Object* root = build_template(t, parent, false);
     root->set_name(src.name() + "(Clone)");
     return root;
+}
+
+std::vector<Object*> SceneBuilder::build_scene_checked(const SceneData& scene) {
+    std::vector<Object*> roots = build_scene(scene);
+    try {
+        for (auto& [name, t] : scene.templates) {
+            SceneBuilder tb(world_, scene.file);
+            tb.scene_ = &scene;
+            tb.names_ = names_;
+            Object* r = tb.build_template(*t, nullptr, true);
+            world_.destroy(*r);
+        }
+        world_.flush_destroys();
+    } catch (...) {
+        rollback();
+        throw;
+    }
+    return roots;
 }
 
 void SceneBuilder::validate(World& world, const SceneData& scene) {

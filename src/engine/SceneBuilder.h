@@ -40,6 +40,7 @@ public:
 
     static SceneData parse_scene_file(const std::string& file, const Registry& registry);
     static SceneData parse_scene(const Json& root, const std::string& file, const Registry& registry);
+    static SceneData parse_scene(Json&& root, const std::string& file, const Registry& registry);  // moves the trees out
 
     // Roots come back not yet activated. With hidden, nothing runs and the caller frees them.
     std::vector<Object*> build_scene(const SceneData& scene, bool hidden = false);
@@ -47,6 +48,9 @@ public:
     Object* clone_object(Object& src, Object* parent);
     // Builds every template and the scene hidden, then frees them: a full check of the file.
     static void validate(World& world, const SceneData& scene);
+    // build_scene plus a hidden build of every template: the same full check, with the scene
+    // built once. On an error nothing of it remains.
+    std::vector<Object*> build_scene_checked(const SceneData& scene);
 
     Object* resolve_object(std::string_view path) override;
     std::shared_ptr<const TemplateData> resolve_template(std::string_view name) override;

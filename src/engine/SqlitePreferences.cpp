@@ -69,6 +69,14 @@ bool is_content_error(int rc) {
     }
 }
 
+// Errors that say another process holds the file.
+bool is_busy_error(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
+
+std::string column_string(sqlite3_stmt* s, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+    return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(s, column))) : std::string();
+}
+
 bool path_taken(const std::string& p) {
     std::error_code ec;
     auto st = std::filesystem::symlink_status(p, ec);
@@ -102,6 +110,11 @@ bool move_aside(const std::string& path, std::string* moved_to, std::error_code&
 struct SqlitePreferences::OpenStep {
     enum Status { ok, unreadable, failed } status = ok;
     std::string message;
+
+    static OpenStep from_error(int rc, sqlite3* db) {
+        if (is_busy_error(rc)) return {failed, "in use by another process"};
+        return {is_content_error(rc) ? unreadable : failed, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)};
+    }
 };
 
 SqlitePreferences::SqlitePreferences(std::string path) : path_(std::move(path)) {}
@@ -111,19 +124,22 @@ SqlitePreferences::~SqlitePreferences() {
     close_db();
 }
 
-std::unique_ptr<SqlitePreferences> SqlitePreferences::open(const std::string& path,
-                                                           std::string* error_line) {
+std::unique_ptr<SqlitePreferences> SqlitePreferences::open(const std::string& path, std::string* error_line) {
     std::string ignored;
     std::string& line = error_line ? *error_line : ignored;
     line.clear();
+    if (path.empty()) {  // SQLite would open a private temporary file: nothing would be saved
+        line = "preferences: no store path (neither XDG_DATA_HOME nor HOME is set?)";
+        return nullptr;
+    }
     const bool memory = path == ":memory:";
     if (!memory) {
         std::filesystem::path parent = std::filesystem::path(path).parent_path();
         std::error_code ec;
         if (!parent.empty()) std::filesystem::create_directories(parent, ec);
         if (ec) {
-            line = "preferences: cannot create folder " + parent.string() + " for store " + path +
-                   " (" + ec.message() + ")";
+            line = "preferences: cannot create folder " + parent.string() + " for store " + path + " (" +
+                   ec.message() + ")";
             return nullptr;
         }
     }
@@ -157,11 +173,7 @@ std::unique_ptr<SqlitePreferences> SqlitePreferences::open(const std::string& pa
 }
 
 SqlitePreferences::OpenStep SqlitePreferences::open_db() {
-    auto fail = [this](int rc) {
-        if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
-            return OpenStep{OpenStep::failed, "in use by another process"};
-        return OpenStep{is_content_error(rc) ? OpenStep::unreadable : OpenStep::failed, sqlite3_errmsg(db_)};
-    };
+    auto fail = [this](int rc) { return OpenStep::from_error(rc, db_); };
     int rc = sqlite3_open_v2(path_.c_str(), &db_,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) return OpenStep{OpenStep::failed, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)};
@@ -173,7 +185,6 @@ SqlitePreferences::OpenStep SqlitePreferences::open_db() {
     // writes). The price: nobody else can open the store meanwhile.
     if ((rc = sqlite3_exec(db_, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr)) != SQLITE_OK)
         return fail(rc);
-    sqlite3_exec(db_, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
 
     // Everything up to the schema check only reads, so a foreign file is left untouched.
     auto int_query = [this](const char* sql, int* out) {
@@ -201,7 +212,8 @@ SqlitePreferences::OpenStep SqlitePreferences::open_db() {
         OpenStep step = load_rows();
         if (step.status != OpenStep::ok) return step;
         if (path_ != ":memory:") {
-            if ((rc = sqlite3_exec(db_, kJournalMode, nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
+            if ((rc = sqlite3_exec(db_, kJournalMode, nullptr, nullptr, nullptr)) != SQLITE_OK)
+                return fail(rc);
         }
     }
     if ((rc = sqlite3_exec(db_, kSynchronous, nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
@@ -213,7 +225,7 @@ SqlitePreferences::OpenStep SqlitePreferences::open_db() {
         (rc = prepare("COMMIT", &commit_)) != SQLITE_OK ||
         (rc = prepare("ROLLBACK", &rollback_)) != SQLITE_OK ||
         (rc = prepare("INSERT OR REPLACE INTO prefs(key, kind, ival, fval, sval) VALUES(?1, ?2, ?3, ?4, ?5)",
-                      &upsert_)) != SQLITE_OK ||
+                      &write_)) != SQLITE_OK ||
         (rc = prepare("DELETE FROM prefs WHERE key = ?1", &delete_)) != SQLITE_OK ||
         (rc = prepare("DELETE FROM prefs", &clear_)) != SQLITE_OK)
         return fail(rc);
@@ -225,25 +237,22 @@ SqlitePreferences::OpenStep SqlitePreferences::open_db() {
 
 SqlitePreferences::OpenStep SqlitePreferences::init_schema() {
     auto fail = [this] {
-        std::string message = sqlite3_errmsg(db_);
-        int rc = sqlite3_errcode(db_);
+        OpenStep step = OpenStep::from_error(sqlite3_errcode(db_), db_);
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        return OpenStep{is_content_error(rc) ? OpenStep::unreadable : OpenStep::failed, message};
+        return step;
     };
     // The journal mode must be set outside the transaction; it is kept in the file.
     if (path_ != ":memory:" && sqlite3_exec(db_, kJournalMode, nullptr, nullptr, nullptr) != SQLITE_OK)
         return fail();
-    const std::string sql = std::string("BEGIN IMMEDIATE; ") + kSchema + "; PRAGMA application_id = " +
-                            std::to_string(kStoreAppId) + "; PRAGMA user_version = " +
-                            std::to_string(kStoreVersion) + "; COMMIT";
+    const std::string sql = std::string("BEGIN IMMEDIATE; ") + kSchema +
+                            "; PRAGMA application_id = " + std::to_string(kStoreAppId) +
+                            "; PRAGMA user_version = " + std::to_string(kStoreVersion) + "; COMMIT";
     if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return fail();
     return {};
 }
 
 SqlitePreferences::OpenStep SqlitePreferences::load_rows() {
-    auto fail = [this](int rc) {
-        return OpenStep{is_content_error(rc) ? OpenStep::unreadable : OpenStep::failed, sqlite3_errmsg(db_)};
-    };
+    auto fail = [this](int rc) { return OpenStep::from_error(rc, db_); };
     auto bad = [](std::string message) { return OpenStep{OpenStep::unreadable, std::move(message)}; };
     sqlite3_stmt* raw = nullptr;
 
@@ -251,9 +260,9 @@ SqlitePreferences::OpenStep SqlitePreferences::load_rows() {
     int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &raw, nullptr);
     Stmt check(raw);
     if (rc != SQLITE_OK) return fail(rc);
-    if ((rc = sqlite3_step(check.get())) != SQLITE_ROW) return fail(rc == SQLITE_DONE ? SQLITE_CORRUPT : rc);
-    std::string verdict(reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0)),
-                        static_cast<size_t>(sqlite3_column_bytes(check.get(), 0)));
+    if ((rc = sqlite3_step(check.get())) != SQLITE_ROW)
+        return rc == SQLITE_DONE ? bad("integrity check gave no answer") : fail(rc);
+    std::string verdict = column_string(check.get(), 0);
     if (verdict != "ok") {
         std::replace(verdict.begin(), verdict.end(), '\n', ' ');  // the error is one line
         if (verdict.size() > 160) verdict = verdict.substr(0, 160) + "...";
@@ -267,8 +276,7 @@ SqlitePreferences::OpenStep SqlitePreferences::load_rows() {
     sqlite3_stmt* s = select.get();
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
         if (sqlite3_column_type(s, 0) != SQLITE_TEXT) return bad("a key that is not text");
-        std::string key(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)),
-                        static_cast<size_t>(sqlite3_column_bytes(s, 0)));
+        std::string key = column_string(s, 0);
         Entry entry;
         entry.live = true;
         const int kind = sqlite3_column_int(s, 1);
@@ -291,9 +299,9 @@ SqlitePreferences::OpenStep SqlitePreferences::load_rows() {
                 entry.value = static_cast<float>(v);
             }
         } else if (kind == kKindString) {
-            if (sqlite3_column_type(s, 4) != SQLITE_TEXT) return bad("key " + key + " has a bad string value");
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 4));
-            entry.value = std::string(text, static_cast<size_t>(sqlite3_column_bytes(s, 4)));
+            if (sqlite3_column_type(s, 4) != SQLITE_TEXT)
+                return bad("key " + key + " has a bad string value");
+            entry.value = column_string(s, 4);
         } else {
             return bad("key " + key + " has unknown kind " + std::to_string(kind));
         }
@@ -305,7 +313,7 @@ SqlitePreferences::OpenStep SqlitePreferences::load_rows() {
 
 void SqlitePreferences::close_db() {
     ready_ = false;
-    for (sqlite3_stmt** s : {&begin_, &commit_, &rollback_, &upsert_, &delete_, &clear_}) {
+    for (sqlite3_stmt** s : {&begin_, &commit_, &rollback_, &write_, &delete_, &clear_}) {
         sqlite3_finalize(*s);
         *s = nullptr;
     }
@@ -413,24 +421,22 @@ bool SqlitePreferences::write_pending(std::string* error) {
     for (Map::iterator it : dirty_) {
         const std::string& key = it->first;
         const Entry& e = it->second;
-        sqlite3_stmt* s = e.live ? upsert_ : delete_;
-        sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        sqlite3_stmt* s = e.live ? write_ : delete_;
+        int bound = sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
         if (e.live) {
-            sqlite3_bind_null(s, 3);
-            sqlite3_bind_null(s, 4);
-            sqlite3_bind_null(s, 5);
+            bound |= sqlite3_bind_null(s, 3) | sqlite3_bind_null(s, 4) | sqlite3_bind_null(s, 5);
             if (const int* i = std::get_if<int>(&e.value)) {
-                sqlite3_bind_int(s, 2, kKindInt);
-                sqlite3_bind_int(s, 3, *i);
+                bound |= sqlite3_bind_int(s, 2, kKindInt) | sqlite3_bind_int(s, 3, *i);
             } else if (const float* f = std::get_if<float>(&e.value)) {
-                sqlite3_bind_int(s, 2, kKindFloat);
-                sqlite3_bind_double(s, 4, static_cast<double>(*f));
+                bound |=
+                    sqlite3_bind_int(s, 2, kKindFloat) | sqlite3_bind_double(s, 4, static_cast<double>(*f));
             } else {
                 const std::string& text = std::get<std::string>(e.value);
-                sqlite3_bind_int(s, 2, kKindString);
-                sqlite3_bind_text(s, 5, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+                bound |= sqlite3_bind_int(s, 2, kKindString) |
+                         sqlite3_bind_text(s, 5, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
             }
         }
+        if (bound != SQLITE_OK) return abandon();
         if (!run(s)) return abandon();
     }
     if (!run(commit_)) return abandon();

@@ -22,10 +22,10 @@ public:
     // no file. A file that is not a readable store is renamed to "<path>.corrupt-<n>" (a
     // fresh n) and an empty store takes its place; *error_line then says so. Returns null,
     // with *error_line set, only when no store can be opened at `path` (permissions, lock,
-    // I/O error); the file is then left as it is.
+    // I/O error, an empty path); the file is then left as it is.
     static std::unique_ptr<SqlitePreferences> open(const std::string& path, std::string* error_line);
 
-    // Flushes, so an orderly shutdown loses nothing.
+    // Flushes, so an orderly shutdown loses nothing; call flush() first to see its errors.
     ~SqlitePreferences() override;
     SqlitePreferences(const SqlitePreferences&) = delete;
     SqlitePreferences& operator=(const SqlitePreferences&) = delete;
@@ -76,7 +76,7 @@ private:
     sqlite3_stmt* begin_ = nullptr;
     sqlite3_stmt* commit_ = nullptr;
     sqlite3_stmt* rollback_ = nullptr;
-    sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* write_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;
     sqlite3_stmt* clear_ = nullptr;
     bool ready_ = false;

@@ -42,10 +42,17 @@ Object& World::create_object(std::string name, Object* parent, bool activate) {
     auto o = std::make_unique<Object>(*this, ObjectHandle{}, std::move(name));
     Object* raw = o.get();
     alloc_slot(std::move(o));
-    tags_[raw->tag_].push_back(raw->handle_);
-    if (parent) raw->set_parent(parent, false);
+    tags_[raw->tag_].handles.push_back(raw->handle_);
+    if (parent) link_parent(*raw, *parent);
     if (activate) activate_tree(*raw);
     return *raw;
+}
+
+// A fresh object joins its parent without any hooks; activation comes with activate_tree.
+void World::link_parent(Object& child, Object& parent) {
+    child.parent_ = parent.handle_;
+    parent.children_.push_back(child.handle_);
+    child.touch_pose();
 }
 
 bool World::is_gone(const Object& o) const { return o.destroying_ || o.hidden_; }
@@ -69,25 +76,26 @@ std::size_t World::object_count() const {
 
 void World::set_tag(Object& o, std::string_view tag) {
     if (o.tag_ == tag) return;
-    auto& old = tags_[o.tag_];
-    old.erase(std::remove(old.begin(), old.end(), o.handle_), old.end());
+    // Usually just added (scene builds tag fresh objects): search from the back.
+    auto& old = tags_[o.tag_].handles;
+    if (auto it = std::find(old.rbegin(), old.rend(), o.handle_); it != old.rend()) old.erase(std::next(it).base());
     o.tag_ = std::string(tag);
-    tags_[o.tag_].push_back(o.handle_);
+    tags_[o.tag_].handles.push_back(o.handle_);
 }
 
 Object* World::find_with_tag(std::string_view tag) const {
-    auto it = tags_.find(std::string(tag));
+    auto it = tags_.find(tag);
     if (it == tags_.end()) return nullptr;
-    for (auto h : it->second)
+    for (auto h : it->second.handles)
         if (Object* o = get(h); o && o->active_in_hierarchy_ && !o->hidden_) return o;
     return nullptr;
 }
 
 std::vector<Object*> World::find_all_with_tag(std::string_view tag) const {
     std::vector<Object*> out;
-    auto it = tags_.find(std::string(tag));
+    auto it = tags_.find(tag);
     if (it == tags_.end()) return out;
-    for (auto h : it->second)
+    for (auto h : it->second.handles)
         if (Object* o = get(h); o && o->active_in_hierarchy_ && !o->hidden_) out.push_back(o);
     return out;
 }
@@ -130,7 +138,7 @@ Component* World::add_component(Object& o, std::unique_ptr<Component> c) {
         physics_list_.push_back(raw);
     }
     if (physics_) physics_->component_added(*raw);
-    if (o.active_in_hierarchy_ && !o.hidden_) {
+    if (o.active_in_hierarchy_ && !o.hidden_ && !o.destroying_) {
         raw->created_ = true;
         raw->on_create();
         if (raw->enabled_ && o.active_in_hierarchy_) {
@@ -185,7 +193,8 @@ void World::refresh_tree(Object& o, bool parent_active, std::vector<Component*>&
 void World::set_active(Object& o, bool active) {
     if (o.active_self_ == active) return;
     o.active_self_ = active;
-    if (o.hidden_) return;
+    // A destroying object gets no further calls; its end-of-life hooks come with the flush.
+    if (o.hidden_ || o.destroying_) return;
     std::vector<Component*> on, off;
     Object* parent = o.parent();
     refresh_tree(o, parent ? parent->active_in_hierarchy_ : true, on, off);
@@ -271,10 +280,12 @@ void World::compact_lists() {
 }
 
 // Calls the end-of-life hooks of a tree (children first), then frees it.
-void World::release_tree(Object& o) {
+void World::release_tree(Object& o, bool parent_going) {
     for (auto h : std::vector<ObjectHandle>(o.children_))
-        if (Object* ch = get_even_if_destroying(h)) release_tree(*ch);
-    for (auto& c : o.components_) {
+        if (Object* ch = get_even_if_destroying(h)) release_tree(*ch, true);
+    // Index loop: an on_destroy may add components to the object.
+    for (std::size_t i = 0; i < o.components_.size(); ++i) {
+        Component* c = o.components_[i].get();
         if (c->destroyed_) continue;
         if (c->created_ && c->enabled_ && o.active_in_hierarchy_) c->on_disable();
         if (c->created_) c->on_destroy();
@@ -283,15 +294,19 @@ void World::release_tree(Object& o) {
         if (physics_) physics_->component_removed(*c);
         unlist(*c);
     }
-    auto& bucket = tags_[o.tag_];
-    bucket.erase(std::remove(bucket.begin(), bucket.end(), o.handle_), bucket.end());
-    if (Object* p = get_even_if_destroying(o.parent_)) {
+    // A parent going in the same release drops its whole child list with itself.
+    if (Object* p = parent_going ? nullptr : get_even_if_destroying(o.parent_)) {
         auto& ch = p->children_;
         ch.erase(std::remove(ch.begin(), ch.end(), o.handle_), ch.end());
     }
     const std::uint32_t index = o.handle_.index;
     ++generations_[index];
     if (generations_[index] == 0) ++generations_[index];
+    TagBucket& bucket = tags_[o.tag_];
+    if (++bucket.stale > 32 && bucket.stale * 2 > bucket.handles.size()) {
+        std::erase_if(bucket.handles, [this](ObjectHandle h) { return !get_even_if_destroying(h); });
+        bucket.stale = 0;
+    }
     free_slots_.push_back(index);
     std::unique_ptr<Object> dead = std::move(slots_[index]);
     dead.reset();
@@ -411,17 +426,21 @@ void World::load_scene_now(const std::string& name) {
 }
 
 void World::load_scene_file(const std::string& file, const std::string& name) {
-    SceneData data = SceneBuilder::parse_scene_file(file, registry_);  // throws before anything changes
+    load_scene_data(SceneBuilder::parse_scene_file(file, registry_), name);  // throws before anything changes
+}
+
+void World::load_scene_data(const SceneData& data, const std::string& name) {
+    const std::string& file = data.file;
     // Everything not kept alive goes, with its hooks, before the new scene exists.
     for (auto& o : slots_)
         if (o && !o->keep_alive_ && o->parent_.empty() && !o->destroying_) destroy(*o);
     flush_destroys();
+    SceneBuilder builder(*this, file);
+    std::vector<Object*> roots = builder.build_scene_checked(data);  // nothing has run yet
     scene_name_ = data.name.empty() ? name : data.name;
     if (!name.empty()) scene_name_ = name;
     templates_ = data.templates;
     game_.trace_event({{"event", "scene_load"}, {"scene", scene_name_}});
-    SceneBuilder builder(*this, file);
-    std::vector<Object*> roots = builder.build_scene(data);
     for (Object* r : roots)
         if (r->active_in_hierarchy_ == false) activate_tree(*r);
     const std::size_t n = all_list_.size();

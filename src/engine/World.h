@@ -22,6 +22,7 @@ struct TypeInfo;
 
 // A template of a scene file: the JSON of one object tree, cloned on demand.
 struct TemplateData;
+struct SceneData;
 
 // Receives the host's physics duties; the physics layer implements it.
 class PhysicsHooks {
@@ -88,6 +89,8 @@ public:
     // Loads a scene now (start of the run, and the end-of-frame step). Throws LoadError.
     void load_scene_now(const std::string& name);
     void load_scene_file(const std::string& file, const std::string& name);
+    // The same with a file already read (and checked) by the caller.
+    void load_scene_data(const SceneData& data, const std::string& name);
 
     // Frame phases.
     void run_starts();
@@ -113,9 +116,10 @@ private:
 
     ObjectHandle alloc_slot(std::unique_ptr<Object> o);
     void activate_tree(Object& root);
+    void link_parent(Object& child, Object& parent);
     void refresh_tree(Object& o, bool parent_active, std::vector<Component*>& went_on, std::vector<Component*>& went_off);
     void mark_destroying(Object& o);
-    void release_tree(Object& o);
+    void release_tree(Object& o, bool parent_going = false);
     void unlist(Component& c);
     void compact_lists();
     void queue_start(Component& c);
@@ -128,7 +132,17 @@ private:
     std::vector<std::unique_ptr<Object>> slots_;
     std::vector<std::uint32_t> generations_;
     std::vector<std::uint32_t> free_slots_;
-    std::unordered_map<std::string, std::vector<ObjectHandle>> tags_;
+    // Objects by tag, in creation order. Destroyed objects leave stale handles (their
+    // generation no longer matches) that are dropped in bulk, so a flush stays linear.
+    struct TagBucket {
+        std::vector<ObjectHandle> handles;
+        std::size_t stale = 0;
+    };
+    struct StringHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, TagBucket, StringHash, std::equal_to<>> tags_;
 
     std::uint64_t next_serial_ = 1;
     std::vector<Component*> frame_list_;

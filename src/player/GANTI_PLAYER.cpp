@@ -2,6 +2,7 @@
 
 #include "engine/Registry.h"
 #include "player/PlayerControlFps.h"
+#include "player/Player_AI_mode.h"
 
 namespace kedai {
 

@@ -5,13 +5,14 @@ namespace kedai {
 
 template <class T> class TypeBuilder;
 class PlayerControlFps;
+class Player_AI_mode;
 
 // Switches control between two characters: one controller on, the other run by its AI runner.
 class GANTI_PLAYER : public Component {
 public:
     ObjectRef player_1, player_2, camera_player_1, camera_player_2, PANEL_GANTI_1, PANEL_GANTI_2;
     Ref<PlayerControlFps> script_player_1, script_player_2;
-    Ref<Component> script_AI_player_1, script_AI_player_2;
+    Ref<Player_AI_mode> script_AI_player_1, script_AI_player_2;
 
     void GANTI_ke_player_1();
     void GANTI_ke_player_2();

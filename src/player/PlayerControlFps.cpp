@@ -7,6 +7,7 @@
 #include "engine/DebugText.h"
 #include "engine/Game.h"
 #include "engine/Registry.h"
+#include "player/Player_AI_mode.h"
 
 namespace kedai {
 
@@ -182,8 +183,7 @@ bool PlayerControlFps::ai_runner_present() const {
     bool found = false;
     world().for_each_object([&](Object& o) {
         if (found || !o.active_in_hierarchy()) return;
-        for (auto& c : o.components())
-            if (c->type_name() == "Player_AI_mode" && c->active_and_enabled()) found = true;
+        if (auto* ai = o.get_component<Player_AI_mode>(); ai && ai->active_and_enabled()) found = true;
     });
     return found;
 }
@@ -206,6 +206,7 @@ void PlayerControlFps::revive_steps() {
     bisaloncat = true;
     self.set_position({f.saveposX, f.saveposY + 2, f.saveposZ});
     const int v = f.intervalinter;
+    log_info("revived at the respawn point");
     SHOWINTER();
     if (v <= 1) f.intervalinter += 1;
     f.RESETpos = true;
@@ -349,7 +350,9 @@ void PlayerControlFps::on_trigger_enter(Object& other) {
         }
         f.PLAYERSUDAHFINISH = true;
         show_panel(PANELWIN);
-        log_info("finish reached in " + s);
+        log_info("finish reached in " + s + ": money " + std::to_string(records().PlayerInventory.UANG) + ", best deaths " +
+                 std::to_string(g.saveHIGHSCOREDEAD) + ", best time " + std::to_string(g.saveHIGHSCOREtimer) + ":" +
+                 std::to_string(g.saveHIGHSCOREdetik));
     }
     if (tag == "TANAHANIM") {
         sedang_di_TANAHANIM = true;
@@ -389,7 +392,8 @@ void PlayerControlFps::on_trigger_enter(Object& other) {
             p.set_int("interval_checkpoint", interval_checkpoint);
             start_routine("aktifkanbool", aktifkanbool());
             sudahkenaCHECKPOINT = true;
-            log_info("checkpoint " + std::to_string(g.LEVELBERAPASEKARANG) + " reached");
+            log_info("checkpoint counted: LEVELBERAPASEKARANG " + std::to_string(g.LEVELBERAPASEKARANG) + ", money " +
+                     std::to_string(records().PlayerInventory.UANG));
         }
     }
     if (tag == "jurang" && !IsGround) {
@@ -467,7 +471,7 @@ void PlayerControlFps::PLAYERrestartgame() {
     p.set_int("saveSCOREtimer" + s, 0);
     p.set_int("saveDEAD" + s, 0);
     f.PLAYERSUDAHFINISH = false;
-    log_info("level restarted");
+    log_info("level restarted at the start position");
 }
 
 void PlayerControlFps::VICTORY() {

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <bit>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -21,12 +23,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class PrefsDir : public ::testing::Test {
+class PreferencesFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("kedai-prefs-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() / ("kedai-prefs-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -47,7 +48,8 @@ std::unique_ptr<SqlitePreferences> open_clean(const std::string& path) {
 // A value as text that tells every float bit pattern apart.
 std::string describe(const PrefValue& v) {
     if (const int* i = std::get_if<int>(&v)) return "int " + std::to_string(*i);
-    if (const float* f = std::get_if<float>(&v)) return "float " + std::to_string(std::bit_cast<std::uint32_t>(*f));
+    if (const float* f = std::get_if<float>(&v))
+        return "float " + std::to_string(std::bit_cast<std::uint32_t>(*f));
     return "string " + std::get<std::string>(v);
 }
 
@@ -75,7 +77,8 @@ void exec_sql(const std::string& path, const std::string& sql) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
     char* message = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK)
+        << (message ? message : "");
     sqlite3_free(message);
     sqlite3_close(db);
 }
@@ -106,19 +109,21 @@ TEST(Preferences, ReadsByKindWithDefaults) {
         float as_float;
         const char* as_string;
     };
+    // "mone": a prefix of a stored key is another key.
     const Case cases[] = {
         {"money", 500, -2.5f, "def"},
         {"volume", -1, 0.25f, "def"},
         {"name", -1, -2.5f, "Budi"},
         {"missing", -1, -2.5f, "def"},
-        {"mone", -1, -2.5f, "def"},  // a prefix of a stored key is another key
+        {"mone", -1, -2.5f, "def"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         EXPECT_EQ(prefs->get_int(c.key, -1), c.as_int);
         EXPECT_EQ(prefs->get_float(c.key, -2.5f), c.as_float);
         EXPECT_EQ(prefs->get_string(c.key, "def"), c.as_string);
-        EXPECT_EQ(prefs->has_key(c.key), std::string_view(c.key) != "missing" && std::string_view(c.key) != "mone");
+        EXPECT_EQ(prefs->has_key(c.key),
+                  std::string_view(c.key) != "missing" && std::string_view(c.key) != "mone");
     }
 }
 
@@ -152,19 +157,23 @@ TEST(Preferences, ForEachListsLiveKeysInByteOrder) {
     EXPECT_EQ(keys, (std::vector<std::string>{"B", "a", "a10", "a2", "b", "\xC3\xA9"}));
 }
 
-TEST_F(PrefsDir, EachCommitReachesTheFileAsTheGameSawIt) {
+TEST_F(PreferencesFile, EachCommitReachesTheFileAsTheGameSawIt) {
     const std::string path = file("nested/deeper/prefs.db");  // the folders do not exist yet
     auto model = open_clean(":memory:");
     using Op = std::function<void(Preferences&)>;
     const std::vector<std::pair<const char*, std::vector<Op>>> frames = {
-        {"first writes", {[](Preferences& p) { p.set_int("a", 1); }, [](Preferences& p) { p.set_float("b", 0.5f); },
-                          [](Preferences& p) { p.set_string("c", "x"); }}},
+        {"first writes",
+         {[](Preferences& p) { p.set_int("a", 1); }, [](Preferences& p) { p.set_float("b", 0.5f); },
+          [](Preferences& p) { p.set_string("c", "x"); }}},
         {"overwrite with another kind", {[](Preferences& p) { p.set_string("a", "one"); }}},
         {"delete a committed key", {[](Preferences& p) { p.delete_key("b"); }}},
-        {"set then delete a new key", {[](Preferences& p) { p.set_int("d", 4); }, [](Preferences& p) { p.delete_key("d"); }}},
-        {"delete then set again", {[](Preferences& p) { p.delete_key("c"); }, [](Preferences& p) { p.set_string("c", "y"); }}},
+        {"set then delete a new key",
+         {[](Preferences& p) { p.set_int("d", 4); }, [](Preferences& p) { p.delete_key("d"); }}},
+        {"delete then set again",
+         {[](Preferences& p) { p.delete_key("c"); }, [](Preferences& p) { p.set_string("c", "y"); }}},
         {"same value again", {[](Preferences& p) { p.set_string("c", "y"); }}},
-        {"delete all then one write", {[](Preferences& p) { p.delete_all(); }, [](Preferences& p) { p.set_int("e", 5); }}},
+        {"delete all then one write",
+         {[](Preferences& p) { p.delete_all(); }, [](Preferences& p) { p.set_int("e", 5); }}},
         {"delete all only", {[](Preferences& p) { p.delete_all(); }}},
         {"write after delete all", {[](Preferences& p) { p.set_int("f", 6); }}},
     };
@@ -182,7 +191,7 @@ TEST_F(PrefsDir, EachCommitReachesTheFileAsTheGameSawIt) {
     }
 }
 
-TEST_F(PrefsDir, CrashLosesOnlyWritesNotYetCommitted) {
+TEST_F(PreferencesFile, CrashLosesOnlyWritesNotYetCommitted) {
     const std::string path = file("prefs.db");
     open_clean(path)->set_int("money", 500);  // closing flushes
     crash_after(path, [](SqlitePreferences& prefs) {
@@ -196,7 +205,29 @@ TEST_F(PrefsDir, CrashLosesOnlyWritesNotYetCommitted) {
     EXPECT_FALSE(after->has_key("pending"));
 }
 
-TEST_F(PrefsDir, OpenStoreIsOwnedAndNotMovedAsideBySecondOpen) {
+TEST_F(PreferencesFile, FailedCommitIsReportedAndRetried) {
+    const std::string path = file("prefs.db");
+    open_clean(path)->set_int("money", 500);
+    crash_after(path, [](SqlitePreferences& prefs) {
+        // The disk is "full": files may not grow past 1 KiB, so the WAL cannot take the frame.
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit roomy{};
+        ::getrlimit(RLIMIT_FSIZE, &roomy);
+        rlimit full = roomy;
+        full.rlim_cur = 1024;
+        ::setrlimit(RLIMIT_FSIZE, &full);
+        prefs.set_int("money", 600);
+        prefs.commit();
+        if (prefs.last_error().rfind("preferences: commit to ", 0) != 0) std::_Exit(5);
+        if (prefs.get_int("money", 0) != 600) std::_Exit(6);
+        ::setrlimit(RLIMIT_FSIZE, &roomy);
+        prefs.commit();
+        if (!prefs.last_error().empty()) std::_Exit(7);
+    });
+    EXPECT_EQ(open_clean(path)->get_int("money", 0), 600);
+}
+
+TEST_F(PreferencesFile, OpenStoreIsOwnedAndNotMovedAsideBySecondOpen) {
     const std::string path = file("prefs.db");
     open_clean(path)->set_int("money", 500);
     auto game = open_clean(path);  // opened, nothing written yet
@@ -209,7 +240,7 @@ TEST_F(PrefsDir, OpenStoreIsOwnedAndNotMovedAsideBySecondOpen) {
     EXPECT_EQ(open_clean(path)->get_int("money", 0), 600);
 }
 
-TEST_F(PrefsDir, ValuesRoundTripExactly) {
+TEST_F(PreferencesFile, ValuesRoundTripExactly) {
     const std::string path = file("prefs.db");
     const float floats[] = {0.1f,
                             1e-38f,
@@ -228,7 +259,8 @@ TEST_F(PrefsDir, ValuesRoundTripExactly) {
         auto prefs = open_clean(path);
         for (size_t i = 0; i < std::size(floats); ++i) prefs->set_float("f" + std::to_string(i), floats[i]);
         for (size_t i = 0; i < std::size(ints); ++i) prefs->set_int("i" + std::to_string(i), ints[i]);
-        for (size_t i = 0; i < std::size(strings); ++i) prefs->set_string("s" + std::to_string(i), strings[i]);
+        for (size_t i = 0; i < std::size(strings); ++i)
+            prefs->set_string("s" + std::to_string(i), strings[i]);
     }
     auto prefs = open_clean(path);
     for (size_t i = 0; i < std::size(floats); ++i) {
@@ -240,11 +272,13 @@ TEST_F(PrefsDir, ValuesRoundTripExactly) {
             EXPECT_EQ(std::bit_cast<std::uint32_t>(back), std::bit_cast<std::uint32_t>(floats[i]));
         }
     }
-    for (size_t i = 0; i < std::size(ints); ++i) EXPECT_EQ(prefs->get_int("i" + std::to_string(i), 42), ints[i]);
-    for (size_t i = 0; i < std::size(strings); ++i) EXPECT_EQ(prefs->get_string("s" + std::to_string(i), "?"), strings[i]);
+    for (size_t i = 0; i < std::size(ints); ++i)
+        EXPECT_EQ(prefs->get_int("i" + std::to_string(i), 42), ints[i]);
+    for (size_t i = 0; i < std::size(strings); ++i)
+        EXPECT_EQ(prefs->get_string("s" + std::to_string(i), "?"), strings[i]);
 }
 
-TEST_F(PrefsDir, UnreadableStoreIsMovedAsideAndAFreshOneStarts) {
+TEST_F(PreferencesFile, UnreadableStoreIsMovedAsideAndAFreshOneStarts) {
     struct Case {
         const char* name;
         std::function<void(const std::string& path)> spoil;
@@ -303,7 +337,8 @@ TEST_F(PrefsDir, UnreadableStoreIsMovedAsideAndAFreshOneStarts) {
             EXPECT_EQ(line.rfind("preferences: store " + path + " is unreadable (", 0), 0u) << line;
             EXPECT_NE(line.find(c.reason), std::string::npos) << line;
             EXPECT_EQ(line.find('\n'), std::string::npos) << line;
-            EXPECT_NE(line.find("); moved aside to " + moved + ", starting from defaults"), std::string::npos) << line;
+            EXPECT_NE(line.find("); moved aside to " + moved + ", starting from defaults"), std::string::npos)
+                << line;
             // Moved as it was, with its WAL; the first one is not overwritten by the second.
             EXPECT_TRUE(read_bytes(moved) == spoiled);
             if (round == 1 && !spoiled_wal.empty()) {
@@ -343,12 +378,18 @@ TEST(Preferences, DefaultStorePathFollowsTheDataFolder) {
     }
     xdg ? ::setenv("XDG_DATA_HOME", xdg->c_str(), 1) : ::unsetenv("XDG_DATA_HOME");
     home ? ::setenv("HOME", home->c_str(), 1) : ::unsetenv("HOME");
+
+    std::string line;
+    EXPECT_FALSE(SqlitePreferences::open("", &line));  // not a silent temporary store
+    EXPECT_NE(line, "");
 }
 
 TEST(FloatText, IsTheShortestRoundTripText) {
     const std::pair<float, const char*> cases[] = {
-        {1.5f, "1.5"}, {0.1f, "0.1"}, {-3.0f, "-3"}, {0.0f, "0"}, {-0.0f, "-0"},
-        {123456.789f, "123456.79"}, {1e-7f, "1e-07"}, {16777216.0f, "16777216"},
+        {1.5f, "1.5"},    {0.1f, "0.1"},
+        {-3.0f, "-3"},    {0.0f, "0"},
+        {-0.0f, "-0"},    {123456.789f, "123456.79"},
+        {1e-7f, "1e-07"}, {16777216.0f, "16777216"},
     };
     for (const auto& [value, text] : cases) EXPECT_EQ(float_text(value), text);
     for (float v : {0.1f, 1e-38f, 123456.789f, std::numeric_limits<float>::denorm_min(),

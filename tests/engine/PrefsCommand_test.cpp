@@ -28,9 +28,8 @@ Outcome run(std::vector<std::string> args) {
 class PrefsCommand : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("kedai-prefs-cmd-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() / ("kedai-prefs-cmd-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         store_ = (dir_ / "save" / "prefs.db").string();
     }
@@ -56,7 +55,10 @@ TEST_F(PrefsCommand, EditsTheStoreTheGameReads) {
         {{"get", "money"}, 0, "500\n", ""},
         {{"get", "volume"}, 0, "0.1\n", ""},
         {{"get", "nama"}, 0, "Budi\tSantoso\n", ""},
-        {{"list"}, 0, "money\tint\t500\nnama\tstring\tBudi\\tSantoso\nposisi_1_x\tfloat\t-3\nvolume\tfloat\t0.1\n", ""},
+        {{"list"},
+         0,
+         "money\tint\t500\nnama\tstring\tBudi\\tSantoso\nposisi_1_x\tfloat\t-3\nvolume\tfloat\t0.1\n",
+         ""},
         {{"set", "money", "string", "lots"}, 0, "", ""},
         {{"get", "money"}, 0, "lots\n", ""},
         {{"delete", "money"}, 0, "", ""},

@@ -9,7 +9,10 @@
 namespace kedai {
 
 void Canvas::describe(TypeBuilder<Canvas>& t) {
-    t.field("render_mode", &Canvas::render_mode).field("scale_factor", &Canvas::scale_factor).field("camera", &Canvas::camera);
+    t.field("render_mode", &Canvas::render_mode)
+        .field("scale_factor", &Canvas::scale_factor)
+        .field("camera", &Canvas::camera)
+        .field("sort_order", &Canvas::sort_order);
 }
 void RectTransform::describe(TypeBuilder<RectTransform>& t) {
     t.field("anchor_min", &RectTransform::anchor_min)
@@ -19,9 +22,14 @@ void RectTransform::describe(TypeBuilder<RectTransform>& t) {
         .field("size", &RectTransform::size);
 }
 void Image::describe(TypeBuilder<Image>& t) {
-    t.field("sprite", &Image::sprite).field("color", &Image::color).field("fill_amount", &Image::fill_amount);
+    t.field("sprite", &Image::sprite)
+        .field("color", &Image::color)
+        .field("fill_amount", &Image::fill_amount)
+        .field("raycast_target", &Image::raycast_target);
 }
-void Text::describe(TypeBuilder<Text>& t) { t.field("text", &Text::text).field("color", &Text::color); }
+void Text::describe(TypeBuilder<Text>& t) {
+    t.field("text", &Text::text).field("color", &Text::color).field("raycast_target", &Text::raycast_target);
+}
 
 bool Button::click() {
     if (!interactable || !active_and_enabled()) return false;

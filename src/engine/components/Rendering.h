@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <map>
 #include <string>
 
@@ -15,6 +16,32 @@ public:
     float field_of_view = 60;
     bool is_main = false;
     static void describe(TypeBuilder<Camera>& t);
+
+    // Screen pixels (x, y; z = distance in front of the camera) to a world point; the view
+    // spans screen_size. Orthographic: the view is 2 * orthographic_size high.
+    Vec3 screen_to_world_point(const Vec3& screen, Vec2 screen_size) const {
+        const float h = screen_size.y > 0 ? screen_size.y : 1.0f;
+        const float aspect = screen_size.x > 0 ? screen_size.x / h : 1.0f;
+        const float half_h = orthographic ? orthographic_size
+                                          : screen.z * std::tan(glm::radians(field_of_view) * 0.5f);
+        const Vec2 ndc{(screen_size.x > 0 ? screen.x / screen_size.x : 0.5f) * 2 - 1, screen.y / h * 2 - 1};
+        const Vec3 local{ndc.x * half_h * aspect, ndc.y * half_h, screen.z};
+        return object().position() + object().rotation() * local;
+    }
+    // The first active, enabled camera marked is_main, else the first on an object tagged
+    // "MainCamera"; null when there is none.
+    static Camera* main(const World& world) {
+        Camera* tagged = nullptr;
+        Camera* found = nullptr;
+        world.for_each_object([&](Object& o) {
+            if (found || !o.active_in_hierarchy()) return;
+            auto* c = o.get_component<Camera>();
+            if (!c || !c->enabled()) return;
+            if (c->is_main) found = c;
+            else if (!tagged && o.compare_tag("MainCamera")) tagged = c;
+        });
+        return found ? found : tagged;
+    }
 };
 
 class Light : public Component {

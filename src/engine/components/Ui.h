@@ -9,12 +9,16 @@ namespace kedai {
 class Registry;
 template <class T> class TypeBuilder;
 
-// A UI root. Layout and pointer routing build on these fields.
+// A UI root. Layout and pointer routing build on these fields. A root canvas spans the
+// screen in canvas units (screen pixels / scale_factor), origin at its centre, y up; in
+// "camera" mode it fills the camera's view, so screen points map the same way and the
+// camera is the event camera the pointer events report.
 class Canvas : public Component {
 public:
     std::string render_mode = "overlay";  // "overlay" or "camera"
     float scale_factor = 1;
     ObjectRef camera;
+    int sort_order = 0;  // among root canvases: higher is drawn (and hit) on top
     static void describe(TypeBuilder<Canvas>& t);
 };
 
@@ -24,7 +28,7 @@ public:
     Vec2 anchor_max{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
     Vec2 anchored_position{0, 0};
-    Vec2 size{100, 100};
+    Vec2 size{100, 100};  // the size beyond the anchors' span: the full size when the anchors meet
     static void describe(TypeBuilder<RectTransform>& t);
 };
 
@@ -33,6 +37,7 @@ public:
     std::string sprite;
     Vec4 color{1, 1, 1, 1};
     float fill_amount = 1;
+    bool raycast_target = true;  // a press on it reaches the UI (see UiSystem.h)
     static void describe(TypeBuilder<Image>& t);
 };
 
@@ -40,6 +45,7 @@ class Text : public Component {
 public:
     std::string text;
     Vec4 color{1, 1, 1, 1};
+    bool raycast_target = true;
     static void describe(TypeBuilder<Text>& t);
 };
 
@@ -84,6 +90,29 @@ public:
     float Horizontal() const;
     float Vertical() const;
     static void describe(TypeBuilder<Joystick>& t);
+};
+
+class Camera;
+
+// One pointer's event as the UI delivers it. Positions are screen pixels.
+struct PointerEventData {
+    int pointer_id = 0;
+    Vec2 position{0};
+    Vec2 delta{0};           // movement since the previous event of this press
+    Vec2 press_position{0};
+    Camera* press_event_camera = nullptr;  // the pressed canvas's camera in "camera" mode, else none
+    ObjectRef pointer_press;  // the object whose handlers got the press
+};
+
+// Implemented by components that take pointer events. A press goes to the handlers of the
+// nearest object, from the topmost element hit upward, that has an enabled one; its drags
+// and its release go to the same object. Valid only during the call.
+class PointerHandler {
+public:
+    virtual ~PointerHandler() = default;
+    virtual void on_pointer_down(const PointerEventData& e) {}
+    virtual void on_drag(const PointerEventData& e) {}
+    virtual void on_pointer_up(const PointerEventData& e) {}
 };
 
 }  // namespace kedai

@@ -1,0 +1,229 @@
+// Host runtime costs: frame dispatch, routine resumes and starts, scene loading.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <new>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Component.h"
+#include "engine/Game.h"
+#include "engine/Registry.h"
+#include "engine/SceneBuilder.h"
+
+// Counts every global allocation in this binary, so a benchmark can report allocations per
+// iteration. Counting only: the allocation itself is the usual malloc (GCC cannot see that
+// the replaced pair matches, hence the pragma).
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+namespace {
+std::atomic<std::uint64_t> g_news{0};
+}
+void* operator new(std::size_t n) {
+    g_news.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace kedai {
+namespace {
+
+class Tick : public Component {
+public:
+    int frames = 0;
+    void on_frame() override { ++frames; }
+    static void describe(TypeBuilder<Tick>&) {}
+};
+
+class Waiter : public Component {
+public:
+    int resumes = 0;
+    int finished = 0;
+    Routine loop() {
+        for (;;) {
+            co_await next_frame();
+            ++resumes;
+        }
+    }
+    Routine short_one() {
+        co_await next_frame();
+        ++finished;
+    }
+    static void describe(TypeBuilder<Waiter>&) {}
+};
+
+// A scene component with a few fields and a reference, like most game components.
+class Holder : public Component {
+public:
+    float speed = 1;
+    int count = 0;
+    std::string label;
+    Vec3 offset{0};
+    ObjectRef target;
+    static void describe(TypeBuilder<Holder>& t) {
+        t.field("speed", &Holder::speed)
+            .field("count", &Holder::count)
+            .field("label", &Holder::label)
+            .field("offset", &Holder::offset)
+            .field("target", &Holder::target);
+    }
+};
+
+const Registry& bench_registry() {
+    static const Registry r = [] {
+        Registry reg;
+        register_platform_components(reg);
+        reg.add<Tick>("Tick");
+        reg.add<Waiter>("Waiter");
+        reg.add<Holder>("Holder");
+        return reg;
+    }();
+    return r;
+}
+
+GameOptions quiet() {
+    GameOptions o;
+    o.keep_log = false;
+    return o;
+}
+
+void BM_FrameDispatch(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Game game(bench_registry(), quiet());
+    for (int i = 0; i < n; ++i)
+        game.world().create_object("t" + std::to_string(i)).add_component<Tick>();
+    game.step(1);  // starts them
+    for (auto _ : state) game.world().run_frames();
+    state.SetItemsProcessed(state.iterations() * n);
+    state.counters["ns_per_on_frame"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FrameDispatch)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// A whole frame with nothing to do: the fixed cost the next benchmarks include.
+void BM_EmptyFrame(benchmark::State& state) {
+    Game game(bench_registry(), quiet());
+    for (auto _ : state) game.frame();
+}
+BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_RoutineResume(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Game game(bench_registry(), quiet());
+    for (int i = 0; i < n; ++i) {
+        auto* w = game.world().create_object("w" + std::to_string(i)).add_component<Waiter>();
+        w->start_routine("loop", w->loop());
+    }
+    game.step(2);
+    for (auto _ : state) game.frame();
+    state.SetItemsProcessed(state.iterations() * n);
+    state.counters["ns_per_resume"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_RoutineResume)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// Each frame starts 100 one-frame routines and finishes the 100 of the frame before.
+void BM_ShortRoutines(benchmark::State& state) {
+    Game game(bench_registry(), quiet());
+    auto* w = game.world().create_object("w").add_component<Waiter>();
+    auto frame = [&] {
+        for (int i = 0; i < 100; ++i) w->start_routine("short", w->short_one());
+        game.frame();
+    };
+    for (int i = 0; i < 20; ++i) frame();  // warm-up: pool blocks and list capacity
+    const std::size_t blocks = game.world().routines().pool().blocks_allocated();
+    const std::uint64_t news = g_news.load();
+    std::uint64_t frames = 0;
+    for (auto _ : state) {
+        frame();
+        ++frames;
+    }
+    state.SetItemsProcessed(state.iterations() * 100);
+    state.counters["pool_blocks_added"] = static_cast<double>(game.world().routines().pool().blocks_allocated() - blocks);
+    state.counters["pool_blocks"] = static_cast<double>(game.world().routines().pool().blocks_allocated());
+    state.counters["news_per_frame"] = static_cast<double>(g_news.load() - news) / static_cast<double>(frames ? frames : 1);
+}
+BENCHMARK(BM_ShortRoutines)->Unit(benchmark::kMicrosecond);
+
+std::string write_big_scene(int roots, int children) {
+    nlohmann::json objs = nlohmann::json::array();
+    for (int r = 0; r < roots; ++r) {
+        const std::string name = "Root" + std::to_string(r);
+        nlohmann::json kids = nlohmann::json::array();
+        for (int c = 0; c < children; ++c)
+            kids.push_back({{"name", "Kid" + std::to_string(c)},
+                            {"position", {c, 0, 1}},
+                            {"components", {{{"type", "Holder"}, {"speed", 2.5}, {"label", "k"}}}}});
+        objs.push_back({{"name", name},
+                        {"tag", r % 10 == 0 ? "kursi" : "Untagged"},
+                        {"position", {r, 0, 0}},
+                        {"rotation", {0, 90, 0}},
+                        {"components",
+                         {{{"type", "Holder"}, {"count", r}, {"offset", {1, 2, 3}}, {"target", {{"object", name + "/Kid0"}}}},
+                          {{"type", "BoxCollider"}, {"size", {1, 2, 1}}}}},
+                        {"children", kids}});
+    }
+    const auto path = std::filesystem::temp_directory_path() / ("kedai-bench-scene-" + std::to_string(::getpid()) + ".json");
+    std::ofstream(path) << nlohmann::json{{"name", "big"}, {"objects", objs}}.dump();
+    return path.string();
+}
+
+// 2,500 roots with 3 children each: 10,000 objects, 12,500 components, 2,500 references.
+void BM_LoadScene10k(benchmark::State& state) {
+    const std::string file = write_big_scene(2500, 3);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto game = std::make_unique<Game>(bench_registry(), quiet());
+        state.ResumeTiming();
+        game->load(file);
+        state.PauseTiming();
+        benchmark::DoNotOptimize(game->world().object_count());
+        game.reset();
+        state.ResumeTiming();
+    }
+    std::filesystem::remove(file);
+}
+BENCHMARK(BM_LoadScene10k)->Unit(benchmark::kMillisecond);
+
+// Reading the same file as JSON only: the part of a load the engine does not control.
+void BM_ParseScene10k(benchmark::State& state) {
+    const std::string file = write_big_scene(2500, 3);
+    for (auto _ : state) benchmark::DoNotOptimize(read_json_file(file).size());
+    std::filesystem::remove(file);
+}
+BENCHMARK(BM_ParseScene10k)->Unit(benchmark::kMillisecond);
+
+// Destroying a 10,000-object scene (the next scene load's first half).
+void BM_DestroyScene10k(benchmark::State& state) {
+    const std::string file = write_big_scene(2500, 3);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto game = std::make_unique<Game>(bench_registry(), quiet());
+        game->load(file);
+        state.ResumeTiming();
+        for (Object* r : game->world().roots()) game->world().destroy(*r);
+        game->world().flush_destroys();
+        state.PauseTiming();
+        game.reset();
+        state.ResumeTiming();
+    }
+    std::filesystem::remove(file);
+}
+BENCHMARK(BM_DestroyScene10k)->Unit(benchmark::kMillisecond);
+
+// find_with_tag among 10,000 other objects.
+void BM_FindWithTag(benchmark::State& state) {
+    Game game(bench_registry(), quiet());
+    for (int i = 0; i < 10000; ++i) game.world().create_object("o" + std::to_string(i)).set_tag(i % 2 ? "TANAH" : "Untagged");
+    game.world().create_object("player").set_tag("PLAYER");
+    for (auto _ : state) benchmark::DoNotOptimize(game.world().find_with_tag("PLAYER"));
+}
+BENCHMARK(BM_FindWithTag);
+
+}  // namespace
+}  // namespace kedai

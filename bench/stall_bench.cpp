@@ -1,0 +1,82 @@
+// The stall: a whole bot-played day headless, and the logic cost of one frame with 16 customers.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "app/GameRegistry.h"
+#include "core/Records.h"
+#include "engine/BulletPhysics.h"
+#include "engine/Game.h"
+
+namespace kedai {
+namespace {
+
+const std::string kStallScene = std::string(KEDAI_SOURCE_DIR) + "/scenes/stall.json";
+constexpr double kDaySeconds = 1152.8;
+
+using Clock = std::chrono::steady_clock;
+
+// Bullet installed as install_physics does, with the time spent in its steps measured.
+void install_timed_physics(Game& game, double& physics_seconds) {
+    auto physics = std::make_shared<BulletPhysics>(game.world());
+    BulletPhysics* p = physics.get();
+    p->adopt_existing();
+    game.world().set_physics_hooks(p);
+    game.set_physics_step([p, &physics_seconds](float dt) {
+        const auto t0 = Clock::now();
+        p->step(dt);
+        physics_seconds += std::chrono::duration<double>(Clock::now() - t0).count();
+    });
+    game.set_physics_world(std::move(physics));
+}
+
+// The scene's bot plays 1152.8 s of game time at 60 frames/s with real physics; counters give
+// the multiple of real time with and without the physics steps' share.
+void BM_StallBotDay(benchmark::State& state) {
+    double total = 0, physics = 0;
+    for (auto _ : state) {
+        GameOptions opts;
+        opts.keep_log = false;
+        Game game(game_registry(), opts);
+        double phys = 0;
+        install_timed_physics(game, phys);
+        game.load(kStallScene);
+        const auto t0 = Clock::now();
+        game.run_for(kDaySeconds);
+        total += std::chrono::duration<double>(Clock::now() - t0).count();
+        physics += phys;
+    }
+    const double days = static_cast<double>(state.iterations());
+    state.counters["x_real_time"] = kDaySeconds * days / total;
+    state.counters["x_real_time_no_physics"] = kDaySeconds * days / (total - physics);
+    state.counters["physics_share"] = physics / total;
+}
+BENCHMARK(BM_StallBotDay)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One frame of the stall scene's logic (no physics world) with 16 customers walking in,
+// ordering and heading for seats, at table level 4.
+void BM_StallFrame16Customers(benchmark::State& state) {
+    GameOptions opts;
+    opts.keep_log = false;
+    Game game(game_registry(), opts);
+    game.prefs().set_int("MEJALEVELBERAPA", 4);
+    game.load(kStallScene);
+    game.step(1);
+    game.records().PlayerInventory.JAM = 10;
+    auto tmpl = game.world().find_template("Pembeli1");
+    for (int i = 0; i < 16; ++i)
+        game.world().instantiate(Prefab(tmpl), {-30.0f + static_cast<float>(i), 0, -12.0f - static_cast<float>(i % 4)}, Quat(1, 0, 0, 0));
+    game.run_for(6);
+    for (auto _ : state) {
+        // Keep the stall open and the 16 in it: the bench measures a steady frame.
+        game.records().PlayerInventory.JAM = 10;
+        game.frame();
+    }
+    state.counters["customers"] = game.records().PlayerInventory.jumlahPEMBELI;
+}
+BENCHMARK(BM_StallFrame16Customers)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace kedai

@@ -1,0 +1,593 @@
+#include "engine/BulletPhysics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/Component.h"
+#include "engine/Object.h"
+#include "engine/components/Physics.h"
+
+namespace kedai {
+
+namespace {
+
+enum class ShapeKind : std::uint8_t { Box, Sphere, Capsule, Mesh };
+
+// Broadphase groups: static pieces meet only bodies; body parts meet everything.
+constexpr int kStaticGroup = 1;
+constexpr int kBodyGroup = 2;
+constexpr int kAllGroups = kStaticGroup | kBodyGroup;
+
+btVector3 bt(const Vec3& v) { return {v.x, v.y, v.z}; }
+btQuaternion bt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
+Vec3 vec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+Quat quat(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+
+btTransform transform_of(const Object& o) { return btTransform(bt(o.rotation()), bt(o.position())); }
+
+float max_abs(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
+
+// Unity's linear drag slows by 1 / (1 + drag dt); Bullet's damping by (1 - d)^dt.
+float damping_of(float drag) { return drag <= 0 ? 0.0f : std::clamp(1.0f - std::exp(-drag), 0.0f, 1.0f); }
+
+std::unique_ptr<btCollisionShape> box_shape(Vec3 half) {
+    half = glm::max(half, Vec3(0.001f));
+    auto box = std::make_unique<btBoxShape>(bt(half));
+    box->setMargin(std::min(0.04f, 0.5f * std::min({half.x, half.y, half.z})));
+    return box;
+}
+
+std::unique_ptr<btCollisionShape> capsule_shape(float radius, float total_height) {
+    radius = std::max(radius, 0.001f);
+    return std::make_unique<btCapsuleShape>(radius, std::max(0.0f, total_height - 2 * radius));
+}
+
+}  // namespace
+
+struct BulletPhysics::Slot {
+    Collider* collider = nullptr;
+    std::uint64_t serial = 0;
+    ShapeKind kind = ShapeKind::Box;
+    // What the Bullet side was last built from.
+    bool live = false;
+    bool trigger = false;
+    Vec3 center{0};
+    Vec3 dims{0};  // box size; sphere (radius); capsule (radius, height)
+    std::string mesh;
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionObject> own;  // a static piece, or a trigger riding on its body
+    btTransform offset = btTransform::getIdentity();
+    bool warned = false;
+
+    Vec3 read_dims() const {
+        switch (kind) {
+            case ShapeKind::Box: return static_cast<const BoxCollider*>(collider)->size;
+            case ShapeKind::Sphere: return {static_cast<const SphereCollider*>(collider)->radius, 0, 0};
+            case ShapeKind::Capsule: {
+                auto* c = static_cast<const CapsuleCollider*>(collider);
+                return {c->radius, c->height, 0};
+            }
+            case ShapeKind::Mesh: break;
+        }
+        return Vec3(0);
+    }
+    bool spec_changed() const {
+        if (collider->center != center || read_dims() != dims) return true;
+        return kind == ShapeKind::Mesh && static_cast<const MeshCollider*>(collider)->mesh != mesh;
+    }
+    void store_spec() {
+        center = collider->center;
+        dims = read_dims();
+        if (kind == ShapeKind::Mesh) mesh = static_cast<const MeshCollider*>(collider)->mesh;
+    }
+    // Builds the shape for the object's lossy scale; returns the scaled centre.
+    Vec3 build(const Vec3& scale) {
+        const Vec3 s = glm::abs(scale);
+        Vec3 c = center * scale;
+        switch (kind) {
+            case ShapeKind::Box: shape = box_shape(dims * s * 0.5f); break;
+            case ShapeKind::Sphere:
+                shape = std::make_unique<btSphereShape>(std::max(dims.x * std::max({s.x, s.y, s.z}), 0.001f));
+                break;
+            case ShapeKind::Capsule: shape = capsule_shape(dims.x * max_abs(s.x, s.z), dims.y * s.y); break;
+            case ShapeKind::Mesh:
+                // The primitives' meshes: unit cube, 0.5 sphere, 0.5 x 2 capsule, 10 x 10 plane at y = 0.
+                if (mesh == "sphere") {
+                    shape = std::make_unique<btSphereShape>(std::max(0.5f * std::max({s.x, s.y, s.z}), 0.001f));
+                } else if (mesh == "capsule") {
+                    shape = capsule_shape(0.5f * max_abs(s.x, s.z), 2 * s.y);
+                } else if (mesh == "plane") {
+                    constexpr float kHalfThickness = 0.05f;
+                    shape = box_shape({5 * s.x, kHalfThickness, 5 * s.z});
+                    c.y -= kHalfThickness;
+                } else {
+                    if (!warned && mesh != "box")
+                        collider->log_error("MeshCollider: unknown mesh '" + mesh + "'; using a box");
+                    warned = true;
+                    shape = box_shape(s * 0.5f);
+                }
+                break;
+        }
+        offset = btTransform(btQuaternion::getIdentity(), bt(c));
+        return c;
+    }
+};
+
+struct BulletPhysics::Entry {
+    Object* object = nullptr;
+    ObjectHandle handle;
+    std::uint64_t order = 0;  // serial of its first physics component
+    Rigidbody* rb = nullptr;
+    std::vector<Slot> slots;  // by serial
+
+    // Built state.
+    bool dirty = true;
+    bool active = false;
+    bool has_body = false;
+    Vec3 scale{1};
+    std::uint64_t pose = 0;  // pose_version the Bullet side matches
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btCollisionShape> empty;
+    std::vector<int> child_slot;  // body shape child index -> slot
+
+    // Rigidbody values the body was last given.
+    bool kinematic = false;
+    bool gravity = true;
+    bool freeze = false;
+    float mass = 1;
+    float drag = 0;
+    Vec3 velocity{0};
+    Vec3 angular{0};
+
+    Slot* slot_at(const btCollisionObject& co, int part) {
+        const int own = co.getUserIndex();
+        if (own >= 0) return own < static_cast<int>(slots.size()) ? &slots[static_cast<std::size_t>(own)] : nullptr;
+        // Only compound children carry a part index; a single shape leaves it unset.
+        const int idx = compound ? part : 0;
+        if (idx < 0 || idx >= static_cast<int>(child_slot.size())) return nullptr;
+        return &slots[static_cast<std::size_t>(child_slot[static_cast<std::size_t>(idx)])];
+    }
+};
+
+namespace {
+// No pairs inside one object, none between two objects without a Rigidbody.
+struct PairFilter final : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+            !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+            return false;
+        auto* a = static_cast<BulletPhysics::Entry*>(static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
+        auto* b = static_cast<BulletPhysics::Entry*>(static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
+        return a != b && a && b && (a->has_body || b->has_body);
+    }
+};
+}  // namespace
+
+BulletPhysics::BulletPhysics(World& world)
+    : world_(world),
+      config_(std::make_unique<btDefaultCollisionConfiguration>()),
+      dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
+      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
+      filter_(std::make_unique<PairFilter>()),
+      dynamics_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get())) {
+    dynamics_->setGravity(btVector3(0, kGravity, 0));
+    dynamics_->getPairCache()->setOverlapFilterCallback(filter_.get());
+    // Static pieces sleep; their bounds are refreshed when they are moved.
+    dynamics_->setForceUpdateAllAabbs(false);
+}
+
+BulletPhysics::~BulletPhysics() {
+    for (auto& e : entries_) teardown(*e);
+}
+
+std::size_t BulletPhysics::collision_object_count() const {
+    return static_cast<std::size_t>(dynamics_->getNumCollisionObjects());
+}
+
+BulletPhysics::Entry* BulletPhysics::entry_of(Object& o, bool create) {
+    if (auto it = by_object_.find(&o); it != by_object_.end()) return it->second;
+    if (!create) return nullptr;
+    auto e = std::make_unique<Entry>();
+    e->object = &o;
+    e->handle = o.handle();
+    Entry* raw = e.get();
+    entries_.push_back(std::move(e));
+    by_object_[&o] = raw;
+    return raw;
+}
+
+void BulletPhysics::adopt_existing() {
+    world_.for_each_object([&](Object& o) {
+        for (auto& c : o.components())
+            if (!c->destroyed()) component_added(*c);
+    });
+    std::sort(entries_.begin(), entries_.end(), [](const auto& a, const auto& b) { return a->order < b->order; });
+    for (auto& e : entries_)
+        std::sort(e->slots.begin(), e->slots.end(), [](const Slot& a, const Slot& b) { return a.serial < b.serial; });
+}
+
+void BulletPhysics::component_added(Component& c) {
+    Object& o = c.object();
+    if (o.hidden()) return;
+    auto* rb = dynamic_cast<Rigidbody*>(&c);
+    auto* col = rb ? nullptr : dynamic_cast<Collider*>(&c);
+    if (!rb && !col) return;
+    ShapeKind kind = ShapeKind::Box;
+    if (col) {
+        if (dynamic_cast<BoxCollider*>(col)) kind = ShapeKind::Box;
+        else if (dynamic_cast<SphereCollider*>(col)) kind = ShapeKind::Sphere;
+        else if (dynamic_cast<CapsuleCollider*>(col)) kind = ShapeKind::Capsule;
+        else if (dynamic_cast<MeshCollider*>(col)) kind = ShapeKind::Mesh;
+        else return;
+    }
+    Entry* e = entry_of(o, true);
+    if (e->order == 0 || c.creation_serial() < e->order) e->order = c.creation_serial();
+    if (rb) {
+        if (e->rb) return;  // one body per object; a second Rigidbody is ignored
+        e->rb = rb;
+    } else {
+        Slot s;
+        s.collider = col;
+        s.serial = c.creation_serial();
+        s.kind = kind;
+        e->slots.push_back(std::move(s));
+    }
+    e->dirty = true;
+}
+
+void BulletPhysics::component_removed(Component& c) {
+    auto it = by_object_.find(&c.object());
+    if (it == by_object_.end()) return;
+    Entry* e = it->second;
+    auto slot = std::find_if(e->slots.begin(), e->slots.end(), [&](const Slot& s) { return s.collider == &c; });
+    if (e->rb != &c && slot == e->slots.end()) return;
+    teardown(*e);
+    if (e->rb == &c) {
+        e->rb = nullptr;
+    } else {
+        purge_contacts(slot->serial);
+        e->slots.erase(slot);
+    }
+    if (!e->rb && e->slots.empty()) {
+        by_object_.erase(it);
+        entries_.erase(std::find_if(entries_.begin(), entries_.end(), [&](const auto& p) { return p.get() == e; }));
+    }
+}
+
+// Activity and enabled flags are compared at every step.
+void BulletPhysics::object_active_changed(Object&) {}
+
+void BulletPhysics::purge_contacts(std::uint64_t serial) {
+    std::erase_if(contacts_, [&](const Contact& c) { return c.lo == serial || c.hi == serial; });
+}
+
+void BulletPhysics::teardown(Entry& e) {
+    for (Slot& s : e.slots)
+        if (s.own) {
+            dynamics_->removeCollisionObject(s.own.get());
+            s.own.reset();
+        }
+    if (e.body) {
+        dynamics_->removeRigidBody(e.body.get());
+        e.body.reset();
+    }
+    e.compound.reset();
+    e.empty.reset();
+    for (Slot& s : e.slots) s.shape.reset();
+    e.child_slot.clear();
+    e.dirty = true;
+}
+
+void BulletPhysics::step(float dt) {
+    sync_in();
+    dynamics_->stepSimulation(dt, 0);
+    write_back();
+    gather_contacts();
+    dispatch_events();
+}
+
+void BulletPhysics::sync_in() {
+    for (auto& e : entries_) sync_entry(*e);
+}
+
+void BulletPhysics::sync_entry(Entry& e) {
+    Object& o = *e.object;
+    const bool active = o.active_in_hierarchy() && !o.destroying() && !o.hidden();
+    const bool moved = o.pose_version() != e.pose;
+    bool changed = e.dirty || active != e.active || (e.rb != nullptr) != e.has_body;
+    if (!changed && active && moved && o.lossy_scale() != e.scale) changed = true;
+    if (!changed)
+        for (const Slot& s : e.slots) {
+            const bool live = active && s.collider->enabled();
+            if (live != s.live || (live && (s.collider->is_trigger != s.trigger || s.spec_changed()))) {
+                changed = true;
+                break;
+            }
+        }
+    if (changed) {
+        rebuild(e);
+    } else if (active && moved) {
+        if (e.body) e.body->setCenterOfMassTransform(transform_of(o));  // a teleport: velocities stay
+        else place_static(e);
+        e.pose = o.pose_version();
+    }
+    if (e.active && e.body) {
+        sync_body_state(e);
+        place_triggers(e);
+    }
+}
+
+void BulletPhysics::rebuild(Entry& e) {
+    const bool had_body = e.has_body;
+    teardown(e);
+    Object& o = *e.object;
+    e.dirty = false;
+    e.active = o.active_in_hierarchy() && !o.destroying() && !o.hidden();
+    e.has_body = e.rb != nullptr;
+    for (Slot& s : e.slots) {
+        const bool live = e.active && s.collider->enabled();
+        if ((s.live && !live) || had_body != e.has_body) purge_contacts(s.serial);
+        s.live = live;
+        s.trigger = s.collider->is_trigger;
+        s.store_spec();
+    }
+    if (!e.active) return;
+    e.scale = o.lossy_scale();
+    e.pose = o.pose_version();
+    const btTransform pose = transform_of(o);
+    for (std::size_t i = 0; i < e.slots.size(); ++i) {
+        Slot& s = e.slots[i];
+        if (!s.live) continue;
+        s.build(e.scale);
+        if (e.has_body && !s.trigger) continue;  // part of the body's shape
+        s.own = std::make_unique<btCollisionObject>();
+        s.own->setCollisionShape(s.shape.get());
+        s.own->setWorldTransform(pose * s.offset);
+        s.own->setUserPointer(&e);
+        s.own->setUserIndex(static_cast<int>(i));
+        int flags = s.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0;
+        if (e.has_body) {
+            s.own->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+            s.own->setActivationState(DISABLE_DEACTIVATION);
+            dynamics_->addCollisionObject(s.own.get(), kBodyGroup, kAllGroups);
+        } else {
+            s.own->setCollisionFlags(flags | btCollisionObject::CF_STATIC_OBJECT);
+            s.own->setActivationState(ISLAND_SLEEPING);
+            dynamics_->addCollisionObject(s.own.get(), kStaticGroup, kBodyGroup);
+        }
+    }
+    if (!e.has_body) return;
+
+    std::vector<int> solid;
+    for (std::size_t i = 0; i < e.slots.size(); ++i)
+        if (e.slots[i].live && !e.slots[i].trigger) solid.push_back(static_cast<int>(i));
+    btCollisionShape* shape = nullptr;
+    if (solid.empty()) {
+        e.empty = std::make_unique<btEmptyShape>();
+        shape = e.empty.get();
+    } else if (solid.size() == 1 && e.slots[static_cast<std::size_t>(solid[0])].offset.getOrigin().isZero()) {
+        shape = e.slots[static_cast<std::size_t>(solid[0])].shape.get();
+    } else {
+        e.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(solid.size()));
+        for (int i : solid) e.compound->addChildShape(e.slots[static_cast<std::size_t>(i)].offset, e.slots[static_cast<std::size_t>(i)].shape.get());
+        shape = e.compound.get();
+    }
+    e.child_slot = solid;
+
+    Rigidbody& rb = *e.rb;
+    // Added as a dynamic body so the world lists it as movable; made kinematic after.
+    btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, shape);
+    e.body = std::make_unique<btRigidBody>(info);
+    e.body->setCenterOfMassTransform(pose);
+    e.body->setUserPointer(&e);
+    e.body->setUserIndex(-1);
+    e.body->setFlags(e.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    if (solid.empty()) dynamics_->addRigidBody(e.body.get(), 0, 0);
+    else dynamics_->addRigidBody(e.body.get(), kBodyGroup, kAllGroups);
+    e.body->setActivationState(DISABLE_DEACTIVATION);
+    if (!solid.empty()) {
+        btVector3 c;
+        btScalar r;
+        shape->getBoundingSphere(c, r);
+        e.body->setCcdMotionThreshold(0.5f * r);
+        e.body->setCcdSweptSphereRadius(0.4f * r);
+    }
+    e.mass = rb.mass;
+    e.gravity = rb.use_gravity;
+    e.freeze = rb.freeze_rotation;
+    e.drag = rb.drag;
+    e.kinematic = false;
+    apply_mass(e);
+    e.body->setAngularFactor(e.freeze ? 0.0f : 1.0f);
+    e.body->setDamping(damping_of(e.drag), 0.05f);
+    if (rb.is_kinematic) {
+        set_kinematic(e, true);
+    } else {
+        e.body->setLinearVelocity(bt(rb.velocity));
+        if (!e.freeze) e.body->setAngularVelocity(bt(rb.angular_velocity));
+        e.velocity = rb.velocity;
+        e.angular = rb.angular_velocity;
+        rb.velocity_dirty = false;
+    }
+}
+
+void BulletPhysics::apply_mass(Entry& e) {
+    const float m = std::max(e.mass, 1e-4f);
+    btVector3 inertia(0, 0, 0);
+    const btCollisionShape* shape = e.body->getCollisionShape();
+    if (shape->getShapeType() == EMPTY_SHAPE_PROXYTYPE) inertia = btVector3(0.1f, 0.1f, 0.1f) * m;
+    else shape->calculateLocalInertia(m, inertia);
+    e.body->setMassProps(m, inertia);
+    e.body->updateInertiaTensor();
+    e.body->setGravity(btVector3(0, e.gravity ? kGravity : 0.0f, 0));
+}
+
+void BulletPhysics::set_kinematic(Entry& e, bool kinematic) {
+    btRigidBody& b = *e.body;
+    e.kinematic = kinematic;
+    if (kinematic) {
+        // A kinematic body stands still until moved by its transform; its velocity is gone.
+        b.setCollisionFlags(b.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        b.setMassProps(0, btVector3(0, 0, 0));
+        b.updateInertiaTensor();
+        b.setLinearVelocity(btVector3(0, 0, 0));
+        b.setAngularVelocity(btVector3(0, 0, 0));
+        e.rb->velocity = e.rb->angular_velocity = e.velocity = e.angular = Vec3(0);
+    } else {
+        b.setCollisionFlags(b.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+        apply_mass(e);
+        b.setLinearVelocity(btVector3(0, 0, 0));
+        b.setAngularVelocity(btVector3(0, 0, 0));
+        e.velocity = e.angular = Vec3(0);  // rb's values are applied next
+    }
+    b.setInterpolationWorldTransform(b.getWorldTransform());
+    b.forceActivationState(DISABLE_DEACTIVATION);
+}
+
+void BulletPhysics::sync_body_state(Entry& e) {
+    Rigidbody& rb = *e.rb;
+    btRigidBody& b = *e.body;
+    if (rb.is_kinematic != e.kinematic) set_kinematic(e, rb.is_kinematic);
+    if (rb.freeze_rotation != e.freeze) {
+        e.freeze = rb.freeze_rotation;
+        b.setAngularFactor(e.freeze ? 0.0f : 1.0f);
+        if (e.freeze) b.setAngularVelocity(btVector3(0, 0, 0));
+    }
+    if (rb.drag != e.drag) {
+        e.drag = rb.drag;
+        b.setDamping(damping_of(e.drag), 0.05f);
+    }
+    if (!e.kinematic) {
+        if (rb.mass != e.mass || rb.use_gravity != e.gravity) {
+            e.mass = rb.mass;
+            e.gravity = rb.use_gravity;
+            apply_mass(e);
+        }
+        if (rb.velocity_dirty || rb.velocity != e.velocity) b.setLinearVelocity(bt(rb.velocity));
+        if ((rb.velocity_dirty || rb.angular_velocity != e.angular) && !e.freeze) b.setAngularVelocity(bt(rb.angular_velocity));
+        if (rb.pending_impulse != Vec3(0)) b.applyCentralImpulse(bt(rb.pending_impulse));
+        e.velocity = rb.velocity;
+        e.angular = rb.angular_velocity;
+    }
+    rb.velocity_dirty = false;
+    rb.pending_impulse = Vec3(0);
+}
+
+void BulletPhysics::place_static(Entry& e) {
+    const btTransform pose = transform_of(*e.object);
+    for (Slot& s : e.slots)
+        if (s.own) {
+            s.own->setWorldTransform(pose * s.offset);
+            dynamics_->updateSingleAabb(s.own.get());
+        }
+}
+
+void BulletPhysics::place_triggers(Entry& e) {
+    const btTransform& pose = e.body->getWorldTransform();
+    for (Slot& s : e.slots)
+        if (s.own) s.own->setWorldTransform(pose * s.offset);
+}
+
+void BulletPhysics::write_back() {
+    for (auto& ep : entries_) {
+        Entry& e = *ep;
+        if (!e.body || !e.active || e.kinematic) continue;
+        Object& o = *e.object;
+        const btTransform& t = e.body->getWorldTransform();
+        const Vec3 p = vec(t.getOrigin());
+        if (p != o.position()) o.set_position(p);
+        if (!e.freeze) {
+            const Quat q = quat(t.getRotation());
+            if (q != o.rotation()) o.set_rotation(q);
+        }
+        e.pose = o.pose_version();
+        e.velocity = e.rb->velocity = vec(e.body->getLinearVelocity());
+        e.angular = e.rb->angular_velocity = vec(e.body->getAngularVelocity());
+    }
+}
+
+void BulletPhysics::gather_contacts() {
+    candidates_.clear();
+    const int n = dispatcher_->getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+        const int points = m->getNumContacts();
+        if (points == 0) continue;
+        const btCollisionObject* a = m->getBody0();
+        const btCollisionObject* b = m->getBody1();
+        auto* ea = static_cast<Entry*>(a->getUserPointer());
+        auto* eb = static_cast<Entry*>(b->getUserPointer());
+        if (!ea || !eb) continue;
+        for (int j = 0; j < points; ++j) {
+            const btManifoldPoint& pt = m->getContactPoint(j);
+            const Slot* sa = ea->slot_at(*a, pt.m_index0);
+            const Slot* sb = eb->slot_at(*b, pt.m_index1);
+            if (!sa || !sb || !sa->live || !sb->live) continue;
+            Candidate c;
+            c.distance = pt.getDistance();
+            c.contact.trigger = sa->trigger || sb->trigger;
+            if (sa->serial < sb->serial) {
+                c.contact.lo = sa->serial, c.contact.hi = sb->serial;
+                c.contact.lo_object = ea->handle, c.contact.hi_object = eb->handle;
+            } else {
+                c.contact.lo = sb->serial, c.contact.hi = sa->serial;
+                c.contact.lo_object = eb->handle, c.contact.hi_object = ea->handle;
+            }
+            candidates_.push_back(c);
+        }
+    }
+    std::sort(candidates_.begin(), candidates_.end(), [](const Candidate& x, const Candidate& y) {
+        if (x.contact.key() != y.contact.key()) return x.contact.key() < y.contact.key();
+        return x.distance < y.distance;
+    });
+    next_.clear();
+    enters_.clear();
+    exits_.clear();
+    const auto by_key = [](const Contact& x, const Contact& y) { return x.key() < y.key(); };
+    for (std::size_t i = 0; i < candidates_.size(); ++i) {
+        const Candidate& c = candidates_[i];
+        if (i > 0 && candidates_[i - 1].contact.key() == c.contact.key()) continue;  // first is the closest
+        const bool was = std::binary_search(contacts_.begin(), contacts_.end(), c.contact, by_key);
+        if (was) {
+            next_.push_back(c.contact);
+        } else if (c.distance <= kEnterDistance) {
+            next_.push_back(c.contact);
+            enters_.push_back(c.contact);
+        }
+    }
+    std::set_difference(contacts_.begin(), contacts_.end(), next_.begin(), next_.end(), std::back_inserter(exits_), by_key);
+    contacts_.swap(next_);
+}
+
+void BulletPhysics::dispatch_events() {
+    if (enters_.empty() && exits_.empty()) return;
+    // The step is not re-entered from a handler, but the batch is kept apart all the same.
+    std::vector<Event> batch;
+    batch.swap(events_);
+    batch.clear();
+    for (const Contact& c : exits_) {
+        if (!c.trigger) continue;  // collisions report their start only
+        batch.push_back({c.lo_object, c.hi_object, 1});
+        batch.push_back({c.hi_object, c.lo_object, 1});
+    }
+    for (const Contact& c : enters_) {
+        const int kind = c.trigger ? 0 : 2;
+        batch.push_back({c.lo_object, c.hi_object, kind});
+        batch.push_back({c.hi_object, c.lo_object, kind});
+    }
+    // Handlers may destroy, deactivate or add: every event looks its objects up again.
+    for (const Event& ev : batch) {
+        Object* self = world_.get(ev.self);
+        Object* other = world_.get(ev.other);
+        if (self && other) world_.dispatch_contact(*self, *other, ev.kind);
+    }
+    batch.clear();
+    events_.swap(batch);
+}
+
+}  // namespace kedai

@@ -1,0 +1,122 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "core/Handle.h"
+#include "engine/World.h"
+
+class btCollisionShape;
+class btCollisionObject;
+class btCompoundShape;
+class btRigidBody;
+class btDefaultCollisionConfiguration;
+class btCollisionDispatcher;
+class btBroadphaseInterface;
+class btSequentialImpulseConstraintSolver;
+class btDiscreteDynamicsWorld;
+struct btOverlapFilterCallback;
+
+namespace kedai {
+
+class Collider;
+class Rigidbody;
+
+// The physics world of one Game, on Bullet.
+//
+// Bodies: an object with a Rigidbody is one Bullet rigid body; its solid colliders are the
+// body's shape (a compound when there are several or one is off-centre), its trigger
+// colliders are separate no-response objects placed on the body before every step. An
+// object without a Rigidbody puts one static object per collider into the world, moved when
+// its transform changes. Colliders on child objects belong to their own object, not to an
+// ancestor's body. Hidden objects, inactive objects, objects being destroyed and disabled
+// colliders have nothing in the world.
+//
+// Contacts: each collider pair is tracked on its own (keyed by the colliders' creation
+// serials), so two colliders of one object entering one volume give two events. A pair
+// counts only when at least one side's object has a Rigidbody; it is a trigger pair when
+// either collider is a trigger. A pair begins when its closest points come within
+// kEnterDistance and lasts while Bullet keeps contact points for it. When a collider leaves
+// the world (disabled, deactivated, destroyed) its pairs end silently: no exit event.
+// Events go out after the step at one point: exits first, then enters, each group ordered
+// by the pair's serials, the lower-serial collider's object first.
+class BulletPhysics final : public PhysicsHooks {
+public:
+    static constexpr float kEnterDistance = 0.005f;
+    static constexpr float kGravity = -9.81f;
+
+    explicit BulletPhysics(World& world);
+    ~BulletPhysics() override;
+    BulletPhysics(const BulletPhysics&) = delete;
+    BulletPhysics& operator=(const BulletPhysics&) = delete;
+
+    // Takes in the physics components of objects that exist already (installing late).
+    void adopt_existing();
+
+    void component_added(Component& c) override;
+    void component_removed(Component& c) override;
+    void object_active_changed(Object& o) override;
+
+    // One fixed step of dt seconds: sync from the scene, step, write back, contact events.
+    void step(float dt);
+
+    // Counts for tests and diagnostics.
+    std::size_t collision_object_count() const;
+    std::size_t contact_count() const { return contacts_.size(); }
+
+    struct Entry;
+    struct Slot;
+
+private:
+    struct Contact {
+        std::uint64_t lo = 0, hi = 0;  // collider serials, lo < hi
+        bool trigger = false;
+        ObjectHandle lo_object, hi_object;
+        auto key() const { return std::tuple(lo, hi, trigger); }
+    };
+    struct Candidate {
+        Contact contact;
+        float distance = 0;
+    };
+    struct Event {
+        ObjectHandle self, other;
+        int kind = 0;
+    };
+
+    Entry* entry_of(Object& o, bool create);
+    void sync_in();
+    void sync_entry(Entry& e);
+    void rebuild(Entry& e);
+    void teardown(Entry& e);
+    void set_kinematic(Entry& e, bool kinematic);
+    void apply_mass(Entry& e);
+    void place_static(Entry& e);
+    void place_triggers(Entry& e);
+    void sync_body_state(Entry& e);
+    void write_back();
+    void gather_contacts();
+    void dispatch_events();
+    void purge_contacts(std::uint64_t serial);
+
+    World& world_;
+    std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btBroadphaseInterface> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btOverlapFilterCallback> filter_;
+    std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
+
+    // Entries in creation order of their first physics component; lookup by object.
+    std::vector<std::unique_ptr<Entry>> entries_;
+    std::unordered_map<const Object*, Entry*> by_object_;
+
+    std::vector<Contact> contacts_;  // sorted by key()
+    std::vector<Candidate> candidates_;
+    std::vector<Contact> next_;
+    std::vector<Contact> enters_, exits_;
+    std::vector<Event> events_;
+};
+
+}  // namespace kedai

@@ -1,0 +1,33 @@
+#pragma once
+#include "engine/Component.h"
+#include "engine/components/Ui.h"
+
+namespace kedai {
+
+template <class T> class TypeBuilder;
+
+// Swipe pad: look flags and unit look speeds once the knob is more than 8 units from where
+// the swipe is measured (the pad centre on each press).
+class ControlSwipe : public Component, public PointerHandler {
+public:
+    float xpos = 0;
+    float xposstart = 0;
+    float ypos = 0;
+    float yposstart = 0;
+    Ref<Image> bgImg;
+    Ref<Image> joystickImg;
+    Vec3 inputVector{0};
+
+    void on_enable() override;
+    void on_pointer_down(const PointerEventData& e) override { OnPointerDown(e); }
+    void on_drag(const PointerEventData& e) override { OnDrag(e); }
+    void on_pointer_up(const PointerEventData& e) override { OnPointerUp(e); }
+    void OnPointerDown(const PointerEventData& e);
+    void OnDrag(const PointerEventData& e);
+    void OnPointerUp(const PointerEventData& e);
+    float Horizontal() const;  // the stick's x, or the axis "Horizontal" while it is 0
+    float Vertical() const;    // the stick's z, or the axis "Vertical" while it is 0
+    static void describe(TypeBuilder<ControlSwipe>& t);
+};
+
+}  // namespace kedai

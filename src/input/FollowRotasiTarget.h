@@ -1,0 +1,14 @@
+#pragma once
+#include "input/RotationFollower.h"
+
+namespace kedai {
+
+template <class T> class TypeBuilder;
+
+// Turns its object toward the target's rotation (see RotationFollower).
+class FollowRotasiTarget : public RotationFollower {
+public:
+    static void describe(TypeBuilder<FollowRotasiTarget>& t);
+};
+
+}  // namespace kedai

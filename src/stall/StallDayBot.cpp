@@ -1,0 +1,118 @@
+#include "stall/StallDayBot.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/Records.h"
+#include "engine/Game.h"
+#include "engine/Registry.h"
+#include "stall/NPCpembeli.h"
+
+namespace kedai {
+
+namespace {
+bool shown(const ObjectRef& o) { return o.get() && o->active_self(); }
+}  // namespace
+
+void StallDayBot::on_start() {
+    auto& r = records().PlayerInventory;
+    if (UANGawal > 0 && !prefs().has_key("UANG")) {
+        r.UANG = UANGawal;
+        prefs().set_int("UANG", r.UANG);
+        log_info("bot: starts with " + std::to_string(UANGawal) + " money brought from level play");
+    }
+}
+
+void StallDayBot::on_frame() {
+    const double now = time().time();
+    if (now < next_action_) return;
+    next_action_ = now + jedaaksi;
+    auto& r = records().PlayerInventory;
+    if (!slept_ && r.JAM >= jamtidur) {
+        slept_ = true;
+        log_info("bot: sleeps at " + std::to_string(r.JAM) + ":" + (r.MENIT < 10 ? "0" : "") + std::to_string(r.MENIT));
+        if (PlayerInventory* inv = inventory.get()) inv->btn_TIDUR();
+        return;
+    }
+    if (r.JAM < jamtidur && r.JAM >= 6) slept_ = false;  // morning again
+    buy_low_stock();
+    serve_next();
+}
+
+void StallDayBot::buy_low_stock() {
+    PlayerShop* s = shop.get();
+    if (!s) return;
+    const auto& r = records().PlayerInventory;
+    struct Item {
+        int stock;
+        int price;
+        void (PlayerShop::*buy)();
+        const char* name;
+    } items[] = {
+        {r.stokTOGE, 500, &PlayerShop::BELI_TOGE, "sprouts"},       {r.stokBIHUN, 500, &PlayerShop::BELI_BIHUN, "vermicelli"},
+        {r.stokMIE, 500, &PlayerShop::BELI_MIE, "noodles"},         {r.stokPANGSIT, 500, &PlayerShop::BELI_PANGSIT, "dumplings"},
+        {r.stokBAKSO1, 8000, &PlayerShop::BELI_STOK_BAKSO1, "meatballs 1"},
+    };
+    for (const auto& it : items)
+        if (it.stock < stokminimal && r.UANG >= it.price) {
+            (s->*it.buy)();
+            log_info(std::string("bot: buys ") + it.name + ", money left " + std::to_string(r.UANG));
+            return;
+        }
+}
+
+bool StallDayBot::serve_next() {
+    antarBAKSO* a = antar.get();
+    PlayerInventory* inv = inventory.get();
+    if (!a || !inv || a->baksodibawa.get()) return false;
+    for (Object* o : world().find_all_with_tag("NPCpembeli")) {
+        auto* c = o->get_component<NPCpembeli>();
+        if (!c || !c->sedangDUDUK || !shown(c->dialogbeliBAKSO)) continue;
+        const std::uint64_t id = c->creation_serial();
+        if (std::find(handled_.begin(), handled_.end(), id) != handled_.end()) continue;
+        handled_.push_back(id);
+        if (abaikansetiap > 0 && ++seen_ % abaikansetiap == 0) {
+            log_info("bot: lets the customer at " + o->name() + " wait");
+            continue;
+        }
+        const ObjectRef* icons[6] = {&c->baksoNO1, &c->baksoNO2, &c->baksoNO3, &c->baksoNO4, &c->baksoNO5, &c->baksoNO6};
+        int kind = 1;
+        for (int k = 0; k < 6; ++k)
+            if (shown(*icons[k])) kind = k + 1;
+        if (pilihBAKSO* p = pilih.get()) p->PILIH_BAKSO(kind);
+        const std::pair<Ref<Toggle>*, const ObjectRef*> extras[4] = {{&toggleTOGE, &c->tidakpakaiTOGE},
+                                                                     {&toggleBIHUN, &c->tidakpakaiBIHUN},
+                                                                     {&toggleMIE, &c->tidakpakaiMIE},
+                                                                     {&togglePANGSIT, &c->tidakpakaiPANGSIT}};
+        for (const auto& [toggle, without] : extras)
+            if (Toggle* t = toggle->get()) t->set_is_on(!shown(*without));
+        inv->MULAI_MASAK();
+        // The seat nearest to the customer: that is where it sits.
+        int seat = 0;
+        float best = 1e9f;
+        for (std::size_t i = 0; i < a->KURSI.size(); ++i)
+            if (Object* k = a->KURSI[i].get())
+                if (const float d = glm::distance(k->position(), o->position()); d < best) best = d, seat = static_cast<int>(i) + 1;
+        a->ANTAR_BAKSO(seat);
+        return true;
+    }
+    return false;
+}
+
+void StallDayBot::describe(TypeBuilder<StallDayBot>& t) {
+    t.field("inventory", &StallDayBot::inventory)
+        .field("shop", &StallDayBot::shop)
+        .field("pilih", &StallDayBot::pilih)
+        .field("antar", &StallDayBot::antar)
+        .field("toggleTOGE", &StallDayBot::toggleTOGE)
+        .field("toggleBIHUN", &StallDayBot::toggleBIHUN)
+        .field("toggleMIE", &StallDayBot::toggleMIE)
+        .field("togglePANGSIT", &StallDayBot::togglePANGSIT)
+        .field("UANGawal", &StallDayBot::UANGawal)
+        .field("abaikansetiap", &StallDayBot::abaikansetiap)
+        .field("jamtidur", &StallDayBot::jamtidur)
+        .field("stokminimal", &StallDayBot::stokminimal)
+        .field("jedaaksi", &StallDayBot::jedaaksi);
+}
+
+}  // namespace kedai

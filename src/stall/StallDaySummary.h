@@ -1,0 +1,36 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/Component.h"
+
+namespace kedai {
+
+template <class T> class TypeBuilder;
+
+// Our own day report: watches the customers and logs one line per event (spawned, served,
+// annoyed, cleared at 07:00) and a summary with stock and money, after `lapor_setelah`
+// seconds and whenever the clock turns 07:00 after a night.
+class StallDaySummary : public Component {
+public:
+    float lapor_setelah = 1152.5f;  // seconds of game time before the closing summary
+    int spawned = 0, served = 0, annoyed = 0, removed_at_seven = 0;
+
+    void on_frame() override;
+    void report();
+    static void describe(TypeBuilder<StallDaySummary>& t);
+
+private:
+    struct Seen {
+        ObjectRef customer;
+        std::uint64_t serial = 0;
+        bool served = false;
+        bool annoyed = false;
+    };
+    std::vector<Seen> seen_;
+    bool was_seven_ = true;
+    bool reported_ = false;
+    bool report_next_ = false;
+};
+
+}  // namespace kedai

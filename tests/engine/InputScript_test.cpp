@@ -1,0 +1,123 @@
+#include "EngineTestKit.h"
+#include "engine/InputScript.h"
+#include "engine/components/Ui.h"
+
+namespace kedai::test {
+namespace {
+
+using nlohmann::json;
+
+class Scripted : public EngineTest {
+protected:
+    std::vector<std::string> keys;  // per frame: "frame:held/down/up" of W
+    void SetUp() override {
+        EngineTest::SetUp();
+        load(json::parse(R"({"objects": [
+          {"name": "R", "components": [{"type": "Recorder"}]},
+          {"name": "Stick", "components": [{"type": "Joystick"}]},
+          {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+            {"name": "Play", "components": [{"type": "Button", "on_click": [{"object": "R", "component": "Recorder", "call": "Ping"}]}]},
+            {"name": "Locked", "components": [{"type": "Button", "interactable": false,
+                                               "on_click": [{"object": "R", "component": "Recorder", "call": "Ping"}]}]},
+            {"name": "Off", "active": false, "components": [{"type": "Button",
+                                               "on_click": [{"object": "R", "component": "Recorder", "call": "Ping"}]}]},
+            {"name": "Sound", "components": [{"type": "Toggle", "interactable": false}]},
+            {"name": "Music", "components": [{"type": "Toggle"}]}]}]})"));
+        rec("R").on_frame_do = [this](Recorder& self) {
+            const Input& in = self.input();
+            std::string s = std::to_string(self.time().frame_count()) + ":";
+            s += in.key(Key::W) ? "H" : "-";
+            s += in.key_down(Key::W) ? "D" : "-";
+            s += in.key_up(Key::W) ? "U" : "-";
+            keys.push_back(s);
+        };
+        take();
+    }
+    void script(const std::string& text) { game->set_input_script(InputScript::from_json(json::parse(text), "input.json")); }
+    std::vector<std::string> pings() { return only(take(), "Ping"); }
+};
+
+TEST_F(Scripted, KeysArePressedAndReleasedForOneFrameAndHeldBetween) {
+    script(R"([{"frame": 2, "key": "W", "down": true}, {"frame": 4, "key": "W", "down": false},
+               {"frame": 6, "key": "W", "down": true}, {"frame": 6, "key": "W", "down": false}])");
+    game->step(7);
+    EXPECT_EQ(keys, (std::vector<std::string>{"1:---", "2:HD-", "3:H--", "4:--U", "5:---", "6:-DU", "7:---"}));
+}
+
+TEST_F(Scripted, AtCountsUnscaledSecondsFrameCountsFrames) {
+    game->time().set_time_scale(0);
+    script(R"([{"at": 0.04, "key": "W", "down": true}, {"frame": 5, "key": "W", "down": false}])");
+    game->step(5);
+    // 0.04 s falls in the third frame of 1/60 s, even with the time scale at 0.
+    EXPECT_EQ(keys, (std::vector<std::string>{"1:---", "2:---", "3:HD-", "4:H--", "5:--U"}));
+}
+
+TEST_F(Scripted, ClicksReachOnlyInteractableActiveControls) {
+    script(R"([{"frame": 1, "click": "Canvas/Play"}, {"frame": 2, "click": "Canvas/Locked"},
+               {"frame": 3, "click": "Canvas/Off"}, {"frame": 4, "click": "Canvas/Sound"},
+               {"frame": 5, "click": "Canvas/Music"}, {"frame": 6, "click": "Canvas/Nothing"}])");
+    game->step(1);
+    EXPECT_EQ(pings(), (std::vector<std::string>{"R:Ping"}));
+    game->step(3);
+    EXPECT_TRUE(pings().empty());
+    EXPECT_FALSE(find("Canvas/Sound")->get_component<Toggle>()->is_on);
+    game->step(1);
+    EXPECT_TRUE(find("Canvas/Music")->get_component<Toggle>()->is_on);
+    game->step(1);
+    EXPECT_TRUE(game->log().contains("no object 'Canvas/Nothing'"));
+    // A disabled button is not clickable either.
+    find("Canvas/Play")->get_component<Button>()->set_enabled(false);
+    script(R"([{"frame": 1, "click": "Canvas/Play"}])");
+    game->step(1);
+    EXPECT_TRUE(pings().empty());
+}
+
+TEST_F(Scripted, CallsPassTheirArgumentAndRefuseBadOnes) {
+    script(R"([{"frame": 1, "call": {"object": "R", "component": "Recorder", "op": "Add", "arg": 5}},
+               {"frame": 1, "call": {"object": "R", "component": "Recorder", "op": "Say", "arg": "halo"}},
+               {"frame": 1, "call": {"object": "R", "component": "Recorder", "op": "Ping"}},
+               {"frame": 2, "call": {"object": "R", "component": "Recorder", "op": "Add", "arg": "x"}},
+               {"frame": 2, "call": {"object": "R", "component": "Recorder", "op": "Add", "arg": 2.5}},
+               {"frame": 2, "call": {"object": "R", "component": "Recorder", "op": "Add"}},
+               {"frame": 2, "call": {"object": "R", "component": "Recorder", "op": "Nope"}},
+               {"frame": 3, "joystick": "Stick", "value": [0.5, -1]}])");
+    game->step(1);
+    EXPECT_EQ(rec("R").count, 5);
+    const auto l = take();
+    EXPECT_NE(std::find(l.begin(), l.end(), "R:Say:halo"), l.end());
+    EXPECT_NE(std::find(l.begin(), l.end(), "R:Ping"), l.end());
+    game->step(1);
+    EXPECT_EQ(rec("R").count, 5);
+    EXPECT_TRUE(game->log().contains("wrong kind"));
+    EXPECT_TRUE(game->log().contains("needs an \"arg\""));
+    EXPECT_TRUE(game->log().contains("no operation Recorder.Nope"));
+    game->step(1);
+    auto* j = find("Stick")->get_component<Joystick>();
+    EXPECT_FLOAT_EQ(j->horizontal, 0.5f);
+    EXPECT_FLOAT_EQ(j->vertical, -1.0f);
+}
+
+TEST(InputScriptFile, BadEventsNameThePath) {
+    struct Case {
+        const char* text;
+        const char* expect;
+    };
+    for (const Case& c : {Case{R"({"frame": 1})", "input.json: $: an input script is a JSON array"},
+                          Case{R"([{"key": "W", "down": true}])", "$[0]: an event needs \"at\" or \"frame\""},
+                          Case{R"([{"frame": 1, "key": "W", "down": true, "click": "X"}])", "$[0]: an event has exactly one"},
+                          Case{R"([{"frame": 1, "pause": false}, {"frame": 1, "key": "Wat", "down": true}])", "$[1].key: unknown key name"},
+                          Case{R"([{"at": -1, "key": "W", "down": true}])", "$[0].at"},
+                          Case{R"([{"frame": 1, "key": "W"}])", "$[0].down"},
+                          Case{R"([{"frame": 1, "pointer": "tap", "pos": [0, 0]}])", "$[0].pointer"}}) {
+        SCOPED_TRACE(c.text);
+        try {
+            InputScript::from_json(json::parse(c.text), "input.json");
+            ADD_FAILURE() << "accepted";
+        } catch (const LoadError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.expect), std::string::npos) << e.what();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kedai::test

@@ -1,0 +1,375 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/BulletPhysics.h"
+#include "engine/Component.h"
+#include "engine/Game.h"
+#include "engine/Physics.h"
+#include "engine/Registry.h"
+#include "engine/components/Physics.h"
+
+namespace kedai {
+namespace {
+
+using Log = std::vector<std::string>;
+
+// Records the contact events its object receives.
+class ContactLog : public Component {
+public:
+    Log log;
+    std::function<void(ContactLog&, Object&)> on_enter_do;
+
+    void on_trigger_enter(Object& other) override {
+        log.push_back("enter:" + other.name());
+        if (on_enter_do) on_enter_do(*this, other);
+    }
+    void on_trigger_exit(Object& other) override { log.push_back("exit:" + other.name()); }
+    void on_collision_enter(Object& other) override { log.push_back("hit:" + other.name()); }
+    static void describe(TypeBuilder<ContactLog>&) {}
+};
+
+Registry make_registry() {
+    Registry r;
+    register_platform_components(r);
+    r.add<ContactLog>("ContactLog");
+    return r;
+}
+
+class Physics : public ::testing::Test {
+protected:
+    Registry registry = make_registry();
+    std::unique_ptr<Game> game = make_game();
+
+    std::unique_ptr<Game> make_game() {
+        auto g = std::make_unique<Game>(registry);
+        install_physics(*g);
+        return g;
+    }
+    static Object& make(Game& g, const std::string& name, Vec3 pos) {
+        Object& o = g.world().create_object(name);
+        o.set_position(pos);
+        o.add_component<ContactLog>();
+        return o;
+    }
+    Object& make(const std::string& name, Vec3 pos) { return make(*game, name, pos); }
+    static const Log& log(Object& o) { return o.get_component<ContactLog>()->log; }
+    static Rigidbody& floating_body(Object& o) {
+        auto* rb = o.add_component<Rigidbody>();
+        rb->use_gravity = false;
+        return *rb;
+    }
+    static BoxCollider& box(Object& o, Vec3 size, bool trigger = false) {
+        auto* b = o.add_component<BoxCollider>();
+        b->size = size;
+        b->is_trigger = trigger;
+        return *b;
+    }
+    static SphereCollider& sphere(Object& o, float radius, bool trigger = false, Vec3 center = Vec3(0)) {
+        auto* s = o.add_component<SphereCollider>();
+        s->radius = radius;
+        s->is_trigger = trigger;
+        s->center = center;
+        return *s;
+    }
+    std::size_t physics_objects() const {
+        return static_cast<BulletPhysics*>(game->physics_world())->collision_object_count();
+    }
+};
+
+TEST_F(Physics, BallFallsUnderGravityAndRestsOnTheFloor) {
+    Object& floor = make("Floor", {0, 0, 0});
+    box(floor, {10, 1, 10});
+    Object& ball = make("Ball", {0, 5, 0});
+    auto* rb = ball.add_component<Rigidbody>();
+    sphere(ball, 0.5f);
+
+    game->run_for(0.5);  // 25 fixed steps of free fall
+    EXPECT_NEAR(rb->velocity.y, -9.81f * 0.5f, 1e-3f);
+    EXPECT_NEAR(ball.position().y, 5 - 9.81f * 0.02f * 0.02f * (25 * 26 / 2), 1e-3f);
+
+    game->run_for(2.5);
+    EXPECT_NEAR(ball.position().y, 1.0f, 0.02f);
+    EXPECT_NEAR(ball.position().x, 0.0f, 1e-4f);
+    EXPECT_LT(glm::length(rb->velocity), 0.05f);
+    EXPECT_EQ(log(ball), Log{"hit:Floor"});
+    EXPECT_EQ(log(floor), Log{"hit:Ball"});
+}
+
+// Shapes, centre offsets and object scale decide where a dropped body comes to rest.
+TEST_F(Physics, ShapesAndScaleSetTheRestHeight) {
+    struct Case {
+        const char* name;
+        std::function<void(Object&)> shape;
+        Vec3 scale;
+        float rest_y;  // of the object's origin, floor top at y = 0.5
+    };
+    const std::vector<Case> cases = {
+        {"sphere", [](Object& o) { sphere(o, 0.5f); }, Vec3(1), 1.0f},
+        {"scaled sphere", [](Object& o) { sphere(o, 0.5f); }, Vec3(2), 1.5f},
+        {"box", [](Object& o) { box(o, {1, 1, 1}); }, Vec3(1), 1.0f},
+        {"flat box scaled", [](Object& o) { box(o, {1, 1, 1}); }, Vec3(2, 0.5f, 2), 0.75f},
+        {"upright capsule", [](Object& o) {
+             auto* c = o.add_component<CapsuleCollider>();
+             c->radius = 0.4f;
+             c->height = 1.8f;
+         }, Vec3(1), 1.4f},
+        {"off-centre sphere", [](Object& o) { sphere(o, 0.5f, false, {0, 1, 0}); }, Vec3(1), 0.0f},
+        {"box and sphere", [](Object& o) {
+             box(o, {1, 1, 1});
+             sphere(o, 0.5f, false, {0, -1, 0});
+         }, Vec3(1), 2.0f},
+        {"mesh sphere", [](Object& o) { o.add_component<MeshCollider>()->mesh = "sphere"; }, Vec3(1), 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game = make_game();
+        box(make("Floor", {0, 0, 0}), {20, 1, 20});
+        Object& o = make("Body", {0, 4, 0});
+        o.set_local_scale(c.scale);
+        o.add_component<Rigidbody>()->freeze_rotation = true;
+        c.shape(o);
+        game->run_for(3);
+        EXPECT_NEAR(o.position().y, c.rest_y, 0.03f);
+    }
+}
+
+// Which pairs report, and what: a sphere at the origin overlapping a unit box at x = 0.9.
+TEST_F(Physics, ReportingRules) {
+    struct Case {
+        const char* name;
+        bool a_body, a_kinematic, a_trigger, b_trigger, b_enabled;
+        Log kinds;  // what each side hears, in order, over overlap then separation
+    };
+    const std::vector<Case> cases = {
+        {"body vs static solid", true, false, false, false, true, {"hit"}},
+        {"kinematic body vs static solid", true, true, false, false, true, {"hit"}},
+        {"body vs static trigger", true, false, false, true, true, {"enter", "exit"}},
+        {"body trigger vs static solid", true, false, true, false, true, {"enter", "exit"}},
+        {"two triggers", true, false, true, true, true, {"enter", "exit"}},
+        {"static vs static", false, false, false, false, true, {}},
+        {"static trigger vs static", false, false, true, false, true, {}},
+        {"disabled trigger", true, false, false, true, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game = make_game();
+        Object& a = make("A", {0, 0, 0});
+        if (c.a_body) floating_body(a).is_kinematic = c.a_kinematic;
+        sphere(a, 0.5f, c.a_trigger);
+        Object& b = make("B", {0.9f, 0, 0});
+        box(b, {1, 1, 1}, c.b_trigger).set_enabled(c.b_enabled);
+        game->step(3);
+        a.set_position({-5, 0, 0});
+        game->step(3);
+        Log want_a, want_b;
+        for (const auto& k : c.kinds) want_a.push_back(k + ":B"), want_b.push_back(k + ":A");
+        EXPECT_EQ(log(a), want_a);
+        EXPECT_EQ(log(b), want_b);
+    }
+}
+
+TEST_F(Physics, EachColliderOfABodyEntersAVolumeOnItsOwn) {
+    Object& volume = make("Volume", {0, 0, 0});
+    box(volume, {4, 4, 4}, true);
+    Object& body = make("Body", {10, 0, 0});
+    floating_body(body);
+    sphere(body, 0.2f, false, {-0.3f, 0, 0});
+    sphere(body, 0.2f, false, {0.3f, 0, 0});
+    game->step(3);
+    EXPECT_TRUE(log(volume).empty());
+
+    body.set_position({0, 0, 0});
+    game->step(3);
+    EXPECT_EQ(log(volume), (Log{"enter:Body", "enter:Body"}));
+    EXPECT_EQ(log(body), (Log{"enter:Volume", "enter:Volume"}));
+
+    body.set_position({10, 0, 0});
+    game->step(3);
+    EXPECT_EQ(log(volume), (Log{"enter:Body", "enter:Body", "exit:Body", "exit:Body"}));
+}
+
+// A trigger added at run time works from the next step; switching it off ends its contacts
+// without an exit, switching it on again gives a fresh enter.
+TEST_F(Physics, RunTimeTriggerAndItsEnabledFlag) {
+    Object& ground = make("Ground", {0, 0, 0});
+    box(ground, {4, 1, 4});
+    Object& player = make("Player", {0, 1.2f, 0});
+    player.add_component<Rigidbody>()->is_kinematic = true;
+    game->step(3);
+
+    auto* detect = player.add_component<SphereCollider>();
+    detect->is_trigger = true;
+    detect->radius = 0.8f;
+    detect->set_enabled(false);
+    game->step(3);
+    EXPECT_TRUE(log(player).empty());
+
+    detect->set_enabled(true);
+    game->step(2);
+    EXPECT_EQ(log(player), Log{"enter:Ground"});
+    detect->set_enabled(false);
+    game->step(3);
+    EXPECT_EQ(log(player), Log{"enter:Ground"});
+    detect->set_enabled(true);
+    game->step(2);
+    EXPECT_EQ(log(player), (Log{"enter:Ground", "enter:Ground"}));
+    EXPECT_EQ(log(ground), (Log{"enter:Player", "enter:Player"}));
+}
+
+TEST_F(Physics, HandlersMayDestroyAndAddDuringDispatch) {
+    Object& volume = make("Volume", {0, 0, 0});
+    box(volume, {4, 4, 4}, true);
+    volume.get_component<ContactLog>()->on_enter_do = [](ContactLog& self, Object& other) {
+        self.world().destroy(other);
+        sphere(self.object(), 1.0f, true);
+    };
+    Object& a = make("A", {0, 0, 0});
+    floating_body(a);
+    sphere(a, 0.5f);
+    Object& b = make("B", {1.5f, 0, 0});
+    floating_body(b);
+    sphere(b, 0.5f);
+    const ObjectHandle ha = a.handle(), hb = b.handle();
+    game->step(3);
+    EXPECT_EQ(log(volume), (Log{"enter:A", "enter:B"}));
+    EXPECT_EQ(game->world().get(ha), nullptr);
+    EXPECT_EQ(game->world().get(hb), nullptr);
+    game->step(5);
+    EXPECT_EQ(log(volume), (Log{"enter:A", "enter:B"}));  // no exits from the destroyed
+}
+
+TEST_F(Physics, TransformWritesTeleportBodies) {
+    box(make("Floor", {0, 0, 0}), {20, 1, 20});
+    Object& ball = make("Ball", {0, 1, 0});
+    auto* rb = ball.add_component<Rigidbody>();
+    sphere(ball, 0.5f);
+    game->run_for(1);
+
+    ball.set_position({3, 4, 0});
+    game->step(2);
+    EXPECT_FLOAT_EQ(ball.position().x, 3);
+    EXPECT_GT(ball.position().y, 3.9f);
+    EXPECT_LT(ball.position().y, 4.0f);
+
+    // Kinematic mid-air: stays where it is put, velocity gone; back to dynamic, it jumps.
+    rb->set_kinematic(true);
+    game->step(10);
+    EXPECT_EQ(rb->velocity, Vec3(0));
+    const Vec3 held = ball.position();
+    game->step(10);
+    EXPECT_EQ(ball.position(), held);
+    rb->set_kinematic(false);
+    rb->set_velocity({0, 9, 0});
+    game->step(6);
+    EXPECT_GT(ball.position().y, held.y + 0.5f);
+    EXPECT_LT(rb->velocity.y, 9);
+}
+
+TEST_F(Physics, KinematicLiftCarriesABallWithoutLaunchingIt) {
+    Object& lift = make("Lift", {0, 0, 0});
+    auto* lift_rb = lift.add_component<Rigidbody>();
+    lift_rb->is_kinematic = true;
+    box(lift, {4, 1, 4});
+    Object& ball = make("Ball", {0, 1, 0});
+    auto* rb = ball.add_component<Rigidbody>();
+    sphere(ball, 0.5f);
+    game->run_for(1);
+    EXPECT_EQ(lift.position(), Vec3(0));
+
+    float top_speed = 0;
+    for (int i = 1; i <= 60; ++i) {
+        lift.set_position({0, 0.02f * static_cast<float>(i), 0});
+        game->step(1);
+        top_speed = std::max(top_speed, rb->velocity.y);
+    }
+    game->run_for(1);
+    EXPECT_FLOAT_EQ(lift.position().y, 1.2f);
+    EXPECT_NEAR(ball.position().y, 2.2f, 0.03f);
+    EXPECT_LT(top_speed, 3.0f);
+    EXPECT_LT(glm::length(rb->velocity), 0.05f);
+}
+
+TEST_F(Physics, DetachKeepsTheWorldPoseOfABody) {
+    Object& platform = make("Platform", {10, 0, 0});
+    platform.set_local_euler({0, 90, 0});
+    box(platform, {4, 1, 4});
+    Object& player = game->world().create_object("Player", &platform);
+    player.set_local_position({1, 1.5f, 0});
+    auto* rb = player.add_component<Rigidbody>();
+    rb->is_kinematic = true;
+    rb->freeze_rotation = true;
+    sphere(player, 0.5f);
+    game->step(3);
+
+    platform.set_position({12, 0, 0});  // carries its child
+    game->step(3);
+    const Vec3 before = player.position();
+    EXPECT_NEAR(before.x, 12, 1e-4f);
+    EXPECT_NEAR(before.z, -1, 1e-4f);
+    player.detach();
+    EXPECT_NEAR(glm::length(player.position() - before), 0, 1e-5f);
+    rb->set_kinematic(false);
+    game->step(3);
+    EXPECT_NEAR(player.position().x, before.x, 1e-4f);
+    EXPECT_NEAR(player.position().z, before.z, 1e-4f);
+    EXPECT_LT(glm::length(player.position() - before), 0.05f);
+}
+
+TEST_F(Physics, TwoGamesRunTheSameSceneBitForBit) {
+    auto build = [](Game& g) {
+        box(make(g, "Floor", {0, 0, 0}), {20, 1, 20});
+        for (int i = 0; i < 4; ++i) {
+            Object& o = make(g, "Box" + std::to_string(i), {0.3f * static_cast<float>(i), 2.0f + 1.1f * static_cast<float>(i), 0});
+            o.set_local_euler({10.0f * static_cast<float>(i), 20, 5});
+            auto* rb = o.add_component<Rigidbody>();
+            rb->add_impulse({0.5f, 0, 0.25f * static_cast<float>(i)});
+            rb->set_angular_velocity({0, 1, 0});
+            box(o, {1, 1, 1});
+        }
+    };
+    auto other = make_game();
+    build(*game);
+    build(*other);
+    for (int frame = 0; frame < 150; ++frame) {
+        game->step(1);
+        other->step(1);
+    }
+    for (int i = 0; i < 4; ++i) {
+        const std::string name = "Box" + std::to_string(i);
+        Object* a = game->world().find(name);
+        Object* b = other->world().find(name);
+        EXPECT_EQ(a->position(), b->position()) << name;
+        EXPECT_EQ(a->rotation(), b->rotation()) << name;
+        EXPECT_NE(a->position(), Vec3(0.3f * static_cast<float>(i), 2.0f + 1.1f * static_cast<float>(i), 0)) << name;
+    }
+}
+
+TEST_F(Physics, TemplatePrototypesGetNoBodies) {
+    const auto dir = std::filesystem::temp_directory_path() / ("kedai-physics-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto file = (dir / "scene.json").string();
+    std::ofstream(file) << R"({"name": "s",
+      "templates": {"Ball": {"name": "Ball", "components": [{"type": "Rigidbody"}, {"type": "SphereCollider"}]}},
+      "objects": [{"name": "Floor", "components": [{"type": "BoxCollider"}]},
+                  {"name": "Off", "active": false, "components": [{"type": "BoxCollider"}]}]})";
+    game->load(file);
+    game->step(3);
+    EXPECT_EQ(physics_objects(), 1u);
+    game->world().instantiate(Prefab(game->world().find_template("Ball")), {0, 5, 0}, Quat(1, 0, 0, 0));
+    game->step(3);
+    EXPECT_EQ(physics_objects(), 2u);
+    game->world().find("Off")->set_active(true);
+    game->step(3);
+    EXPECT_EQ(physics_objects(), 3u);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace kedai

@@ -1,0 +1,151 @@
+#include "EngineTestKit.h"
+
+namespace kedai::test {
+namespace {
+
+using nlohmann::json;
+
+// A bad scene: the objects after a recorder that must never run, and what the error says.
+struct BadScene {
+    const char* what;
+    std::string raw;        // the whole file text; empty = built from the next two
+    std::string objects;    // JSON text of the objects after "Early"
+    std::string templates;  // JSON text of the templates object
+    std::vector<std::string> expect;
+};
+
+std::string scene_text(const BadScene& c) {
+    if (!c.raw.empty()) return c.raw;
+    return R"({"name": "level1", "templates": )" + (c.templates.empty() ? std::string("{}") : c.templates) +
+           R"(, "objects": [{"name": "Early", "components": [{"type": "Recorder"}]})" +
+           (c.objects.empty() ? "" : ", " + c.objects) + "]}";
+}
+
+const std::vector<BadScene> kBadScenes = {
+    {"malformed JSON", "{\n  \"objects\": [\n    {\"name\": \"A\",, }\n  ]\n}\n", "", "", {"invalid JSON at line 3, column 18"}},
+    {"not an object", "[1, 2]", "", "", {"$: a scene file is a JSON object"}},
+    {"unknown top-level key", R"({"object": []})", "", "", {"$: unknown key 'object'"}},
+    {"unknown component type", "", R"({"name": "X", "components": [{"type": "Nope"}]})", "",
+     {"$.objects[1].components[0]", "unknown component type 'Nope'"}},
+    {"component without type", "", R"({"name": "X", "components": [{"speed": 1}]})", "",
+     {"$.objects[1].components[0]", "missing component \"type\""}},
+    {"unknown field", "", R"({"name": "X", "components": [{"type": "Recorder", "speeed": 2}]})", "",
+     {"$.objects[1].components[0](Recorder).speeed", "unknown field 'speeed' of Recorder"}},
+    {"bool for float", "", R"({"name": "X", "components": [{"type": "Recorder", "speed": true}]})", "",
+     {"$.objects[1].components[0](Recorder).speed", "expected a number, got a bool"}},
+    {"string for int", "", R"({"name": "X", "components": [{"type": "Recorder", "count": "3"}]})", "",
+     {"$.objects[1].components[0](Recorder).count", "expected an integer, got a string"}},
+    {"fraction for int", "", R"({"name": "X", "components": [{"type": "Recorder", "count": 2.5}]})", "",
+     {"(Recorder).count", "expected an integer, got a number"}},
+    {"int out of range", "", R"({"name": "X", "components": [{"type": "Recorder", "count": 10000000000}]})", "",
+     {"(Recorder).count", "out of range"}},
+    {"short array", "", R"({"name": "X", "components": [{"type": "Recorder", "offset": [1, 2]}]})", "",
+     {"(Recorder).offset", "expected an array of 3 numbers"}},
+    {"short position", "", R"({"name": "X", "position": [1, 2]})", "", {"$.objects[1].position", "expected an array of 3 numbers"}},
+    {"bool for enabled", "", R"({"name": "X", "components": [{"type": "Recorder", "enabled": "yes"}]})", "",
+     {"$.objects[1].components[0].enabled", "expected a bool, got a string"}},
+    {"string for active", "", R"({"name": "X", "active": 1})", "", {"$.objects[1].active", "expected a bool, got an integer"}},
+    {"unknown object key", "", R"({"name": "X", "colour": [1, 0, 0]})", "", {"$.objects[1]", "unknown key 'colour'"}},
+    {"bad child key", "", R"({"name": "X", "children": [{"name": "Y", "parent": "X"}]})", "",
+     {"$.objects[1].children[0]", "unknown key 'parent'"}},
+    {"reference to nothing", "", R"({"name": "X", "components": [{"type": "Recorder", "target": {"object": "Ghost"}}]})", "",
+     {"(Recorder).target", "no object named 'Ghost'"}},
+    {"path to nothing", "", R"({"name": "X", "components": [{"type": "Recorder", "target": {"object": "Early/Ghost"}}]})", "",
+     {"(Recorder).target", "no object at path 'Early/Ghost'"}},
+    {"ambiguous bare name", "",
+     R"({"name": "Twin"}, {"name": "P", "children": [{"name": "Twin"}]},
+        {"name": "X", "components": [{"type": "Recorder", "target": {"object": "Twin"}}]})",
+     "", {"$.objects[3].components[0](Recorder).target", "object name 'Twin' is not unique"}},
+    {"reference is not an object", "", R"({"name": "X", "components": [{"type": "Recorder", "target": "Early"}]})", "",
+     {"(Recorder).target", "expected a reference"}},
+    {"missing required reference", "", R"({"name": "X", "components": [{"type": "NeedsTarget"}]})", "",
+     {"$.objects[1].components[0](NeedsTarget)", "missing required reference 'target' of NeedsTarget"}},
+    {"required reference set to null", "", R"({"name": "X", "components": [{"type": "NeedsTarget", "target": null}]})", "",
+     {"missing required reference 'target'"}},
+    {"component reference to a missing component", "",
+     R"({"name": "X", "components": [{"type": "NeedsTarget", "target": {"object": "Early"},
+                                     "helper": {"object": "Early", "component": "Button"}}]})",
+     "", {"(NeedsTarget).helper", "object 'Early' has no Button"}},
+    {"component reference of the wrong type", "",
+     R"({"name": "X", "components": [{"type": "Button"}, {"type": "NeedsTarget", "target": {"object": "Early"},
+                                     "helper": {"object": "X", "component": "Button"}}]})",
+     "", {"(NeedsTarget).helper", "does not fit"}},
+    {"bad template reference", "", R"({"name": "X", "components": [{"type": "Recorder", "prefab": {"template": "Nope"}}]})", "",
+     {"(Recorder).prefab", "no template named 'Nope'"}},
+    {"error inside a template", "", "", R"({"T": {"name": "T", "components": [{"type": "Recorder", "speed": "fast"}]}})",
+     {"$.templates.T.components[0](Recorder).speed", "expected a number, got a string"}},
+    {"template reference to nothing", "", "",
+     R"({"T": {"name": "T", "components": [{"type": "Recorder", "target": {"object": "T/Missing"}}]}})",
+     {"$.templates.T.components[0](Recorder).target", "no object at path 'T/Missing'"}},
+    {"binding to an unknown operation", "",
+     R"({"name": "X", "components": [{"type": "Button", "on_click": [{"object": "Early", "component": "Recorder", "call": "Pong"}]}]})",
+     "", {"(Button).on_click[0].call", "Recorder has no operation 'Pong'"}},
+    {"binding to a missing component", "",
+     R"({"name": "X", "components": [{"type": "Button", "on_click": [{"object": "Early", "component": "Toggle", "call": "set_is_on"}]}]})",
+     "", {"(Button).on_click[0]", "has no Toggle"}},
+    {"binding argument of the wrong kind", "",
+     R"({"name": "X", "components": [{"type": "Button", "on_click": [{"object": "Early", "component": "Recorder", "call": "Add", "arg": "two"}]}]})",
+     "", {"(Button).on_click[0].arg", "does not fit Recorder.Add"}},
+};
+
+class SceneFile : public EngineTest {};
+
+TEST_F(SceneFile, BadFilesNameTheFileThePathAndTheFaultAndNothingRuns) {
+    for (const BadScene& c : kBadScenes) {
+        SCOPED_TRACE(c.what);
+        game = std::make_unique<Game>(registry, GameOptions{});
+        take();
+        const std::string file = write_file("bad.json", scene_text(c));
+        try {
+            game->load(file);
+            ADD_FAILURE() << "loaded";
+        } catch (const LoadError& e) {
+            const std::string msg = e.what();
+            EXPECT_EQ(msg.rfind(file + ": ", 0), 0u) << msg;
+            for (const auto& part : c.expect) EXPECT_NE(msg.find(part), std::string::npos) << msg;
+        }
+        EXPECT_TRUE(take().empty());
+        EXPECT_EQ(world().object_count(), 0u);
+        game->step(2);
+        EXPECT_TRUE(take().empty());
+    }
+}
+
+TEST_F(SceneFile, AnErrorInALaterSceneOfAGameStopsTheWholeLoad) {
+    write_file("one.json", R"({"objects": [{"name": "Early", "components": [{"type": "Recorder"}]}]})");
+    write_file("two.json", R"({"objects": [{"name": "X", "components": [{"type": "Recorder", "speed": "fast"}]}]})");
+    const std::string game_file = write_file("game.json", R"({"scenes": ["one", "two"]})");
+    try {
+        game->load(game_file);
+        ADD_FAILURE() << "loaded";
+    } catch (const LoadError& e) {
+        EXPECT_NE(std::string(e.what()).find("two.json: $.objects[0].components[0](Recorder).speed"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(take().empty());
+    EXPECT_EQ(world().object_count(), 0u);
+}
+
+TEST_F(SceneFile, GoodReferencesResolveByPathBareNameAndComponent) {
+    load(json::parse(R"({
+      "templates": {"T": {"name": "T", "children": [{"name": "Inner"}],
+                          "components": [{"type": "Recorder", "target": {"object": "Inner"}}]}},
+      "objects": [
+        {"name": "P", "children": [{"name": "Twin"}, {"name": "Only"}]},
+        {"name": "Twin"},
+        {"name": "X", "components": [
+          {"type": "Recorder", "label": "byPath", "target": {"object": "P/Twin"}, "prefab": {"template": "T"}},
+          {"type": "Recorder", "label": "bare", "target": {"object": "Only"}, "count": 4.0},
+          {"type": "NeedsTarget", "target": {"object": "X"}, "helper": {"object": "X", "component": "Recorder"}}]}]})"));
+    EXPECT_EQ(rec("X", 0).target.get(), find("P/Twin"));
+    EXPECT_EQ(rec("X", 1).target.get(), find("P/Only"));
+    EXPECT_EQ(rec("X", 1).count, 4);
+    auto* n = find("X")->get_component<NeedsTarget>();
+    EXPECT_EQ(n->helper.get(), &rec("X", 0));
+    // Inside a template, names resolve within the template first.
+    Object* t = world().instantiate(rec("X", 0).prefab, Vec3(0), Quat(1, 0, 0, 0));
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->get_component<Recorder>()->target.get(), t->child("Inner"));
+}
+
+}  // namespace
+}  // namespace kedai::test

@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include "core/FloatText.h"
+#include "engine/InputScript.h"
+#include "player/PlayerControlFps.h"
+#include "support/GameFixture.h"
+
+namespace kedai::test {
+namespace {
+
+// The sample levels played headless by their bot scripts, under real physics.
+class SampleLevelTest : public GameFixture {
+protected:
+    void play(const std::string& scene, const std::string& script, double seconds) {
+        const std::string dir = std::string(KEDAI_SOURCE_DIR) + "/scenes/";
+        game->load(dir + scene);
+        game->set_input_script(InputScript::from_file(dir + script));
+        run_for(seconds);
+    }
+    Object* player() { return find("Player"); }
+};
+
+TEST_F(SampleLevelTest, TheRunnerJumpsTheGapsAndLandsOnTheLastPlatform) {
+    play("level1.json", "level1_course.input.json", 8.0);
+    const Vec3 p = player()->position();
+    EXPECT_GT(p.z, 33.0f) << "past the last gap";
+    EXPECT_LT(p.z, 41.5f) << "still on the last platform, before the finish";
+    EXPECT_GT(p.y, 0.5f) << "on top of it, not through it";
+    EXPECT_LT(p.y, 2.5f);
+    EXPECT_TRUE(component<PlayerControlFps>("Player")->IsGround);
+    EXPECT_EQ(records().PlayerSave.saveDEAD, 0);
+}
+
+TEST_F(SampleLevelTest, TheBotReachesACheckpointDiesRevivesFinishesAndRestarts) {
+    play("level1.json", "level1.input.json", 11.0);
+    const std::string cp1 = "savelevel1" + float_text(0) + float_text(1.5f) + float_text(13);
+    EXPECT_EQ(prefs().get_int(cp1, -1), 100) << "the first checkpoint marker is reached";
+    EXPECT_EQ(records().PlayerSave.posisi_z(1), 13) << "markers publish their positions";
+    EXPECT_EQ(records().PlayerSave.posisi_z(2), 36);
+    EXPECT_EQ(prefs().get_int("saveDEADlevel1", -1), 1);
+    run_for(2.5);
+    auto& save = records().PlayerSave;
+    EXPECT_TRUE(game->log().contains("fell into a ravine: deaths 1"));
+    EXPECT_TRUE(game->log().contains("revived at the respawn point"));
+    EXPECT_TRUE(game->log().contains("finish reached in level1"));
+    EXPECT_EQ(save.saveHIGHSCOREDEAD, 1) << "the best run had one death";
+    EXPECT_EQ(prefs().get_int("saveHIGHSCOREDEADlevel1", -1), 1);
+    EXPECT_LT(save.saveHIGHSCOREdetik, 1000);
+    EXPECT_EQ(prefs().get_int("savelevel1", -1), 100);
+    EXPECT_EQ(prefs().get_int(cp1, -1), 0) << "a finished level brings its checkpoints back";
+    EXPECT_EQ(save.saveDEAD, 0) << "the restart cleared this run";
+    EXPECT_EQ(prefs().get_int("saveDEADlevel1", -1), 0);
+    EXPECT_FALSE(records().PlayerControlFps.PLAYERSUDAHFINISH);
+    EXPECT_GE(records().PlayerInventory.UANG, 25 + 3) << "the medium finish pays 25, each checkpoint touch 1";
+    EXPECT_EQ(prefs().get_int("UANG", -1), records().PlayerInventory.UANG);
+    EXPECT_NEAR(player()->position().z, -4, 0.1) << "back at the start";
+}
+
+TEST_F(SampleLevelTest, TheLavaFollowsTheRunnerUpTheTower) {
+    play("lava_tower.json", "lava_tower.input.json", 0.5);
+    const float lava_start = find("Lava")->position().y;
+    EXPECT_NEAR(lava_start, player()->position().y - 10, 3.0f) << "pulled under the runner at start and on the ground";
+    run_for(6.0);
+    const float lava_end = find("Lava")->position().y;
+    EXPECT_GT(lava_end, lava_start + 1.0f) << "the lava rose with the runner";
+    EXPECT_NEAR(lava_end, player()->position().y - 10, 1.5f);
+}
+
+}  // namespace
+}  // namespace kedai::test
