@@ -59,8 +59,16 @@ void mainmenu::KLIK_DESTROY_THIS() { world().destroy(object()); }
 
 void mainmenu::KLIK_YOUTUBE() { game().app().open_url(records().ADMOBFULLSETTING.link_YOUTUBE); }
 
-void mainmenu::MUTE_SOUND() { records().DontDestroyAudio.MUTE_SOUND_VOLUME = true; }
-void mainmenu::PLAY_SOUND() { records().DontDestroyAudio.MUTE_SOUND_VOLUME = false; }
+// A muted game is silent, music included: both players' flags move together, so the
+// mute icons (which read the music flag) show the true state.
+void mainmenu::MUTE_SOUND() {
+    records().DontDestroyAudio.MUTE_SOUND_VOLUME = true;
+    records().DontDestroyMUSIC.MUTE_SOUND_VOLUME = true;
+}
+void mainmenu::PLAY_SOUND() {
+    records().DontDestroyAudio.MUTE_SOUND_VOLUME = false;
+    records().DontDestroyMUSIC.MUTE_SOUND_VOLUME = false;
+}
 
 // The prefix setting holds everything before the app identifier (scheme and store path).
 void mainmenu::RATEUS() {

@@ -104,14 +104,18 @@ TEST_F(SkillsTest, SkillsWithoutChargesDoNothingAndCostNothing) {
             EXPECT_EQ(*mirror[c.n - 1], empty) << "the charge is still read into the flag";
             EXPECT_EQ(body()->velocity.y, 0);
             EXPECT_FALSE(anim()->get_bool("jump"));
-            if (c.summon[0]) EXPECT_EQ(count_named(c.summon), clones);
+            if (c.summon[0]) {
+                EXPECT_EQ(count_named(c.summon), clones);
+            }
         }
         EXPECT_FALSE(ctl()->highjump);
         // With a charge the skill acts and costs one.
         set_charge(c.n, 3);
         const int clones = c.summon[0] ? count_named(c.summon) : 0;
         (ctl()->*c.fn)();
-        if (!std::isnan(c.velocity_y)) EXPECT_EQ(body()->velocity.y, c.velocity_y);
+        if (!std::isnan(c.velocity_y)) {
+            EXPECT_EQ(body()->velocity.y, c.velocity_y);
+        }
         EXPECT_EQ(charge(c.n), 2);
         EXPECT_EQ(*mirror[c.n - 1], 2);
         if (c.summon[0]) {
@@ -281,7 +285,8 @@ TEST_F(SkillsTest, SkipButtonFollowsTheRewardAndSpendsIt) {
 
 TEST_F(SkillsTest, EarnedRewardMovesTheRunnerToTheNextPosition) {
     json scene = runner_scene();
-    for (auto& o : skip_button_scene()["objects"]) scene["objects"].push_back(o);
+    const json button = skip_button_scene();
+    for (const auto& o : button["objects"]) scene["objects"].push_back(o);
     load_scene(scene);
     records().PlayerSave.DARAHplayer = 100;
     step(1);
@@ -344,12 +349,17 @@ TEST_F(SkillsTest, ShopBuysOneChargeOrRefuses) {
         const int before = c.stored < 0 ? 0 : c.stored;
         EXPECT_EQ(prefs().get_int("save_skill3", 0), c.bought ? before + 1 : before);
         EXPECT_EQ(records().PlayerInventory.UANG, c.bought ? c.money - c.price : c.money);
-        if (c.bought) EXPECT_EQ(prefs().get_int("UANG", -1), c.money - c.price);
-        else EXPECT_FALSE(prefs().has_key("UANG"));
+        if (c.bought) {
+            EXPECT_EQ(prefs().get_int("UANG", -1), c.money - c.price);
+        } else {
+            EXPECT_FALSE(prefs().has_key("UANG"));
+        }
         EXPECT_EQ(btn->interactable, !capped);
         EXPECT_EQ(count_named("Bought"), c.clone == std::string("Bought"));
         EXPECT_EQ(count_named("NoMoney"), c.clone == std::string("NoMoney"));
-        if (c.clone[0]) EXPECT_EQ(find(c.clone)->position(), Vec3(3, 4, 5));
+        if (c.clone[0]) {
+            EXPECT_EQ(find(c.clone)->position(), Vec3(3, 4, 5));
+        }
         step(1);
         EXPECT_EQ(shop->tes_, prefs().get_int("save_skill3", 0));
     }

@@ -141,8 +141,10 @@ TEST_F(MainMenuTest, SoundFlagsAndQuit) {
     load_game();
     menu()->MUTE_SOUND();
     EXPECT_TRUE(records().DontDestroyAudio.MUTE_SOUND_VOLUME);
+    EXPECT_TRUE(records().DontDestroyMUSIC.MUTE_SOUND_VOLUME) << "mute silences the music too";
     menu()->PLAY_SOUND();
     EXPECT_FALSE(records().DontDestroyAudio.MUTE_SOUND_VOLUME);
+    EXPECT_FALSE(records().DontDestroyMUSIC.MUTE_SOUND_VOLUME);
     EXPECT_FALSE(game->quit_requested());
     menu()->EXIT();
     EXPECT_TRUE(game->quit_requested());
