@@ -166,8 +166,69 @@ def lava_tower():
     return {"name": "lava_tower", "templates": TEMPLATES, "objects": objs}
 
 
+def character(name, other, start, controlled):
+    """A character that carries both a controller and an AI runner; one of them runs."""
+    ctl = {"type": "PlayerControlFps", "enabled": controlled, "speedAWAL": 6, "tambahanspeed": 6,
+           "script_player_lain": {"object": other, "component": "PlayerControlFps"},
+           "targetLOOKAT_gameobject": {"object": "LookTarget"},
+           "variableJoystick": {"object": "Canvas/MoveStick", "component": "Joystick"},
+           "collider_JUMP": {"template": "JumpPuff"}, "iniMEDIUM": True,
+           "PANELGAMEOVER": {"template": "GameOver"}, "PANELWIN": {"object": "WinPanel"},
+           "PANELNATIVEADS": {"object": "NativeAds"},
+           "CANVAS_CHECKPOINT_REWARD": {"template": "Reward"}, "efekCHECKPOINT": {"template": "Sparkle"}}
+    if controlled:
+        ctl.update({"CAMERA": {"object": "CameraHolder"}, "SKYBOX": {"object": "Sky"},
+                    "LIGHT": {"object": "Sun", "component": "Light"}})
+    ai = {"type": "Player_AI_mode", "enabled": not controlled,
+          "script_AI_player_lain": {"object": other, "component": "Player_AI_mode"},
+          "wayPoint": {"object": "Waypoint"}, "PANELGAMEOVER": {"template": "GameOver"},
+          "PANELNATIVEADS": {"object": "NativeAds"}}
+    return {"name": name, "tag": "PLAYER" if controlled else "Untagged", "position": start,
+            "components": [{"type": "Rigidbody", "mass": 1, "freeze_rotation": True},
+                           {"type": "CapsuleCollider", "radius": 0.4, "height": 1.8},
+                           {"type": "SphereCollider", "center": [0, -0.85, 0], "radius": 0.35, "is_trigger": True},
+                           ctl, ai],
+            "children": [{"name": "Model", "components": [
+                {"type": "Animator", "parameters": {"jalan": "bool", "jump": "bool", "dead": "trigger",
+                                                    "hidup": "trigger"}}]}]}
+
+
+def duo():
+    start, look = [0, 1.4, -4], [0, 1.4, 0]
+    objs = [o for o in common(start, look) if o["name"] != "PlayerLain"]
+    objs += [
+        character("Player", "Player2", start, True),
+        character("Player2", "Player", [-1.5, 1.4, -5.5], False),
+        {"name": "Waypoint", "position": [-1.5, 1.4, -5.5], "components": [{"type": "WaypointMover"}]},
+        {"name": "Switch", "components": [{"type": "GANTI_PLAYER",
+                                           "player_1": {"object": "Player"}, "player_2": {"object": "Player2"},
+                                           "script_player_1": {"object": "Player", "component": "PlayerControlFps"},
+                                           "script_player_2": {"object": "Player2", "component": "PlayerControlFps"},
+                                           "script_AI_player_1": {"object": "Player", "component": "Player_AI_mode"},
+                                           "script_AI_player_2": {"object": "Player2", "component": "Player_AI_mode"}}]},
+        box("Start", [0, 0, 0], [8, 1, 12]),
+        box("Platform2", [0, 0, 14], [8, 1, 10]),
+        box("Platform3", [0, 0, 26], [8, 1, 8]),
+        box("Platform4", [0, 0, 39], [8, 1, 12]),
+        # Solid, so the partner's body collides with it; the player's trigger volume touches it.
+        box("Ravine", [0, -6, 20], [80, 2, 140], tag="jurang"),
+        trigger("Jump1", [-1.5, 1.5, 5.5], [2, 3, 0.4], "AI_JUMP"),
+        trigger("Jump2", [-1.5, 1.5, 18.5], [2, 3, 0.4], "AI_JUMP"),
+        trigger("Jump3", [-1.5, 1.5, 29.5], [2, 3, 0.4], "AI_JUMP"),
+        checkpoint_marker("Checkpoint1", 1, [0, 1.5, 13]),
+        checkpoint_marker("Checkpoint2", 2, [0, 1.5, 36]),
+        # A position marker alone: where a skip from two checkpoints passed leads.
+        {"name": "SkipTarget", "position": [0, 1.4, 39],
+         "components": [{"type": "logicOBJECT", "object_part": {"object": "SkipTarget/Posisi3"}}],
+         "children": [{"name": "Posisi3"}]},
+        trigger("Finish", [0, 1.5, 42], [8, 3, 1], "FINISH"),
+        hud(),
+    ]
+    return {"name": "level2", "templates": TEMPLATES, "objects": objs}
+
+
 def main():
-    for scene in (level1(), lava_tower()):
+    for scene in (level1(), lava_tower(), duo()):
         path = os.path.join(SCENES, scene["name"] + ".json")
         with open(path, "w") as f:
             json.dump(scene, f, indent=1)

@@ -17,6 +17,7 @@
 #include "engine/SceneBuilder.h"
 #include "engine/SqlitePreferences.h"
 #include "engine/Physics.h"
+#include "engine/UiSystem.h"
 
 namespace {
 
@@ -66,6 +67,7 @@ int run_command(int argc, char** argv) {
     }
     kedai::Game game(kedai::game_registry(), opts);
     kedai::install_physics(game);
+    kedai::install_ui(game);
     try {
         game.load(file);
         if (!input.empty()) game.set_input_script(kedai::InputScript::from_file(input));

@@ -531,16 +531,24 @@ void PlayerControlFps::BTN_SKILL_2_HIGHJUMP() {
 }
 
 void PlayerControlFps::BTN_SKILL_1_SUMMON() {
-    if (use_charge(1) && SUMMON_skill_1) world().instantiate(SUMMON_skill_1, object().position(), object().rotation());
+    if (!use_charge(1)) return;
+    if (SUMMON_skill_1) world().instantiate(SUMMON_skill_1, object().position(), object().rotation());
+    else log_missing("SUMMON_skill_1");
 }
 void PlayerControlFps::BTN_SKILL_2_SUMMON() {
-    if (use_charge(2) && SUMMON_skill_2) world().instantiate(SUMMON_skill_2, object().position(), object().rotation());
+    if (!use_charge(2)) return;
+    if (SUMMON_skill_2) world().instantiate(SUMMON_skill_2, object().position(), object().rotation());
+    else log_missing("SUMMON_skill_2");
 }
 void PlayerControlFps::BTN_SKILL_3_SUMMON() {
-    if (use_charge(3) && SUMMON_skill_3) world().instantiate(SUMMON_skill_3, object().position(), object().rotation());
+    if (!use_charge(3)) return;
+    if (SUMMON_skill_3) world().instantiate(SUMMON_skill_3, object().position(), object().rotation());
+    else log_missing("SUMMON_skill_3");
 }
 void PlayerControlFps::BTN_SKILL_4_SUMMON() {
-    if (use_charge(4) && SUMMON_skill_4) world().instantiate(SUMMON_skill_4, object().position(), object().rotation());
+    if (!use_charge(4)) return;
+    if (SUMMON_skill_4) world().instantiate(SUMMON_skill_4, object().position(), object().rotation());
+    else log_missing("SUMMON_skill_4");
 }
 void PlayerControlFps::BTN_SKILL_5_SUMMON() {
     auto& f = records().PlayerControlFps;
@@ -555,6 +563,7 @@ void PlayerControlFps::BTN_SKILL_5_SUMMON() {
 Routine PlayerControlFps::skill5() {
     co_await wait_seconds(0.1f);
     if (SUMMON_skill_5) world().instantiate(SUMMON_skill_5, object().position(), object().rotation());
+    else log_missing("SUMMON_skill_5");
 }
 
 Routine PlayerControlFps::kick_reset(bool PlayerControlFps::*lock, float seconds) {

@@ -6,6 +6,7 @@
 #include "player/PlayerControlFps.h"
 #include "player/PlayerSave.h"
 #include "player/Reward_Checkpoint.h"
+#include "player/WaypointMover.h"
 #include "player/logicOBJECT.h"
 #include "player/BTNSummon.h"
 #include "player/ButtonSummon.h"
@@ -28,6 +29,7 @@ void register_player_components(Registry& r) {
     r.add<HeightFollower>("HeightFollower");
     r.add<Player_AI_mode>("Player_AI_mode");
     r.add<logicOBJECT>("logicOBJECT");
+    r.add<WaypointMover>("WaypointMover");
     r.add<buttonSKILL>("buttonSKILL");
     r.add<shop_skill>("shop_skill");
     r.add<cooldownbutton>("cooldownbutton");

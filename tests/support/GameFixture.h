@@ -13,6 +13,7 @@
 #include "engine/Game.h"
 #include "engine/Physics.h"
 #include "engine/Registry.h"
+#include "engine/UiSystem.h"
 
 namespace kedai::test {
 
@@ -39,6 +40,7 @@ protected:
         game.reset();
         game = std::make_unique<Game>(game_registry(), opts);
         install_physics(*game);
+        install_ui(*game);
         return *game;
     }
 
