@@ -40,9 +40,30 @@ def runner(start, lava=False):
             "components": [{"type": "Rigidbody", "mass": 1, "freeze_rotation": True},
                            {"type": "CapsuleCollider", "radius": 0.4, "height": 1.8},
                            {"type": "SphereCollider", "center": [0, -0.85, 0], "radius": 0.35, "is_trigger": True},
-                           ctl],
+                           ctl,
+                           {"type": "KickHitbox", "anim": {"object": "Player/Model", "component": "Animator"},
+                            "hitbox": {"object": "Player/KickFoot"}}],
             "children": [{"name": "Model", "components": [
-                {"type": "Animator", "parameters": {"jalan": "bool", "jump": "bool", "dead": "trigger", "hidup": "trigger"}}]}]}
+                {"type": "Animator", "parameters": {"jalan": "bool", "jump": "bool", "dead": "trigger", "hidup": "trigger",
+                                                    "kick": "trigger"}}]},
+                         # The foot that hits during a kick; KickHitbox shows it briefly.
+                         {"name": "KickFoot", "tag": "playerattack1", "active": False, "position": [0, 0, 1.1],
+                          "components": [{"type": "BoxCollider", "size": [0.5, 0.5, 0.6]}]}]}
+
+
+def ghost(name, pos):
+    return {"name": name, "tag": "ENEMY", "position": pos,
+            "components": [
+                {"type": "Rigidbody", "mass": 10, "freeze_rotation": True},
+                {"type": "CapsuleCollider", "radius": 0.6, "height": 2},
+                {"type": "SphereCollider", "radius": 6, "is_trigger": True},
+                {"type": "Animator", "parameters": {"run": "bool", "dead": "bool"}},
+                {"type": "AudioSource", "clip": "pocong"},
+                {"type": "Enemy", "darah": 3, "speed": 0}],
+            "children": [{"name": "Model", "components": [
+                {"type": "Renderer", "mesh": "capsule", "material": "pocong"},
+                {"type": "Animator", "parameters": {"attack": "trigger"}},
+                {"type": "EnemyAnimator", "level1": True}]}]}
 
 
 def common(start, look, climbing=False):
@@ -146,6 +167,7 @@ def level1():
         trigger("Finish", [0, 1.5, 42], [6, 3, 1], "FINISH"),
         # A ghost's touch sits off the bot's path, beside the second platform.
         trigger("EnemyTouch", [2.5, 1.5, 16], [1, 2, 1], "enemy"),
+        ghost("Pocong", [2, 1.5, 45]),
         hud(),
     ]
     return {"name": "level1", "templates": TEMPLATES, "objects": objs}
@@ -193,6 +215,42 @@ def character(name, other, start, controlled):
                                                     "hidup": "trigger"}}]}]}
 
 
+def skill_ui():
+    """Skill buttons with their charge texts, a small skill shop and the level-skip button."""
+    def rect(x, y, w=140, h=140):
+        return {"type": "RectTransform", "anchor_min": [1, 0], "anchor_max": [1, 0],
+                "anchored_position": [x, y], "size": [w, h]}
+    def skill(name, op, n, x):
+        return {"name": name, "components": [
+            rect(x, 420), {"type": "Image"},
+            {"type": "Button", "on_click": [{"object": "Player", "component": "PlayerControlFps", "call": op}]},
+            {"type": "buttonSKILL", "NOMORBERAPA": n, "txt": {"object": "SkillUi/" + name + "/Count", "component": "Text"}}],
+            "children": [{"name": "Count", "components": [{"type": "Text"}]}]}
+    def shop(name, n, price, x):
+        return {"name": name, "components": [
+            rect(x, 600, 200, 80), {"type": "Image"},
+            {"type": "Button", "on_click": [{"object": "SkillUi/" + name, "component": "shop_skill", "call": "BELI_SKILL"}]},
+            {"type": "shop_skill", "namaskill_nomor": str(n), "hargajual": price,
+             "text_hargajual": {"object": "SkillUi/" + name + "/Price", "component": "Text"},
+             "BERHASIL_BELI": {"template": "Bought"}, "KURANG_UANG": {"template": "NoMoney"}}],
+            "children": [{"name": "Price", "components": [{"type": "Text"}]}]}
+    return {"name": "SkillUi", "components": [{"type": "Canvas"}], "children": [
+        skill("DoubleJump", "BTN_SKILL_1_doubleJUMP", 1, -200),
+        skill("HighJump", "BTN_SKILL_2_HIGHJUMP", 2, -360),
+        shop("BuyDoubleJump", 1, 500, -240),
+        shop("BuyHighJump", 2, 800, -480),
+        {"name": "SkipLevel", "components": [
+            rect(-200, 800, 260, 90), {"type": "Image"},
+            {"type": "Button", "on_click": [{"object": "SkillUi/SkipLevel", "component": "button_skiplevel_rewardvideo",
+                                             "call": "WATCH_REWARD"}]},
+            {"type": "button_skiplevel_rewardvideo", "targetNONAKTIF": {"object": "SkillUi/SkipLevel/Offer"},
+             "text_skiplevel": {"object": "SkillUi/SkipLevel/Label", "component": "Text"},
+             "image_skiplevel": {"object": "SkillUi/SkipLevel", "component": "Image"},
+             "image_skiplevel2": {"object": "SkillUi/SkipLevel/Offer", "component": "Image"}}],
+         "children": [{"name": "Label", "components": [{"type": "Text", "text": "SKIP LEVEL"}]},
+                      {"name": "Offer", "components": [{"type": "Image"}]}]}]}
+
+
 def duo():
     start, look = [0, 1.4, -4], [0, 1.4, 0]
     objs = [o for o in common(start, look) if o["name"] != "PlayerLain"]
@@ -223,8 +281,12 @@ def duo():
          "children": [{"name": "Posisi3"}]},
         trigger("Finish", [0, 1.5, 42], [8, 3, 1], "FINISH"),
         hud(),
+        skill_ui(),
     ]
-    return {"name": "level2", "templates": TEMPLATES, "objects": objs}
+    templates = dict(TEMPLATES)
+    templates["Bought"] = {"name": "Bought", "components": [{"type": "Text", "text": "bought"}]}
+    templates["NoMoney"] = {"name": "NoMoney", "components": [{"type": "Text", "text": "not enough money"}]}
+    return {"name": "level2", "templates": templates, "objects": objs}
 
 
 def main():

@@ -441,6 +441,7 @@ void World::load_scene_data(const SceneData& data, const std::string& name) {
     if (!name.empty()) scene_name_ = name;
     templates_ = data.templates;
     game_.trace_event({{"event", "scene_load"}, {"scene", scene_name_}});
+    game_.log().info("scene " + scene_name_ + " loaded");
     for (Object* r : roots)
         if (r->active_in_hierarchy_ == false) activate_tree(*r);
     const std::size_t n = all_list_.size();

@@ -1,6 +1,7 @@
 #include "engine/Registry.h"
 #include "player/GANTI_PLAYER.h"
 #include "player/HeightFollower.h"
+#include "player/KickHitbox.h"
 #include "player/PlatformMover.h"
 #include "player/Player_AI_mode.h"
 #include "player/PlayerControlFps.h"
@@ -30,6 +31,7 @@ void register_player_components(Registry& r) {
     r.add<Player_AI_mode>("Player_AI_mode");
     r.add<logicOBJECT>("logicOBJECT");
     r.add<WaypointMover>("WaypointMover");
+    r.add<KickHitbox>("KickHitbox");
     r.add<buttonSKILL>("buttonSKILL");
     r.add<shop_skill>("shop_skill");
     r.add<cooldownbutton>("cooldownbutton");

@@ -38,8 +38,10 @@ TEST_F(SampleLevelTest, TheBotReachesACheckpointDiesRevivesFinishesAndRestarts) 
     EXPECT_EQ(records().PlayerSave.posisi_z(1), 13) << "markers publish their positions";
     EXPECT_EQ(records().PlayerSave.posisi_z(2), 36);
     EXPECT_EQ(prefs().get_int("saveDEADlevel1", -1), 1);
-    run_for(2.5);
+    run_for(7.0);
     auto& save = records().PlayerSave;
+    EXPECT_TRUE(game->log().contains("pocong mati")) << "three kicks end the ghost by the finish";
+    EXPECT_EQ(find("Pocong"), nullptr) << "and it is gone two seconds later";
     EXPECT_TRUE(game->log().contains("fell into a ravine: deaths 1"));
     EXPECT_TRUE(game->log().contains("revived at the respawn point"));
     EXPECT_TRUE(game->log().contains("finish reached in level1"));
@@ -54,6 +56,33 @@ TEST_F(SampleLevelTest, TheBotReachesACheckpointDiesRevivesFinishesAndRestarts) 
     EXPECT_GE(records().PlayerInventory.UANG, 25 + 3) << "the medium finish pays 25, each checkpoint touch 1";
     EXPECT_EQ(prefs().get_int("UANG", -1), records().PlayerInventory.UANG);
     EXPECT_NEAR(player()->position().z, -4, 0.1) << "back at the start";
+}
+
+TEST_F(SampleLevelTest, ThePartnerFollowsThroughACheckpointAFallAReviveAndASkip) {
+    play("level2.json", "level2.input.json", 2.8);
+    Object* partner = find("Player2");
+    EXPECT_EQ(records().PlayerSave.LEVELBERAPASEKARANG, 1);
+    run_for(2.8);  // the player walked off the platform into the ravine
+    EXPECT_EQ(records().PlayerSave.saveDEAD, 1);
+    EXPECT_TRUE(records().Player_AI_mode.bisajalan) << "the partner held back and lives";
+    EXPECT_GT(partner->position().z, 8.0f) << "it followed past the first gap";
+    run_for(1.0);  // try again
+    const auto& f = records().PlayerControlFps;
+    EXPECT_FALSE(f.BANGKIT);
+    EXPECT_NEAR(glm::length(partner->position() - Vec3(f.saveposX, f.saveposY, f.saveposZ)), 1.5f, 2.0f)
+        << "the partner revived beside the respawn point";
+    run_for(1.6);
+    // A rewarded video was watched: the skip button hands out the reward.
+    records().ADMOBFULLSETTING.REWARD_ISLOAD = true;
+    records().ADMOBFULLSETTING.DAPETREWARD = true;
+    step(3);
+    EXPECT_FALSE(records().ADMOBFULLSETTING.DAPETREWARD);
+    const Vec3 skip_to(records().PlayerSave.posisi_x(3), records().PlayerSave.posisi_y(3), records().PlayerSave.posisi_z(3));
+    EXPECT_EQ(skip_to, Vec3(0, 1.4f, 39));
+    EXPECT_NEAR(glm::length(player()->position() - skip_to), 2.0f, 0.5f) << "2 above the next position";
+    EXPECT_NEAR(glm::length(partner->position() - skip_to), 2.3f, 1.0f) << "the partner came along";
+    run_for(3.0);
+    EXPECT_TRUE(records().PlayerControlFps.PLAYERSUDAHFINISH) << "from there the finish is reached";
 }
 
 TEST_F(SampleLevelTest, TheLavaFollowsTheRunnerUpTheTower) {
