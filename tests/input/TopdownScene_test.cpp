@@ -38,7 +38,10 @@ TEST_F(TopdownSceneTest, BotWalksIntoTheGhostAndIsCaught) {
     EXPECT_TRUE(component<Enemy>("Pocong1")->bisajalan);
     EXPECT_FALSE(component<Enemy>("Pocong2")->bisajalan);
     EXPECT_FLOAT_EQ(component<Camera>("Cam")->orthographic_size, 4.5f);
-    EXPECT_EQ(game->log().lines().size(), 2u);  // "right", then "bisajalan pocong true"
+    // The scene load, "right", then "bisajalan pocong true".
+    ASSERT_EQ(game->log().lines().size(), 3u);
+    EXPECT_EQ(game->log().lines()[1].text, "right");
+    EXPECT_EQ(game->log().lines()[2].text, "bisajalan pocong true");
 }
 
 }  // namespace
