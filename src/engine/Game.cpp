@@ -229,6 +229,11 @@ void Game::frame(float dt) {
     world_.flush_destroys();
     world_.run_pending_scene_load();
     prefs_->commit();
+    // A failed commit keeps its writes for the next one; say so once per failure.
+    if (auto* sql = dynamic_cast<SqlitePreferences*>(prefs_.get())) {
+        if (!sql->last_error().empty() && sql->last_error() != last_prefs_error_) log_.error(sql->last_error());
+        last_prefs_error_ = sql->last_error();
+    }
 }
 
 void Game::step(int frames) {

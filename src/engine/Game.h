@@ -176,6 +176,7 @@ private:
     std::unique_ptr<PointerRouter> owned_pointer_router_;
     bool quit_ = false;
     int exit_code_ = 0;
+    std::string last_prefs_error_;
     std::shared_ptr<void> physics_world_;  // last: released first
 };
 

@@ -43,5 +43,20 @@ echo "$out" | grep -q 'broken.json: invalid JSON at line 2' && ok || bad "broken
 # Bad arguments.
 "$KEDAI" run scenes/game.json --date 2026-02-30 --fresh >/dev/null 2>&1; [ $? -eq 2 ] && ok || bad "bad date accepted"
 
+# The sample level's bot run: the dump shows what the run did.
+"$KEDAI" run scenes/level1.json --fresh --seconds 12 --input scenes/level1.input.json --dump "$T/l1.json" --quiet || bad "level1 run"
+check() { if [ "$(jq -r "$1" "$T/l1.json")" = "$2" ]; then ok; else bad "level1 dump: $1 is $(jq -r "$1" "$T/l1.json"), want $2"; fi; }
+check '.records.PlayerSave.saveDEAD' 1
+check '.prefs.saveDEADlevel1' 1
+check '.records.PlayerSave.saveHIGHSCOREDEAD' 1
+check '.prefs.saveHIGHSCOREDEADlevel1' 1
+check '.prefs.savelevel1' 100
+check '.records.PlayerSave.LEVELBERAPASEKARANG' 3
+check '.records.PlayerControlFps.PLAYERSUDAHFINISH' true
+check '.records.PlayerInventory.UANG' 34
+check '.prefs.UANG' 34
+check '.prefs["savelevel101.513"]' 0
+check '.records.PlayerSave.posisi_2_z' 36
+
 echo "$pass passed, $fail failed"
 [ $fail -eq 0 ]
