@@ -128,6 +128,8 @@ void PlayerControlFps::on_frame() {
     if (f.SKIPLEVEL_PLAYER) {
         BTN_SKILL_SKIP_LEVEL();
         f.SKIPLEVEL_PLAYER = false;
+        // The partner's copy of the request would outlive this level with nobody to serve it.
+        if (!ai_runner_present()) records().Player_AI_mode.SKIPLEVEL_PLAYER = false;
     }
     self.set_local_scale(Vec3(sizexyz));
     if (f.PLAYER_RESTARTGAME) {

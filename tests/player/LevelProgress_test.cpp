@@ -155,6 +155,14 @@ TEST_F(LevelProgressTest, WithoutAnAiRunnerTheReviveEndsAfterOnePass) {
     EXPECT_EQ(records().ADMOBFULLSETTING.Debugtext, "") << "no interstitial request per frame";
 }
 
+TEST_F(LevelProgressTest, WithoutAnAiRunnerASkipLeavesNoRequestForTheNextLevel) {
+    records().PlayerControlFps.SKIPLEVEL_PLAYER = true;
+    records().Player_AI_mode.SKIPLEVEL_PLAYER = true;
+    step(1);
+    EXPECT_FALSE(records().PlayerControlFps.SKIPLEVEL_PLAYER);
+    EXPECT_FALSE(records().Player_AI_mode.SKIPLEVEL_PLAYER);
+}
+
 TEST_F(LevelProgressTest, ShowInterDebugLines) {
     struct Case {
         bool admob, unity;
