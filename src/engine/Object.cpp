@@ -40,15 +40,20 @@ void Object::touch_pose() {
         if (Object* c = resolve(h)) c->touch_pose();
 }
 
+// Writing the value it already has is no move: the pose version (and so physics) stays.
 void Object::set_local_position(const Vec3& p) {
+    if (p == local_position_) return;
     local_position_ = p;
     touch_pose();
 }
 void Object::set_local_rotation(const Quat& q) {
-    local_rotation_ = glm::normalize(q);
+    const Quat n = glm::normalize(q);
+    if (n == local_rotation_) return;
+    local_rotation_ = n;
     touch_pose();
 }
 void Object::set_local_scale(const Vec3& s) {
+    if (s == local_scale_) return;
     local_scale_ = s;
     touch_pose();
 }
