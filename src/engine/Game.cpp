@@ -83,6 +83,7 @@ Game::Game(const Registry& registry, GameOptions options)
         log_.error("preferences: falling back to a store in memory; nothing will be saved");
         store = SqlitePreferences::open(":memory:", &err);
     }
+    sql_prefs_ = store.get();
     prefs_ = std::move(store);
     calendar_.override_date = options_.date;
 }
@@ -230,9 +231,9 @@ void Game::frame(float dt) {
     world_.run_pending_scene_load();
     prefs_->commit();
     // A failed commit keeps its writes for the next one; say so once per failure.
-    if (auto* sql = dynamic_cast<SqlitePreferences*>(prefs_.get())) {
-        if (!sql->last_error().empty() && sql->last_error() != last_prefs_error_) log_.error(sql->last_error());
-        last_prefs_error_ = sql->last_error();
+    if (sql_prefs_ && sql_prefs_->last_error() != last_prefs_error_) {
+        if (!sql_prefs_->last_error().empty()) log_.error(sql_prefs_->last_error());
+        last_prefs_error_ = sql_prefs_->last_error();
     }
 }
 

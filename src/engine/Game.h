@@ -24,6 +24,7 @@ namespace kedai {
 
 class Registry;
 class InputScript;
+class SqlitePreferences;
 
 // Routes pointer events to UI elements (the canvas layer installs one).
 class PointerRouter {
@@ -176,6 +177,7 @@ private:
     std::unique_ptr<PointerRouter> owned_pointer_router_;
     bool quit_ = false;
     int exit_code_ = 0;
+    SqlitePreferences* sql_prefs_ = nullptr;  // the store behind prefs_, for its commit errors
     std::string last_prefs_error_;
     std::shared_ptr<void> physics_world_;  // last: released first
 };

@@ -32,8 +32,12 @@ printf '{ "objects": [ \n  { "name": "A", }\n] }' > "$T/broken.json"
 out=$("$KEDAI" check "$T/broken.json" 2>&1); rc=$?
 [ $rc -eq 2 ] && ok || bad "broken json exit code $rc"
 echo "$out" | grep -q 'broken.json: invalid JSON at line 2' && ok || bad "broken json message: $out"
-# kedai check on the sample game.
+# kedai check on the sample game and every sample scene.
 "$KEDAI" check scenes/game.json >/dev/null && ok || bad "sample game does not check"
+for f in scenes/*.json; do
+  case "$f" in *.input.json) continue ;; esac
+  "$KEDAI" check "$f" >/dev/null 2>&1 && ok || bad "$f does not check"
+done
 
 # prefs: set, get, list through the command.
 "$KEDAI" prefs "$T/p.db" set UANG int 500 && ok || bad "prefs set"
