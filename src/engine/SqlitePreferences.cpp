@@ -41,8 +41,9 @@ constexpr int kKindString = 2;
 // fsync, so a process crash loses nothing committed and a power loss can lose only the
 // commits since the last sync, never corrupt the file (WAL frames are checksummed and the
 // WAL is synced before every checkpoint). SQLite checkpoints by itself once the WAL holds
-// 1000 pages, inside a commit: that commit pays two fsyncs. flush() commits and checkpoints
-// at once, which syncs everything and empties the WAL.
+// 1000 pages, inside a commit: that commit pays two fsyncs, so the host also flushes at
+// scene loads, where a pause costs nothing. flush() commits and checkpoints at once, which
+// syncs everything and empties the WAL.
 constexpr const char* kJournalMode = "PRAGMA journal_mode=WAL";
 constexpr const char* kSynchronous = "PRAGMA synchronous=NORMAL";
 // How long opening waits for another process that holds the store.

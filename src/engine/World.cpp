@@ -435,6 +435,8 @@ void World::load_scene_data(const SceneData& data, const std::string& name) {
     for (auto& o : slots_)
         if (o && !o->keep_alive_ && o->parent_.empty() && !o->destroying_) destroy(*o);
     flush_destroys();
+    // A load is a pause anyway: the store's checkpoint happens here, not inside a frame.
+    game_.prefs().flush();
     SceneBuilder builder(*this, file);
     std::vector<Object*> roots = builder.build_scene_checked(data);  // nothing has run yet
     scene_name_ = data.name.empty() ? name : data.name;
