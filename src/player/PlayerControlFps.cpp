@@ -11,10 +11,6 @@
 
 namespace kedai {
 
-namespace {
-float clamp01f(float v) { return std::clamp(v, 0.0f, 1.0f); }
-}  // namespace
-
 void PlayerControlFps::on_enable() {
     auto& f = records().PlayerControlFps;
     f.iniEASYstatic = iniEASY;
@@ -91,7 +87,7 @@ void PlayerControlFps::on_start() {
     Object* tagged = world().find_with_tag("PLAYER");
     f.tagPLAYER = tagged ? tagged->handle() : ObjectHandle{};
 
-    if (INI_LAVA_TOWER && LAVA_JURANG) pull_lava(clamp01f(time().delta_time() * 200));
+    if (INI_LAVA_TOWER && LAVA_JURANG) pull_lava(clamp01(time().delta_time() * 200));
 
     f.SUDAH_DI_CHECKPOINT = true;
 }
@@ -200,7 +196,7 @@ void PlayerControlFps::revive_steps() {
             a->reset_trigger("dead");
             a->set_trigger("hidup");
         }
-    if (INI_LAVA_TOWER && LAVA_JURANG) pull_lava(clamp01f(time().delta_time() * 2000));
+    if (INI_LAVA_TOWER && LAVA_JURANG) pull_lava(clamp01(time().delta_time() * 2000));
     self.detach();
     if (Object* nat = PANELNATIVEADS.get()) nat->set_active(false);
     animmatisekali = false;
@@ -228,7 +224,7 @@ void PlayerControlFps::on_physics_step() {
     const float dt = time().delta_time();
     const Input& in = input();
 
-    if (INI_LAVA_TOWER && LAVA_JURANG && IsGround) pull_lava(clamp01f(dt * 3));
+    if (INI_LAVA_TOWER && LAVA_JURANG && IsGround) pull_lava(clamp01(dt * 3));
 
     const bool w = in.key(Key::W), a = in.key(Key::A), s = in.key(Key::S), d = in.key(Key::D);
     const bool released_ws = (held_w_ && !w) || (held_s_ && !s);

@@ -65,11 +65,6 @@ protected:
     PlayerFlags& flags() { return records().PlayerControlFps; }
     PlayerSaveRecord& save() { return records().PlayerSave; }
     int money() { return records().PlayerInventory.UANG; }
-    int count_named(const std::string& name) {
-        int n = 0;
-        game->world().for_each_object([&](Object& o) { n += o.name() == name ? 1 : 0; });
-        return n;
-    }
 };
 
 TEST_F(LevelProgressTest, FinishPaysOnceAndAgainAfterARestart) {

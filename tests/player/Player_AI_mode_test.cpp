@@ -63,11 +63,6 @@ protected:
     Player_AI_mode* ai() { return component<Player_AI_mode>("Partner"); }
     Object* partner() { return find("Partner"); }
     PlayerFlags& flags() { return records().PlayerControlFps; }
-    int count_named(const std::string& name) {
-        int n = 0;
-        game->world().for_each_object([&](Object& o) { n += o.name() == name ? 1 : 0; });
-        return n;
-    }
 };
 
 TEST_F(PlayerAiModeTest, FirstWalkingFrameAtSpeedFiveThenOneAndAHalf) {

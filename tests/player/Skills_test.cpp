@@ -57,11 +57,6 @@ protected:
     PlayerFlags& flags() { return records().PlayerControlFps; }
     int charge(int n) { return prefs().get_int("save_skill" + std::to_string(n), -99); }
     void set_charge(int n, int v) { prefs().set_int("save_skill" + std::to_string(n), v); }
-    int count_named(const std::string& name) {
-        int c = 0;
-        game->world().for_each_object([&](Object& o) { c += o.name() == name; });
-        return c;
-    }
     void load_runner() {
         load_scene(runner_scene());
         records().PlayerSave.DARAHplayer = 100;

@@ -62,6 +62,12 @@ protected:
         Object* o = find(path);
         return o ? o->get_component<T>() : nullptr;
     }
+    // Live objects with this name (clones of a template keep its root's name).
+    int count_named(const std::string& name) {
+        int n = 0;
+        game->world().for_each_object([&](Object& o) { n += o.name() == name ? 1 : 0; });
+        return n;
+    }
     Records& records() { return game->records(); }
     Preferences& prefs() { return game->prefs(); }
 };

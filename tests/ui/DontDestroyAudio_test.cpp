@@ -22,11 +22,6 @@ protected:
         game->world().load_scene(scene);
         step(2);
     }
-    int count_named(const std::string& name) {
-        int n = 0;
-        game->world().for_each_object([&](Object& o) { n += o.name() == name; });
-        return n;
-    }
 };
 
 TEST_F(PersistentAudioTest, FirstPlayerOfEachClassSurvivesAndLaterOnesRemoveThemselves) {
