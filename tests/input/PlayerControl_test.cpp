@@ -17,12 +17,6 @@ const char* const kScene = R"({"name": "t",
       {"type": "PlayerControl", "PANELGAMEOVER": {"template": "GameOver"}}]},
     {"name": "Ghost", "tag": "ENEMY"}]})";
 
-int count_named(World& w, const std::string& name) {
-    int n = 0;
-    w.for_each_object([&](Object& o) { n += o.name() == name ? 1 : 0; });
-    return n;
-}
-
 TEST_F(PlayerControlTest, HoldingWForOneSecondMovesThreeUnits) {
     load(kScene);
     script(nlohmann::json::parse(R"([{"frame": 1, "key": "W", "down": true}, {"frame": 61, "key": "W", "down": false}])"));
@@ -75,13 +69,13 @@ TEST_F(PlayerControlTest, TouchingAnEnemyShowsTheGameOverPanelOnce) {
     step(1);
     Object* hero = find("Hero");
     game->world().dispatch_contact(*hero, *find("Ghost"), 2);
-    EXPECT_EQ(count_named(game->world(), "PANELGAMEOVER"), 0);  // shown in the next frame
+    EXPECT_EQ(count_named("PANELGAMEOVER"), 0);  // shown in the next frame
     step(1);
-    EXPECT_EQ(count_named(game->world(), "PANELGAMEOVER"), 1);
+    EXPECT_EQ(count_named("PANELGAMEOVER"), 1);
     records().PlayerControl.gerakmaju = true;
     game->world().dispatch_contact(*hero, *find("Ghost"), 2);
     step(30);
-    EXPECT_EQ(count_named(game->world(), "PANELGAMEOVER"), 1);
+    EXPECT_EQ(count_named("PANELGAMEOVER"), 1);
     EXPECT_EQ(hero->position(), Vec3(0));  // no longer moves
 }
 
