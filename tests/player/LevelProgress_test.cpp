@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/components/Physics.h"
 #include "engine/components/Rendering.h"
 #include "player/PlayerControlFps.h"
@@ -49,7 +51,10 @@ json level_scene(json extra = json::object()) {
                           {{"name", "Ravine"}, {"tag", "jurang"}},
                           {{"name", "Enemy"}, {"tag", "enemy"}},
                           {{"name", "Checkpoint"}, {"tag", "CHECKPOINT"}, {"position", {0, 1, 20}}},
-                          {{"name", "Finish"}, {"tag", "FINISH"}}})}};
+                          {{"name", "Finish"}, {"tag", "FINISH"}},
+                          {{"name", "Coin"}, {"components", json::array({{{"type", "Rigidbody"}, {"use_gravity", false}},
+                                                                        {{"type", "checkpoint"}, {"scorepoint", true}}})}},
+                          {{"name", "Collector"}, {"tag", "Player"}}})}};
 }
 
 class LevelProgressTest : public GameFixture {
@@ -156,6 +161,23 @@ TEST_F(LevelProgressTest, WithoutAnAiRunnerASkipLeavesNoRequestForTheNextLevel) 
     step(1);
     EXPECT_FALSE(records().PlayerControlFps.SKIPLEVEL_PLAYER);
     EXPECT_FALSE(records().Player_AI_mode.SKIPLEVEL_PLAYER);
+}
+
+TEST_F(LevelProgressTest, ScoreCoinCountsForTheCapitalisedPlayerTagAndJumps) {
+    Object* coin = find("Coin");
+    auto in_band = [](Vec3 p) {
+        return p.x >= 20 && p.x <= 39 && p.x == std::floor(p.x) && p.y == 20 && p.z >= -100 && p.z <= 799 &&
+               p.z == std::floor(p.z);
+    };
+    EXPECT_TRUE(in_band(coin->position())) << "placed at random when activated";
+    game->world().dispatch_contact(*coin, *player(), 0);
+    EXPECT_EQ(save().highscoresave, 0) << "\"PLAYER\" is not the coin's tag";
+    const Vec3 before = coin->position();
+    game->world().dispatch_contact(*coin, *find("Collector"), 0);
+    EXPECT_EQ(save().highscoresave, 1);
+    EXPECT_EQ(prefs().get_int("highscoresave", 0), 1);
+    EXPECT_TRUE(in_band(coin->position()));
+    EXPECT_NE(coin->position(), before);
 }
 
 TEST_F(LevelProgressTest, ShowInterDebugLines) {
