@@ -57,6 +57,7 @@ int run_command(int argc, char** argv) {
     opts.prefs_path = fresh ? ":memory:" : (prefs.empty() ? kedai::default_store_path() : prefs);
     opts.trace_path = trace;
     opts.echo_errors = true;
+    opts.offline = offline;
     if (!date.empty()) {
         kedai::Date d;
         if (!kedai::parse_iso_date(date, d)) {

@@ -72,6 +72,7 @@ Date FixedCalendar::today() const {
 Game::Game(const Registry& registry, GameOptions options)
     : options_(std::move(options)),
       random_(options_.seed),
+      http_(HttpSettings{.offline = options_.offline}, [this](const nlohmann::json& e) { trace_event(e); }),
       settings_(std::make_unique<nlohmann::json>(nlohmann::json::object())),
       world_(*this, registry, routines_) {
     if (!options_.trace_path.empty() && !trace_.open(options_.trace_path))
@@ -210,6 +211,7 @@ void Game::frame(float dt) {
     time_.time_ += time_.delta_;
     time_.unscaled_time_ += dt;
 
+    http_.poll();
     input_.begin_frame();
     if (input_script_) input_script_->apply_due(*this);
 

@@ -13,6 +13,7 @@
 #include "core/Log.h"
 #include "core/Preferences.h"
 #include "core/Records.h"
+#include "engine/Http.h"
 #include "engine/Input.h"
 #include "engine/Random.h"
 #include "engine/RenderSettings.h"
@@ -42,6 +43,7 @@ struct GameOptions {
     std::string trace_path;         // JSON lines; empty = none
     bool echo_errors = false;       // also print error lines to stderr
     bool keep_log = true;           // keep log lines in memory (tests read them)
+    bool offline = false;           // every HTTP request fails at once
 };
 
 struct LogLine {
@@ -131,6 +133,7 @@ public:
     GameLog& log() { return log_; }
     HeadlessApp& app() { return app_; }
     Calendar& calendar() { return calendar_; }
+    HttpClient& http() { return http_; }
     const GameOptions& options() const { return options_; }
     const nlohmann::json& settings() const;
     std::string setting(const std::string& key, const std::string& def) const;
@@ -167,6 +170,7 @@ private:
     Input input_;
     HeadlessApp app_{*this};
     FixedCalendar calendar_;
+    HttpClient http_;
     std::unique_ptr<nlohmann::json> settings_;
     RoutinePool routine_pool_;
     RoutineScheduler routines_{time_, routine_pool_};

@@ -1,0 +1,102 @@
+#pragma once
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/Routine.h"
+
+// Headless runs are deterministic only offline or against fixed local servers: a request
+// completes after however many frames the network takes.
+
+namespace kedai {
+
+// A decoded picture: width * height pixels, 4 bytes each (RGBA), rows top to bottom.
+struct DecodedImage {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgba;
+};
+
+// Decodes PNG or JPEG bytes; nullopt with *error set when the bytes are no such picture or
+// either side is over max_side (checked before any pixel is decoded).
+std::optional<DecodedImage> decode_image(std::string_view bytes, int max_side, std::string* error);
+
+struct HttpSettings {
+    std::size_t max_body_bytes = 4u << 20;
+    long connect_timeout_ms = 10000;
+    long total_timeout_ms = 30000;
+    long max_redirects = 3;
+    int max_image_side = 4096;
+    bool offline = false;  // every request fails at once with "offline"
+};
+
+// One GET. Done once it completed or failed; routines wait on it with co_await wait_for(*req).
+class HttpRequest final : public Pollable {
+public:
+    explicit HttpRequest(std::string url, int max_image_side) : url_(std::move(url)), max_image_side_(max_image_side) {}
+
+    bool done() const override { return done_; }
+    // Done with a 2xx answer.
+    bool ok() const { return done_ && error_.empty(); }
+    // Why it failed: "offline", "refused: only http and https", "timeout", "HTTP 404", curl's text.
+    const std::string& error() const { return error_; }
+    long status() const { return status_; }  // 0 before an answer
+    const std::string& url() const { return url_; }
+    const std::string& text() const { return body_; }
+    // The body decoded as PNG/JPEG (decoded once); nullptr with image_error() set otherwise.
+    const DecodedImage* image();
+    const std::string& image_error() const { return image_error_; }
+
+private:
+    friend class HttpClient;
+    void finish(long status, std::string body, std::string error);
+
+    std::string url_;
+    int max_image_side_;
+    bool done_ = false;
+    long status_ = 0;
+    std::string body_;
+    std::string error_;
+    bool image_tried_ = false;
+    std::optional<DecodedImage> image_;
+    std::string image_error_;
+};
+
+// Non-blocking GETs over one libcurl multi handle, advanced by poll() once per frame.
+// Only http and https (redirects too), bounded body, connect and total timeouts, no signals.
+class HttpClient {
+public:
+    using TraceFn = std::function<void(const nlohmann::json&)>;
+    explicit HttpClient(HttpSettings settings = {}, TraceFn trace = {});
+    ~HttpClient();  // in-flight transfers are aborted; their requests end with "cancelled"
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    // Starts a GET; a refused scheme or offline mode gives a request that is done at once.
+    std::shared_ptr<HttpRequest> get(std::string url);
+    // Advances transfers without blocking; finishes completed ones; drops released ones.
+    void poll();
+    std::size_t in_flight() const { return transfers_.size(); }
+
+    HttpSettings& settings() { return settings_; }
+    const HttpSettings& settings() const { return settings_; }
+
+private:
+    struct Transfer;
+    void fail_at_once(HttpRequest& req, const std::string& error);
+    void finish(Transfer& t, int curl_code);
+    void remove(std::size_t i);
+
+    HttpSettings settings_;
+    TraceFn trace_;
+    void* multi_ = nullptr;  // CURLM*
+    std::vector<std::unique_ptr<Transfer>> transfers_;
+};
+
+}  // namespace kedai
