@@ -16,23 +16,9 @@ void NPCjalanbiasa::on_enable() {
 
 void NPCjalanbiasa::on_frame() {
     Animator* a = anim.get();
-    if (darah <= 0 && sekalimati) {
-        if (a) {
-            a->set_bool("run", false);
-            a->set_bool("dead", true);
-        }
-        speed = 0;
-        sekalimati = false;
-    }
     Object& self = object();
-    if (!sedangANTRI && bisajalan) {
-        walk_toward(self, {waypointTUJUAN_x, waypointTUJUAN_y, waypointTUJUAN_z}, speed * time().delta_time());
-        speed = 2;
-        if (a) a->set_bool("jalan", true);
-    } else {
-        if (a) a->set_bool("jalan", false);
-        speed = 0;
-    }
+    const Vec3 goal(waypointTUJUAN_x, waypointTUJUAN_y, waypointTUJUAN_z);
+    person_step(self, a, darah, sekalimati, speed, !sedangANTRI && bisajalan, goal, time().delta_time());
     Object* exit = targetlokasipembeli.get();
     if (!exit) {
         if (!missing_logged_) log_missing("targetlokasipembeli");

@@ -73,23 +73,8 @@ void NPCpembeli::on_frame() {
         return;
     }
     Animator* a = anim.get();
-    if (darah <= 0 && sekalimati) {
-        if (a) {
-            a->set_bool("run", false);
-            a->set_bool("dead", true);
-        }
-        speed = 0;
-        sekalimati = false;
-    }
     Object& self = object();
-    if (!sedangANTRI && bisajalan) {
-        walk_toward(self, waypoint(), speed * time().delta_time());
-        speed = 2;
-        if (a) a->set_bool("jalan", true);
-    } else {
-        if (a) a->set_bool("jalan", false);
-        speed = 0;
-    }
+    person_step(self, a, darah, sekalimati, speed, !sedangANTRI && bisajalan, waypoint(), time().delta_time());
     if (!a) missing(kAnim, "anim");
 
     const Vec3 p = self.position();
