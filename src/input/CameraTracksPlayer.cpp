@@ -1,6 +1,7 @@
 #include "input/CameraTracksPlayer.h"
 
 #include "engine/Registry.h"
+#include "input/FollowOffset.h"
 #include "engine/Time.h"
 
 namespace kedai {
@@ -24,11 +25,7 @@ Routine CameraTracksPlayer::mulaifollow() {
 void CameraTracksPlayer::on_frame() {
     Object* p = player.get();
     if (!p) return;
-    const Vec3 own = object().position();
-    const Vec3 pp = p->position();
-    if (glm::distance(own, pp) <= 1.0f) return;
-    const Vec3 target(pp.x + offsetX, own.y, pp.z + offsetZ);
-    object().set_position(smooth_damp(own, target, velocity, dampTime, time().delta_time()));
+    follow_offset_step(object(), *p, offsetX, offsetZ, velocity, dampTime, time().delta_time());
 }
 
 void CameraTracksPlayer::describe(TypeBuilder<CameraTracksPlayer>& t) {
