@@ -56,21 +56,29 @@ std::unique_ptr<InputScript> InputScript::from_json(const nlohmann::json& events
             if (!c.is_object() || !c.contains("object") || !c.contains("component") || !c.contains("op"))
                 fail(path + ".call", "expected {object, component, op[, arg]}");
         }
+        (ev.frame >= 0 ? s->by_frame_ : s->by_time_).push_back(s->events_.size());
         s->events_.push_back(std::move(ev));
     }
+    const auto& evs = s->events_;
+    std::stable_sort(s->by_time_.begin(), s->by_time_.end(), [&](std::size_t a, std::size_t b) { return evs[a].at < evs[b].at; });
+    std::stable_sort(s->by_frame_.begin(), s->by_frame_.end(),
+                     [&](std::size_t a, std::size_t b) { return evs[a].frame < evs[b].frame; });
     return s;
 }
 
 void InputScript::apply_due(Game& game) {
     const auto frame = static_cast<std::int64_t>(game.time().frame_count());
     const double now = game.time().unscaled_time();
-    // Events are kept in file order per kind of timing; apply every due one.
-    for (auto& e : events_) {
-        if (e.body.is_null()) continue;
-        const bool due = e.frame >= 0 ? e.frame <= frame : e.at <= now + 1e-9;
-        if (!due) continue;
-        apply(game, e);
-        e.body = nullptr;
+    due_.clear();
+    while (time_cursor_ < by_time_.size() && events_[by_time_[time_cursor_]].at <= now + 1e-9)
+        due_.push_back(by_time_[time_cursor_++]);
+    while (frame_cursor_ < by_frame_.size() && events_[by_frame_[frame_cursor_]].frame <= frame)
+        due_.push_back(by_frame_[frame_cursor_++]);
+    // Within a frame the file's order holds.
+    std::sort(due_.begin(), due_.end());
+    for (std::size_t i : due_) {
+        apply(game, events_[i]);
+        events_[i].body = nullptr;
         ++next_;
     }
 }

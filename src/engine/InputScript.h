@@ -29,7 +29,12 @@ private:
     };
     void apply(Game& game, const Event& e);
     std::vector<Event> events_;
-    std::size_t next_ = 0;
+    std::size_t next_ = 0;  // events applied so far
+    // Indices into events_ of each timing kind, in due order (file order among equals),
+    // with a cursor each: a frame looks only at the events that are due.
+    std::vector<std::size_t> by_time_, by_frame_;
+    std::size_t time_cursor_ = 0, frame_cursor_ = 0;
+    std::vector<std::size_t> due_;
 };
 
 }  // namespace kedai
