@@ -229,6 +229,20 @@ template <> struct Codec<Vec4> {
     static void read(Vec4& v, const Json& j, LoadContext&) { read_floats<4>(&v.x, j); }
     static Json write(const Vec4& v) { return Json::array({json_float(v.x), json_float(v.y), json_float(v.z), json_float(v.w)}); }
 };
+// A rotation field: Euler degrees [x, y, z] in JSON, as an object's "rotation"; dumped back
+// as degrees, each in [0, 360).
+template <> struct Codec<Quat> {
+    static constexpr bool is_reference = false;
+    static void read(Quat& v, const Json& j, LoadContext&) {
+        Vec3 degrees;
+        read_floats<3>(&degrees.x, j);
+        v = quat_from_euler(degrees);
+    }
+    static Json write(const Quat& v) {
+        const Vec3 e = euler_from_quat(v);
+        return Json::array({json_float(e.x), json_float(e.y), json_float(e.z)});
+    }
+};
 
 Object* read_object_reference(const Json& j, LoadContext& ctx);
 Json write_object_reference(const ObjectRef& r);

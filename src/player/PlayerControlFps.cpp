@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Money.h"
 #include "core/Records.h"
 #include "engine/DebugText.h"
 #include "engine/Game.h"
@@ -27,6 +28,11 @@ void PlayerControlFps::on_start() {
     SCRIPT_SEDANG_AKTIF = true;
     sizexyz = 1;
     if (game().time().time_scale() == 0) game().time().set_time_scale(1);
+    // Ours: the finished flag outlives scene loads; a level's controller starts unfinished,
+    // or a second level of the run would neither pay nor record nor run its clock.
+    f.PLAYERSUDAHFINISH = false;
+    // Ours: money starts from the stored value in every scene that pays it.
+    load_money(records().PlayerInventory, p);
 
     auto* sphere = self.add_component<SphereCollider>();
     sphere->is_trigger = true;
@@ -101,10 +107,25 @@ void PlayerControlFps::pull_lava(float factor) {
     lava->set_position(l + (target - l) * factor);
 }
 
-void PlayerControlFps::add_money(int amount) {
-    auto& st = records().PlayerInventory;
-    st.UANG += amount;
-    prefs().set_int("UANG", st.UANG);
+void PlayerControlFps::add_money(int amount) { pay_money(records().PlayerInventory, prefs(), amount); }
+
+void PlayerControlFps::unlock_next_level() {
+    const int next = prefs().get_int("selectlevel", 1) + 1;
+    prefs().set_int("level" + std::to_string(next), next);
+    log_info("level " + std::to_string(next) + " unlocked");
+}
+
+void PlayerControlFps::launch(const Vec3& velocity) {
+    Rigidbody* body = rb.get();
+    if (!body) {
+        log_missing("rb");
+        return;
+    }
+    // A runner standing still is kinematic (frame step 11) and would ignore the velocity;
+    // off the ground it stays dynamic until it lands again.
+    body->set_kinematic(false);
+    IsGround = false;
+    body->set_velocity(velocity);
 }
 
 void PlayerControlFps::show_panel(const Prefab& panel) {
@@ -346,6 +367,7 @@ void PlayerControlFps::on_trigger_enter(Object& other) {
             g.saveHIGHSCOREDEAD = g.saveDEAD;
             p.set_int("saveHIGHSCOREDEAD" + s, g.saveHIGHSCOREDEAD);
         }
+        unlock_next_level();
         f.PLAYERSUDAHFINISH = true;
         show_panel(PANELWIN);
         log_info("finish reached in " + s + ": money " + std::to_string(records().PlayerInventory.UANG) + ", best deaths " +
@@ -511,7 +533,7 @@ void PlayerControlFps::BTN_SKILL_1_doubleJUMP() {
     f.save_skill1 = prefs().get_int("save_skill1", 0);
     if (f.save_skill1 <= 0) return;
     if (Animator* a = anim.get()) a->set_bool("jump", true);
-    if (Rigidbody* body = rb.get()) body->set_velocity({0, 8, 0});
+    launch({0, 8, 0});
     stop_routines("jumpturun");
     f.save_skill1 -= 1;
     prefs().set_int("save_skill1", f.save_skill1);
@@ -522,7 +544,7 @@ void PlayerControlFps::BTN_SKILL_2_HIGHJUMP() {
     f.save_skill2 = prefs().get_int("save_skill2", 0);
     if (f.save_skill2 <= 0 || highjump) return;
     if (Animator* a = anim.get()) a->set_bool("jump", true);
-    if (Rigidbody* body = rb.get()) body->set_velocity({0, 17, 0});
+    launch({0, 17, 0});
     highjump = true;
     f.save_skill2 -= 1;
     prefs().set_int("save_skill2", f.save_skill2);
@@ -552,7 +574,7 @@ void PlayerControlFps::BTN_SKILL_5_SUMMON() {
     auto& f = records().PlayerControlFps;
     f.save_skill5 = prefs().get_int("save_skill5", 0);
     if (f.save_skill5 <= 0) return;
-    if (Rigidbody* body = rb.get()) body->set_velocity({0, 6, 0});
+    launch({0, 6, 0});
     start_routine("skill5", skill5());
     f.save_skill5 -= 1;
     prefs().set_int("save_skill5", f.save_skill5);

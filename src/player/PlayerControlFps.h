@@ -10,6 +10,10 @@ template <class T> class TypeBuilder;
 
 // The first-person runner: runs toward its look target, jumps, lands, reaches checkpoints,
 // dies in ravines, revives, finishes; skills, kicks, summons and the level skip.
+// Unlocking (ours): the finish of level N, the level chosen at the select screen (stored
+// "selectlevel", 1 when none was chosen), stores "level" + (N + 1) = N + 1, the key and value
+// the select screen's button for level N + 1 tests (aktiflevelberapa). It is written by the
+// finish alone, at every finish, and no other key changes meaning; level 1 needs no key.
 class PlayerControlFps : public Component {
 public:
     Ref<PlayerControlFps> script_player_lain;
@@ -102,6 +106,8 @@ private:
     void revive_steps();
     void pull_lava(float factor);
     void add_money(int amount);
+    void launch(const Vec3& velocity);
+    void unlock_next_level();
     bool use_charge(int n);
     void show_panel(const Prefab& panel);
     bool ai_runner_present() const;

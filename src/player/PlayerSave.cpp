@@ -23,6 +23,8 @@ void PlayerSave::on_start() {
     r.highscoresave = p.get_int("highscoresave", r.highscoresave);
     r.MAINBERAPALAMA = p.get_int("MAINBERAPALAMA", r.MAINBERAPALAMA);
     r.INImodeBERAPA = p.get_int("INImodeBERAPA", r.INImodeBERAPA);
+    // Ours: the slider stores the look sensitivity every frame; it is loaded with the rest.
+    r.speedsensitivetambahan = p.get_float("speedsensitivetambahan", r.speedsensitivetambahan);
     r.detik = 0;
     r.saveDEAD = 0;
     r.saveSCOREtimer = 0;

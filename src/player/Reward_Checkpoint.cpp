@@ -1,5 +1,6 @@
 #include "player/Reward_Checkpoint.h"
 
+#include "core/Money.h"
 #include "core/Records.h"
 #include "engine/DebugText.h"
 #include "engine/Game.h"
@@ -9,6 +10,7 @@
 namespace kedai {
 
 void Reward_Checkpoint::on_enable() {
+    load_money(records().PlayerInventory, prefs());
     tambahancoin = 0;
     randomgacha = random().range(1, 100);
     if (randomgacha >= 1 && randomgacha <= 80) randomcoin = random().range(1, 3);
@@ -28,9 +30,7 @@ void Reward_Checkpoint::CLAIM_REWARD() {
         ad.detik_interval = 0;
         records().PlayerControlFps.intervalinter = 0;
     }
-    auto& st = records().PlayerInventory;
-    st.UANG += jumlahcoin;
-    prefs().set_int("UANG", st.UANG);
+    pay_money(records().PlayerInventory, prefs(), jumlahcoin);
 }
 
 void Reward_Checkpoint::describe(TypeBuilder<Reward_Checkpoint>& t) {

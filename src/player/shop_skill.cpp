@@ -1,11 +1,13 @@
 #include "player/shop_skill.h"
 
+#include "core/Money.h"
 #include "core/Records.h"
 #include "engine/Registry.h"
 
 namespace kedai {
 
 void shop_skill::on_enable() {
+    load_money(records().PlayerInventory, prefs());
     if (btn.empty()) btn = Ref<Button>(get_component<Button>());
     maxlevelskill = 999;
     skilllevel = prefs().get_int(key(), 0);
@@ -37,8 +39,7 @@ void shop_skill::BELI_SKILL() {
         clone_here(KURANG_UANG, "KURANG_UANG");
         return;
     }
-    st.UANG -= hargajual;
-    prefs().set_int("UANG", st.UANG);
+    pay_money(st, prefs(), -hargajual);
     prefs().set_int(key(), skilllevel + 1);
     clone_here(BERHASIL_BELI, "BERHASIL_BELI");
 }

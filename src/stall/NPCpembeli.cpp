@@ -42,7 +42,10 @@ void NPCpembeli::on_enable() {
     auto& r = records().PlayerInventory;
     marah = true;
     sudahexit = false;
-    r.jumlahPEMBELI += 1;
+    if (!on_count_) {
+        r.jumlahPEMBELI += 1;
+        on_count_ = true;
+    }
     switch (r.MEJALEVELBERAPA) {
         case 1: waktumenunggu = 75; break;
         case 2: waktumenunggu = 110; break;
@@ -65,10 +68,18 @@ void NPCpembeli::on_enable() {
     darahawal = darah;
 }
 
+void NPCpembeli::leave_count() {
+    if (!on_count_) return;
+    records().PlayerInventory.jumlahPEMBELI -= 1;
+    on_count_ = false;
+}
+
+void NPCpembeli::on_destroy() { leave_count(); }
+
 void NPCpembeli::on_frame() {
     auto& r = records().PlayerInventory;
     if (r.JAM == 7 && r.MENIT == 0) {
-        if (!sudahexit) r.jumlahPEMBELI -= 1;
+        leave_count();
         world().destroy(object());
         return;
     }
@@ -125,7 +136,7 @@ void NPCpembeli::on_frame() {
         }
         // Once per customer: a second way out (a second right bowl, a second seat) must not
         // take it off the count again.
-        if (!sudahexit) r.jumlahPEMBELI -= 1;
+        leave_count();
         sedangmenujuEXIT = false;
         sudahexit = true;
     }

@@ -52,6 +52,9 @@ public:
 
     // Activation: joins the head count, sets patience by table level, finds its targets.
     void on_enable() override;
+    // Destroyed while still on the head count (a scene load, a restart): leaves it, so the
+    // count always matches the customers that exist.
+    void on_destroy() override;
     // The day reset, death, walking and decision step, in that order.
     void on_frame() override;
     void on_trigger_enter(Object& other) override;
@@ -79,6 +82,9 @@ private:
     void show(const ObjectRef& o, bool on, unsigned bit, const char* field);
     void missing(unsigned bit, const char* field);
     void serve(Object& bowl);
+    // Takes this customer off the head count, once.
+    void leave_count();
+    bool on_count_ = false;  // counted in jumlahPEMBELI; a customer is counted once however often it is activated
     unsigned missing_logged_ = 0;  // one error line per empty reference, not one per frame
 };
 

@@ -1,5 +1,6 @@
 #include "stall/PlayerInventory.h"
 
+#include "core/Money.h"
 #include "core/Records.h"
 #include "engine/Game.h"
 #include "engine/Registry.h"
@@ -14,7 +15,7 @@ void PlayerInventory::on_start() {
     r.JAMSORE = 12;
     r.JAMSORE = p.get_int("JAMSORE", 12);
     r.iniBAKSONOMORBERAPA = 1;
-    r.UANG = p.get_int("UANG", r.UANG);
+    load_money(r, p);
     r.skinPLAYER = p.get_int("skinPLAYER", r.skinPLAYER);
     r.maksimalSKINPLAYER = p.get_int("maksimalSKINPLAYER", r.maksimalSKINPLAYER);
     r.stokBAKSO1 = p.get_int("stokBAKSO1", r.stokBAKSO1);

@@ -1,10 +1,13 @@
 #include "stall/PlayerShop.h"
 
+#include "core/Money.h"
 #include "core/Records.h"
 #include "engine/Game.h"
 #include "engine/Registry.h"
 
 namespace kedai {
+
+void PlayerShop::on_enable() { load_money(records().PlayerInventory, prefs()); }
 
 void PlayerShop::notice(const Prefab& p, const char* field) {
     if (!p) {

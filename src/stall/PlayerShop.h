@@ -12,6 +12,9 @@ public:
     Prefab BERHASIL_BELI;  // purchase-succeeded notice
     Prefab KURANG_UANG;    // not-enough-money notice
 
+    // Each activation: money from the store (core/Money.h).
+    void on_enable() override;
+
     void BELI_TOGE();
     void BELI_BIHUN();
     void BELI_MIE();

@@ -7,6 +7,7 @@
 namespace kedai {
 
 void SummonNPC::on_start() {
+    follow_table_level();
     start_routine("MULAISUMMON", MULAISUMMON());
     if (iniNPChanyajalan) SUMMON_NPC();
 }
@@ -15,14 +16,7 @@ void SummonNPC::SUMMON_NPC() {
     auto& r = records().PlayerInventory;
     jumlahpembeliCOPY = r.jumlahPEMBELI;
     jumlahmaksimalpembeliCOPY = r.maksimaljumlahPEMBELI;
-    switch (r.MEJALEVELBERAPA) {
-        case 1: r.maksimaljumlahPEMBELI = 4; break;
-        case 2: r.maksimaljumlahPEMBELI = 8; break;
-        case 3: r.maksimaljumlahPEMBELI = 12; break;
-        default:
-            if (r.MEJALEVELBERAPA > 3) r.maksimaljumlahPEMBELI = 16;
-            break;
-    }
+    follow_table_level();
     r.randombajuNPC = random().range(1, 6);
     randomnpc = random().range(1, 6);
     const Prefab* templates[5] = {&NPC1, &NPC2, &NPC3, &NPC4, &NPC5};
@@ -33,6 +27,18 @@ void SummonNPC::SUMMON_NPC() {
         return;
     }
     world().instantiate(t, object().position(), object().rotation());
+}
+
+void SummonNPC::follow_table_level() {
+    auto& r = records().PlayerInventory;
+    switch (r.MEJALEVELBERAPA) {
+        case 1: r.maksimaljumlahPEMBELI = 4; break;
+        case 2: r.maksimaljumlahPEMBELI = 8; break;
+        case 3: r.maksimaljumlahPEMBELI = 12; break;
+        default:
+            if (r.MEJALEVELBERAPA > 3) r.maksimaljumlahPEMBELI = 16;
+            break;
+    }
 }
 
 void SummonNPC::start_over() {
@@ -50,6 +56,9 @@ Routine SummonNPC::MULAISUMMON() {
     }
     if (iniNPCPEMBELI) {
         co_await wait_seconds(static_cast<float>(random().range(7, 15)));
+        // Ours: the cap is set from the table level before the check, not only after a spawn
+        // that the check would forbid (a lone customer spawner never spawned; an upgrade lagged).
+        follow_table_level();
         if (r.jumlahPEMBELI < r.maksimaljumlahPEMBELI) SUMMON_NPC();
     }
     if (iniNPChanyajalan) {

@@ -17,6 +17,7 @@ public:
     bool iniNPCPEMBELI = false;     // spawns customers
     bool iniNPChanyajalan = false;  // spawns passers-by
 
+    // Starts the rhythm; the cap follows the table level from here on, before every check.
     void on_start() override;
     void SUMMON_NPC();
     Routine MULAISUMMON();
@@ -24,6 +25,8 @@ public:
 
 private:
     void start_over();
+    // The customer cap by table level: 1 -> 4, 2 -> 8, 3 -> 12, above 3 -> 16.
+    void follow_table_level();
 };
 
 }  // namespace kedai

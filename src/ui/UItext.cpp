@@ -1,5 +1,6 @@
 #include "ui/UItext.h"
 
+#include "core/Money.h"
 #include "core/Preferences.h"
 #include "core/Records.h"
 #include "engine/Input.h"
@@ -9,6 +10,7 @@
 namespace kedai {
 
 std::string countdown_text(int timer) {
+    if (timer < 0) timer = 0;
     const int m = timer / 60;
     const int s = timer % 60;
     return "0" + std::to_string(m) + (s >= 10 ? ":" : ":0") + std::to_string(s);
@@ -25,13 +27,18 @@ bool UItext::shows_text() const {
 
 void UItext::on_enable() {
     if (shows_text()) text = Ref<Text>(get_component<Text>());
+    if (iniUANG) load_money(records().PlayerInventory, prefs());
     if (iniTIMER) {
         stop_routines("mulaitimer");
         start_routine("mulaitimer", mulaitimer());
     }
     if (iniSENSITIVE) {
         slider = Ref<Slider>(get_component<Slider>());
-        if (auto* s = slider.get()) s->set_value(records().PlayerSave.speedsensitivetambahan);
+        // The slider writes its value back every frame: it must start from the stored one,
+        // also when it is activated before the scene's PlayerSave has started.
+        auto& save = records().PlayerSave;
+        save.speedsensitivetambahan = prefs().get_float("speedsensitivetambahan", save.speedsensitivetambahan);
+        if (auto* s = slider.get()) s->set_value(save.speedsensitivetambahan);
         else log_missing("slider");
     }
     if (initextREVIVE) {
@@ -77,7 +84,8 @@ void UItext::on_frame() {
 Routine UItext::mulaitimer() {
     for (;;) {
         co_await wait_seconds(1.0f);
-        records().PlayerSave.timer -= 1;
+        auto& timer = records().PlayerSave.timer;
+        if (timer > 0) timer -= 1;
     }
 }
 

@@ -9,7 +9,8 @@ template <class T> class TypeBuilder;
 class Slider;
 class Text;
 
-// Level countdown text: "0" + minutes, then ":" or ":0" + seconds (70 -> "01:10", 600 -> "010:00").
+// Level countdown text: "0" + minutes, then ":" or ":0" + seconds (70 -> "01:10", 600 -> "010:00");
+// a value below 0 shows "00:00".
 std::string countdown_text(int timer);
 // Elapsed and best times: "0" before minutes up to 9, ":0" before seconds up to 9 ("03:07", "12:45").
 std::string elapsed_text(int minutes, int seconds);
@@ -33,12 +34,14 @@ public:
     int seconds = 0;
     int hitungmundur = 4;  // revive countdown in seconds
 
-    // Looks up the elements and (re)starts the countdown routines.
+    // Looks up the elements and (re)starts the countdown routines; money (iniUANG) and the
+    // sensitivity (iniSENSITIVE) are read from the store first.
     void on_enable() override;
     // Redraws every switched-on display; the slider writes the sensitivity (and stores it).
     void on_frame() override;
 
-    // Every second: the level countdown `timer` goes down by one.
+    // Every second: the level countdown `timer` goes down by one until it reaches 0. Reaching 0
+    // stops the countdown at 00:00 and does nothing else: the level plays on, nothing is lost.
     Routine mulaitimer();
     // Every second: hitungmundur goes down; at 0 the player is revived and it restarts at 4.
     Routine mulairevive();

@@ -10,7 +10,9 @@ class Button;
 class Text;
 
 // One level: a button on the level-select screen (LEVELSELECT_ui) or a level's object group in
-// the level scene (LEVELingame). Reads "selectlevel" and "level" + inilevelberapa.
+// the level scene (LEVELingame). Reads "selectlevel" and "level" + inilevelberapa: a button is
+// unlocked when that key holds its level number (the finish of the level before stores it, see
+// PlayerControlFps); level 1 is always unlocked.
 class aktiflevelberapa : public Component {
 public:
     int selectlevelberapa = 0;

@@ -2,6 +2,7 @@
 
 #include "core/Records.h"
 #include "input/InputFixture.h"
+#include "engine/Dump.h"
 #include "engine/components/Rendering.h"
 #include "input/PlayerControl.h"
 
@@ -16,6 +17,39 @@ const char* const kScene = R"({"name": "t",
     {"name": "Hero", "components": [{"type": "Animator"},
       {"type": "PlayerControl", "PANELGAMEOVER": {"template": "GameOver"}}]},
     {"name": "Ghost", "tag": "ENEMY"}]})";
+
+TEST_F(PlayerControlTest, RotationFieldsAreEulerDegreesInTheSceneAndTheDump) {
+    load(R"({"name": "t", "objects": [
+      {"name": "Hero", "rotation": [0, 90, 0], "components": [{"type": "PlayerControl",
+        "originalRotation": [0, 45, 0], "xQuaternion": [0, 30, 0], "yQuaternion": [10, 0, 0]}]},
+      {"name": "Cam", "components": [{"type": "FollowRotasiTarget", "originalRotation": [0, 0, 20]}]}]})");
+    auto field = [&](const char* object, const char* name) {
+        const nlohmann::json dump = dump_game(*game);
+        for (const auto& o : dump["objects"])
+            if (o["path"] == object) return nlohmann::json(o["components"].back()[name]);
+        return nlohmann::json();
+    };
+    struct Case {
+        const char* object;
+        const char* name;
+        Vec3 degrees;
+    } cases[] = {{"Hero", "originalRotation", {0, 45, 0}},
+                 {"Hero", "xQuaternion", {0, 30, 0}},
+                 {"Hero", "yQuaternion", {10, 0, 0}},
+                 {"Cam", "originalRotation", {0, 0, 20}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.object) + "." + c.name);
+        const auto got = field(c.object, c.name);
+        ASSERT_TRUE(got.is_array());
+        ASSERT_EQ(got.size(), 3u);
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i].get<float>(), c.degrees[i], 1e-3f);
+    }
+    EXPECT_NEAR(glm::dot(component<PlayerControl>("Hero")->xQuaternion, quat_from_euler({0, 30, 0})), 1.0f, 1e-6f);
+    step(1);  // the start takes the character's own rotation
+    EXPECT_NEAR(field("Hero", "originalRotation")[1].get<float>(), 90.0f, 1e-3f);
+    EXPECT_THROW(load(R"({"objects": [{"name": "Hero", "components": [{"type": "PlayerControl", "xQuaternion": [0, 30]}]}]})"),
+                 std::exception);
+}
 
 TEST_F(PlayerControlTest, HoldingWForOneSecondMovesThreeUnits) {
     load(kScene);

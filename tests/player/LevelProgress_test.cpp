@@ -85,6 +85,52 @@ TEST_F(LevelProgressTest, FinishPaysOnceAndAgainAfterARestart) {
     EXPECT_EQ(money(), 100);
 }
 
+TEST_F(LevelProgressTest, PayAddsToTheStoredMoneyInALevelWithoutAStall) {
+    struct Case {
+        const char* name;
+        int paid;
+    } cases[] = {{"Finish", 50}, {"Checkpoint", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        make_game();
+        prefs().set_int("UANG", 500);
+        load_scene(level_scene());
+        step(1);
+        touch(c.name);
+        EXPECT_EQ(money(), 500 + c.paid);
+        EXPECT_EQ(prefs().get_int("UANG", 0), 500 + c.paid);
+    }
+}
+
+TEST_F(LevelProgressTest, EveryLevelOfARunStartsUnfinished) {
+    touch("Finish");
+    ASSERT_TRUE(flags().PLAYERSUDAHFINISH);
+    save().detik = 7;
+    load_scene(level_scene(), "next.json");  // the next level, same run, no restart
+    step(1);
+    EXPECT_FALSE(flags().PLAYERSUDAHFINISH);
+    touch("Finish");
+    EXPECT_EQ(money(), 100) << "the second finish pays too";
+    EXPECT_TRUE(flags().PLAYERSUDAHFINISH);
+}
+
+TEST_F(LevelProgressTest, FinishUnlocksTheLevelAfterTheChosenOne) {
+    struct Case {
+        int chosen;  // 0: nothing chosen at the select screen
+        const char* key;
+        int value;
+    } cases[] = {{0, "level2", 2}, {1, "level2", 2}, {2, "level3", 3}, {4, "level5", 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        make_game();
+        if (c.chosen) prefs().set_int("selectlevel", c.chosen);
+        load_scene(level_scene());
+        step(1);
+        touch("Finish");
+        EXPECT_EQ(prefs().get_int(c.key, 0), c.value);
+    }
+}
+
 TEST_F(LevelProgressTest, BestValuesAreDecidedSeparately) {
     struct Run {
         int detik, minutes, deaths;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/components/Ui.h"
 #include "player/PlayerSave.h"
 #include "support/GameFixture.h"
 
@@ -98,6 +99,32 @@ TEST_F(PlayerSaveTest, PlayTimeCountsEverySecondAndIsStored) {
     EXPECT_TRUE(save->routine_running("aktifkan"));
     run_for(2.1);
     EXPECT_FALSE(save->routine_running("aktifkan"));
+}
+
+TEST_F(PlayerSaveTest, LookSensitivityIsLoadedAndTheSliderKeepsIt) {
+    // The slider is listed before the save: it is activated before the load runs.
+    json slider = {{"name", "Sensitivity"},
+                   {"components", json::array({{{"type", "Slider"}}, {{"type", "UItext"}, {"iniSENSITIVE", true}}})}};
+    struct Case {
+        const char* name;
+        bool with_slider;
+    } cases[] = {{"save alone", false}, {"slider and save", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        make_game(on_file());
+        prefs().set_float("speedsensitivetambahan", 0.7f);
+        prefs().flush();
+        make_game(on_file());  // the next launch
+        json scene = save_scene("lvlA");
+        if (c.with_slider) scene["objects"].insert(scene["objects"].begin(), slider);
+        load_scene(scene);
+        step(3);
+        EXPECT_FLOAT_EQ(records().PlayerSave.speedsensitivetambahan, 0.7f);
+        EXPECT_FLOAT_EQ(prefs().get_float("speedsensitivetambahan", 0), 0.7f);
+        if (c.with_slider) {
+            EXPECT_FLOAT_EQ(component<Slider>("Sensitivity")->value, 0.7f);
+        }
+    }
 }
 
 }  // namespace

@@ -152,6 +152,28 @@ TEST_F(SkillsTest, DoubleJumpStopsTheDownwardPush) {
     EXPECT_EQ(charge(1), 0);
 }
 
+TEST_F(SkillsTest, ASkillJumpMovesARunnerStandingStill) {
+    const SkillCase cases[] = {
+        {"doubleJUMP", &PlayerControlFps::BTN_SKILL_1_doubleJUMP, 1, 8, ""},
+        {"HIGHJUMP", &PlayerControlFps::BTN_SKILL_2_HIGHJUMP, 2, 17, ""},
+        {"SUMMON5", &PlayerControlFps::BTN_SKILL_5_SUMMON, 5, 6, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.op);
+        load_runner();
+        set_charge(c.n, 1);
+        game->world().dispatch_contact(*player(), *find("Ground"), 0);
+        step(1);
+        ASSERT_TRUE(body()->is_kinematic) << "standing still on the ground";
+        const float y = player()->position().y;
+        (ctl()->*c.fn)();
+        run_for(0.1);
+        EXPECT_EQ(charge(c.n), 0);
+        EXPECT_GT(player()->position().y, y + 0.3f) << "the spent charge moved the runner";
+        EXPECT_FALSE(body()->is_kinematic);
+    }
+}
+
 struct KickCase {
     const char* op;
     void (PlayerControlFps::*fn)();

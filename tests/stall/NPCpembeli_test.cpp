@@ -191,6 +191,33 @@ TEST_F(NPCpembeliTest, SevenOClockRemovesEveryCustomerAndCountsEachOnce) {
     EXPECT_EQ(stall().jumlahPEMBELI, 0);
 }
 
+TEST_F(NPCpembeliTest, HeadCountMatchesTheCustomersThroughSceneLoads) {
+    auto customers = [&] {
+        int n = 0;
+        game->world().for_each_object([&](Object& o) { n += o.get_component<NPCpembeli>() != nullptr; });
+        return n;
+    };
+    // Two reloads (a restart, leaving and coming back), each with customers in the stall,
+    // one of them already past its trace point and off the count.
+    for (int reload = 1; reload <= 2; ++reload) {
+        SCOPED_TRACE(reload);
+        Object* leaving = seated_customer();
+        npc(leaving)->LOGIC_EXIT();
+        npc(leaving)->bisajalan = true;
+        ASSERT_TRUE(run_until([&] { return npc(leaving)->sudahexit; }, 5));
+        spawn_customer();
+        Object* twice = spawn_customer({3, 0, -12});
+        twice->set_active(false);
+        twice->set_active(true);  // activated again: still one customer
+        EXPECT_EQ(stall().jumlahPEMBELI, 2);
+        load_scene(stall_test_scene());
+        step(1);
+        stall().JAM = 10;
+        EXPECT_EQ(customers(), 0);
+        EXPECT_EQ(stall().jumlahPEMBELI, 0);
+    }
+}
+
 TEST_F(NPCpembeliTest, QueueingBoundariesAndAttacks) {
     Object* o = spawn_customer();
     NPCpembeli* c = npc(o);

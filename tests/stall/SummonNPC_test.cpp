@@ -55,6 +55,25 @@ TEST_F(SummonNPCTest, FourCustomersAtTableLevelOneBlockTheSpawnerUntilOneLeaves)
     EXPECT_EQ(stall().jumlahPEMBELI, 4);
 }
 
+TEST_F(SummonNPCTest, ALoneCustomerSpawnerSpawnsAndItsCapFollowsTheTableLevel) {
+    ASSERT_EQ(stall().maksimaljumlahPEMBELI, 0) << "no passer-by spawner has set it";
+    find("Spawner")->set_active(true);
+    step(1);
+    EXPECT_EQ(stall().maksimaljumlahPEMBELI, 4);
+    ASSERT_TRUE(run_until([&] { return count_customers() == 1; }, 15));
+    struct Case {
+        int table, cap;
+    } cases[] = {{2, 8}, {3, 12}, {4, 16}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        stall().MEJALEVELBERAPA = c.table;
+        // Full at the old cap: the new one is there before the next check.
+        stall().jumlahPEMBELI = 1000;
+        ASSERT_TRUE(run_until([&] { return stall().maksimaljumlahPEMBELI == c.cap; }, 15));
+        stall().jumlahPEMBELI = count_customers();
+    }
+}
+
 TEST_F(SummonNPCTest, NightFromSixPmWaitsLongAndSendsNoCustomers) {
     stall().maksimaljumlahPEMBELI = 16;
     stall().JAM = 18;

@@ -14,7 +14,7 @@ using nlohmann::json;
 
 TEST(UItextFormat, Countdown) {
     const std::vector<std::pair<int, std::string>> cases = {
-        {70, "01:10"}, {69, "01:09"}, {600, "010:00"}, {0, "00:00"}, {9, "00:09"}, {10, "00:10"}, {180, "03:00"},
+        {70, "01:10"}, {69, "01:09"}, {600, "010:00"}, {0, "00:00"}, {-1, "00:00"}, {9, "00:09"}, {10, "00:10"}, {180, "03:00"},
     };
     for (const auto& [timer, text] : cases) EXPECT_EQ(countdown_text(timer), text) << timer;
 }
@@ -86,6 +86,21 @@ TEST_F(UItextTest, CountdownLowersTheTimerEverySecond) {
     find("iniTIMER")->set_active(true);
     run_for(2.5);
     EXPECT_EQ(records().PlayerSave.timer, 67);
+}
+
+TEST_F(UItextTest, CountdownStopsAtZero) {
+    records().PlayerSave.timer = 2;
+    load_hud({"iniTIMER"});
+    run_for(5.5);
+    EXPECT_EQ(records().PlayerSave.timer, 0);
+    EXPECT_EQ(text("iniTIMER"), "00:00");
+}
+
+TEST_F(UItextTest, MoneyShowsTheStoredValueWithoutAStall) {
+    prefs().set_int("UANG", 500);
+    load_hud({"iniUANG"});
+    step(1);
+    EXPECT_EQ(text("iniUANG"), ": 500");
 }
 
 TEST_F(UItextTest, ReviveCountdownRevivesEveryFourSeconds) {

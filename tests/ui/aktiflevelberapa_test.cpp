@@ -53,6 +53,14 @@ TEST_F(LevelSelectTest, ButtonShowsNumberOnlyWhenUnlockValueMatches) {
     EXPECT_FALSE(component<Button>("Level2")->click());
 }
 
+TEST_F(LevelSelectTest, LevelOneIsUnlockedOnAFirstLaunchBeforeAnyKeyIsStored) {
+    load_game();
+    EXPECT_FALSE(prefs().has_key("level1"));
+    EXPECT_EQ(component<Text>("Level1/Label")->text, "1");
+    EXPECT_TRUE(component<Button>("Level1")->interactable);
+    EXPECT_EQ(component<Text>("Level2/Label")->text, "?");
+}
+
 TEST_F(LevelSelectTest, ButtonReadsUnlockAtEachActivation) {
     load_game();
     EXPECT_EQ(component<Text>("Level2/Label")->text, "?");
