@@ -81,11 +81,17 @@ def common(start, look, climbing=False):
         {"name": "Sun", "rotation": [50, -30, 0], "components": [{"type": "Light", "shadows": "none"}]},
         {"name": "Save", "components": [{"type": "PlayerSave"}]},
         {"name": "NativeAds", "active": False, "components": [{"type": "Canvas"}]},
-        {"name": "WinPanel", "active": False, "components": [{"type": "Canvas"}], "children": [
+        {"name": "WinPanel", "active": False,
+         "components": [{"type": "Canvas"}, {"type": "mainmenu", "gantiscenestring": "levelselect"}], "children": [
             {"name": "Restart", "components": [
                 {"type": "Image"},
                 {"type": "Button", "on_click": [
-                    {"object": "Player", "component": "PlayerControlFps", "call": "PLAYERrestartgame"}]}]}]},
+                    {"object": "Player", "component": "PlayerControlFps", "call": "PLAYERrestartgame"}]}]},
+            # Back to the level select, where the level just finished has unlocked the next one.
+            {"name": "Next", "components": [
+                {"type": "Image"},
+                {"type": "Button", "on_click": [
+                    {"object": "WinPanel", "component": "mainmenu", "call": "GANTI_SCENE"}]}]}]},
         {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
             {"name": "MoveStick", "components": [{"type": "RectTransform", "anchor_min": [0, 0], "anchor_max": [0, 0],
                                                   "anchored_position": [200, 200], "size": [300, 300]},
@@ -274,11 +280,12 @@ def duo():
         trigger("Jump2", [-1.5, 1.5, 18.5], [2, 3, 0.4], "AI_JUMP"),
         trigger("Jump3", [-1.5, 1.5, 29.5], [2, 3, 0.4], "AI_JUMP"),
         checkpoint_marker("Checkpoint1", 1, [0, 1.5, 13]),
-        checkpoint_marker("Checkpoint2", 2, [0, 1.5, 36]),
-        # A position marker alone: where a skip from two checkpoints passed leads.
-        {"name": "SkipTarget", "position": [0, 1.4, 39],
-         "components": [{"type": "logicOBJECT", "object_part": {"object": "SkipTarget/Posisi3"}}],
-         "children": [{"name": "Posisi3"}]},
+        checkpoint_marker("Checkpoint2", 3, [0, 1.5, 36]),
+        # A position marker alone, just before the second checkpoint: where a skip from one
+        # checkpoint passed leads (outside any checkpoint volume, so the revive there lands once).
+        {"name": "SkipTarget", "position": [0, 1.4, 34],
+         "components": [{"type": "logicOBJECT", "object_part": {"object": "SkipTarget/Posisi2"}}],
+         "children": [{"name": "Posisi2"}]},
         trigger("Finish", [0, 1.5, 42], [8, 3, 1], "FINISH"),
         hud(),
         skill_ui(),

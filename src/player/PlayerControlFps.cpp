@@ -224,6 +224,9 @@ void PlayerControlFps::revive_steps() {
     f.bisajalan = true;
     bisaloncat = true;
     self.set_position({f.saveposX, f.saveposY + 2, f.saveposZ});
+    const bool back_in = std::any_of(checkpoint_touches_.begin(), checkpoint_touches_.end(),
+                                     [&](const CheckpointTouch& t) { return t.volume == respawn_checkpoint_; });
+    if (!back_in) revived_into_ = respawn_checkpoint_;
     const int v = f.intervalinter;
     log_info("revived at the respawn point");
     SHOWINTER();
@@ -341,7 +344,31 @@ void PlayerControlFps::landing_steps() {
     IsGround = true;
 }
 
+bool PlayerControlFps::begin_checkpoint_touch(const Object& volume) {
+    const ObjectHandle h = volume.handle();
+    for (CheckpointTouch& t : checkpoint_touches_)
+        if (t.volume == h) {
+            ++t.pairs;
+            return false;
+        }
+    checkpoint_touches_.push_back({h, 1});
+    const bool returning = revived_into_ == h;
+    revived_into_ = {};
+    return !returning;
+}
+
+void PlayerControlFps::end_checkpoint_touch(const Object& volume) {
+    const ObjectHandle h = volume.handle();
+    for (std::size_t i = 0; i < checkpoint_touches_.size(); ++i)
+        if (checkpoint_touches_[i].volume == h && --checkpoint_touches_[i].pairs <= 0) {
+            checkpoint_touches_.erase(checkpoint_touches_.begin() + static_cast<std::ptrdiff_t>(i));
+            return;
+        }
+}
+
 void PlayerControlFps::on_trigger_enter(Object& other) {
+    // Touches are followed whatever the guard says, so enters and exits always pair up.
+    const bool new_checkpoint_touch = other.tag() == "CHECKPOINT" && begin_checkpoint_touch(other);
     if (trigger_guard()) return;
     auto& f = records().PlayerControlFps;
     auto& g = records().PlayerSave;
@@ -387,7 +414,8 @@ void PlayerControlFps::on_trigger_enter(Object& other) {
     }
     if (tag == "TANAH_SKILL") landing_steps();
     if (tag == "enemy") self.set_position({f.saveposX, f.saveposY, f.saveposZ});
-    if (tag == "CHECKPOINT") {
+    if (new_checkpoint_touch) {
+        respawn_checkpoint_ = other.handle();
         add_money(1);
         const Vec3 here = self.position();
         f.saveposX = here.x;
@@ -436,8 +464,9 @@ void PlayerControlFps::on_trigger_enter(Object& other) {
 }
 
 void PlayerControlFps::on_trigger_exit(Object& other) {
-    if (trigger_guard()) return;
     const std::string& tag = other.tag();
+    if (tag == "CHECKPOINT") end_checkpoint_touch(other);
+    if (trigger_guard()) return;
     if (tag == "TANAH" || tag == "TANAHANIM" || tag == "TANAH_SKILL") IsGround = false;
 }
 
@@ -491,6 +520,7 @@ void PlayerControlFps::PLAYERrestartgame() {
     p.set_int("saveSCOREtimer" + s, 0);
     p.set_int("saveDEAD" + s, 0);
     f.PLAYERSUDAHFINISH = false;
+    respawn_checkpoint_ = revived_into_ = {};
     log_info("level restarted at the start position");
 }
 
@@ -629,6 +659,7 @@ void PlayerControlFps::BTN_SKILL_SKIP_LEVEL() {
     prefs().set_float("saveposX" + s, f.saveposX);
     prefs().set_float("saveposY" + s, f.saveposY);
     prefs().set_float("saveposZ" + s, f.saveposZ);
+    respawn_checkpoint_ = {};  // the respawn point is the marker's now
     f.BANGKIT = true;
 }
 

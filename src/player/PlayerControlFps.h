@@ -112,6 +112,20 @@ private:
     void show_panel(const Prefab& panel);
     bool ai_runner_present() const;
     bool trigger_guard() const;
+    // One touch of a checkpoint pays and counts once (ours). A touch begins when the first
+    // collider pair of runner and volume enters and ends when the last one leaves: the runner's
+    // body and trigger volume (and a volume's own two colliders) report one enter each. After
+    // a revive the runner drops back onto the respawn point, inside the volume whose touch set
+    // it: that return is the old touch, not a new one.
+    struct CheckpointTouch {
+        ObjectHandle volume;
+        int pairs = 0;
+    };
+    bool begin_checkpoint_touch(const Object& volume);
+    void end_checkpoint_touch(const Object& volume);
+    std::vector<CheckpointTouch> checkpoint_touches_;
+    ObjectHandle respawn_checkpoint_{};  // the volume whose touch set the respawn point
+    ObjectHandle revived_into_{};        // that volume after a revive, until the runner is back in it
     // W, A, S, D as seen at the previous physics step: a release is noticed at the next
     // step even when it happened in a frame that ran no step.
     bool held_w_ = false, held_a_ = false, held_s_ = false, held_d_ = false;

@@ -55,10 +55,10 @@ check '.prefs.saveDEADlevel1' 1
 check '.records.PlayerSave.saveHIGHSCOREDEAD' 1
 check '.prefs.saveHIGHSCOREDEADlevel1' 1
 check '.prefs.savelevel1' 100
-check '.records.PlayerSave.LEVELBERAPASEKARANG' 3
+check '.records.PlayerSave.LEVELBERAPASEKARANG' 2
 check '.records.PlayerControlFps.PLAYERSUDAHFINISH' true
-check '.records.PlayerInventory.UANG' 34
-check '.prefs.UANG' 34
+check '.records.PlayerInventory.UANG' 27
+check '.prefs.UANG' 27
 check '.prefs["savelevel101.513"]' 0
 check '.records.PlayerSave.posisi_2_z' 36
 

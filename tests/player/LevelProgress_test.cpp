@@ -67,6 +67,7 @@ protected:
     PlayerControlFps* ctl() { return component<PlayerControlFps>("Player"); }
     Object* player() { return find("Player"); }
     void touch(const std::string& name) { game->world().dispatch_contact(*player(), *find(name), 0); }
+    void leave(const std::string& name) { game->world().dispatch_contact(*player(), *find(name), 1); }
     PlayerFlags& flags() { return records().PlayerControlFps; }
     PlayerSaveRecord& save() { return records().PlayerSave; }
     int money() { return records().PlayerInventory.UANG; }
@@ -271,7 +272,9 @@ TEST_F(LevelProgressTest, CheckpointLockCountsOncePerSecondButPaysEveryTouch) {
     run_for(1.1);  // the start lock has run out
     player()->set_position({1, 2, 3});
     touch("Checkpoint");
+    leave("Checkpoint");
     touch("Checkpoint");
+    leave("Checkpoint");
     EXPECT_EQ(save().LEVELBERAPASEKARANG, 1);
     EXPECT_EQ(money(), 2);
     EXPECT_EQ(flags().saveposX, 1);
@@ -281,6 +284,7 @@ TEST_F(LevelProgressTest, CheckpointLockCountsOncePerSecondButPaysEveryTouch) {
     run_for(1.1);
     player()->set_position({4, 2, 3});
     touch("Checkpoint");
+    leave("Checkpoint");
     EXPECT_EQ(save().LEVELBERAPASEKARANG, 2);
     EXPECT_EQ(prefs().get_int("LEVELBERAPASEKARANG", 0), 2);
     EXPECT_EQ(flags().saveposX, 4);
@@ -290,6 +294,46 @@ TEST_F(LevelProgressTest, CheckpointLockCountsOncePerSecondButPaysEveryTouch) {
     touch("Checkpoint");
     EXPECT_EQ(count_named("Effect"), 1);
     EXPECT_EQ(ctl()->interval_checkpoint, -1);
+}
+
+TEST_F(LevelProgressTest, OneCheckpointTouchPaysOnceThroughSeveralColliders) {
+    run_for(1.1);
+    // Body and trigger volume of the runner, each against the volume: two enters, one touch.
+    touch("Checkpoint");
+    touch("Checkpoint");
+    EXPECT_EQ(money(), 1);
+    EXPECT_EQ(save().LEVELBERAPASEKARANG, 1);
+    leave("Checkpoint");
+    touch("Checkpoint");  // one collider still inside: the same touch
+    EXPECT_EQ(money(), 1);
+    leave("Checkpoint");
+    leave("Checkpoint");
+    run_for(1.1);
+    touch("Checkpoint");  // a new touch
+    EXPECT_EQ(money(), 2);
+    EXPECT_EQ(save().LEVELBERAPASEKARANG, 2);
+}
+
+TEST_F(LevelProgressTest, FallingBackOntoTheRespawnPointIsNoNewCheckpointTouch) {
+    run_for(1.1);
+    player()->set_position({0, 1, 19.5f});
+    touch("Checkpoint");
+    leave("Checkpoint");
+    ASSERT_EQ(money(), 1);
+    ctl()->IsGround = false;
+    touch("Ravine");
+    run_for(1.1);
+    flags().BANGKIT = true;
+    step(1);
+    EXPECT_EQ(player()->position(), Vec3(0, 3, 19.5f));
+    touch("Checkpoint");  // the revived runner drops back into the volume
+    EXPECT_EQ(money(), 1);
+    EXPECT_EQ(save().LEVELBERAPASEKARANG, 1);
+    leave("Checkpoint");
+    run_for(1.1);
+    touch("Checkpoint");  // walking through it again is a touch like any other
+    EXPECT_EQ(money(), 2);
+    EXPECT_EQ(save().LEVELBERAPASEKARANG, 2);
 }
 
 TEST_F(LevelProgressTest, RewardBandsThroughTheSeededGenerator) {

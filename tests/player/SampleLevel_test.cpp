@@ -53,7 +53,7 @@ TEST_F(SampleLevelTest, TheBotReachesACheckpointDiesRevivesFinishesAndRestarts) 
     EXPECT_EQ(save.saveDEAD, 0) << "the restart cleared this run";
     EXPECT_EQ(prefs().get_int("saveDEADlevel1", -1), 0);
     EXPECT_FALSE(records().PlayerControlFps.PLAYERSUDAHFINISH);
-    EXPECT_GE(records().PlayerInventory.UANG, 25 + 3) << "the medium finish pays 25, each checkpoint touch 1";
+    EXPECT_EQ(records().PlayerInventory.UANG, 25 + 2) << "the medium finish pays 25, each of the two checkpoints 1, once";
     EXPECT_EQ(prefs().get_int("UANG", -1), records().PlayerInventory.UANG);
     EXPECT_NEAR(player()->position().z, -4, 0.1) << "back at the start";
 }
@@ -72,13 +72,14 @@ TEST_F(SampleLevelTest, ThePartnerFollowsThroughACheckpointAFallAReviveAndASkip)
     EXPECT_NEAR(glm::length(partner->position() - Vec3(f.saveposX, f.saveposY, f.saveposZ)), 1.5f, 2.0f)
         << "the partner revived beside the respawn point";
     run_for(1.6);
+    EXPECT_EQ(records().PlayerSave.LEVELBERAPASEKARANG, 1) << "dropping back onto the respawn point counts nothing";
     // A rewarded video was watched: the skip button hands out the reward.
     records().ADMOBFULLSETTING.REWARD_ISLOAD = true;
     records().ADMOBFULLSETTING.DAPETREWARD = true;
     step(3);
     EXPECT_FALSE(records().ADMOBFULLSETTING.DAPETREWARD);
-    const Vec3 skip_to(records().PlayerSave.posisi_x(3), records().PlayerSave.posisi_y(3), records().PlayerSave.posisi_z(3));
-    EXPECT_EQ(skip_to, Vec3(0, 1.4f, 39));
+    const Vec3 skip_to(records().PlayerSave.posisi_x(2), records().PlayerSave.posisi_y(2), records().PlayerSave.posisi_z(2));
+    EXPECT_EQ(skip_to, Vec3(0, 1.4f, 34)) << "one checkpoint passed: to position 2";
     EXPECT_NEAR(glm::length(player()->position() - skip_to), 2.0f, 0.5f) << "2 above the next position";
     EXPECT_NEAR(glm::length(partner->position() - skip_to), 2.3f, 1.0f) << "the partner came along";
     run_for(3.0);
