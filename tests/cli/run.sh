@@ -62,5 +62,26 @@ check '.prefs.UANG' 27
 check '.prefs["savelevel101.513"]' 0
 check '.records.PlayerSave.posisi_2_z' 36
 
+# The sample game across scenes in one run, for a player with 500 saved money: the menu, level 1
+# finished, level 2 reached through the level select and finished, the stall reloaded twice.
+"$KEDAI" prefs "$T/tour.db" set UANG int 500 >/dev/null || bad "tour prefs"
+"$KEDAI" run scenes/tour.json --prefs "$T/tour.db" --seconds 135 --input scenes/tour.input.json --dump "$T/tour.json" --quiet \
+  || bad "tour run"
+tour() { if [ "$(jq -r "$1" "$T/tour.json")" = "$2" ]; then ok; else bad "tour dump: $1 is $(jq -r "$1" "$T/tour.json"), want $2"; fi; }
+tour '.scene' stall
+tour '.prefs.UANG' 553                      # 500 + two checkpoints and a medium finish in each level
+tour '.records.PlayerInventory.UANG' 553
+tour '.prefs.level2' 2                      # unlocked by the finish of level 1
+tour '.prefs.level3' 3                      # unlocked by the finish of level 2
+tour '.prefs.saveHIGHSCOREDEADlevel1' 0
+tour '.prefs.saveHIGHSCOREdetiklevel1' 4
+tour '.prefs.saveHIGHSCOREDEADlevel2' 0
+tour '.prefs.saveHIGHSCOREdetiklevel2' 3
+tour '.prefs.LEVELBERAPASEKARANG' 3
+customers=$(jq '[.objects[] | select(any(.components[]; .type == "NPCpembeli"))] | length' "$T/tour.json")
+tour '.records.PlayerInventory.jumlahPEMBELI' "$customers"
+[ "$customers" -gt 0 ] && ok || bad "no customer came after two reloads"
+[ "$(jq -r '.prefs.UANG' "$T/tour.json")" = "$("$KEDAI" prefs "$T/tour.db" get UANG)" ] && ok || bad "tour money not stored"
+
 echo "$pass passed, $fail failed"
 [ $fail -eq 0 ]
