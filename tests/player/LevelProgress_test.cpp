@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "engine/components/Physics.h"
 #include "engine/components/Rendering.h"
@@ -87,19 +88,26 @@ TEST_F(LevelProgressTest, FinishPaysOnceAndAgainAfterARestart) {
 }
 
 TEST_F(LevelProgressTest, PayAddsToTheStoredMoneyInALevelWithoutAStall) {
+    auto claim = [&] {
+        auto* r = game->world().instantiate(Prefab(game->world().find_template("Reward")))->get_component<Reward_Checkpoint>();
+        r->CLAIM_REWARD();
+        return r->jumlahcoin;
+    };
     struct Case {
         const char* name;
-        int paid;
-    } cases[] = {{"Finish", 50}, {"Checkpoint", 1}};
+        std::function<int()> pay;  // returns what it paid
+    } cases[] = {{"Finish", [&] { touch("Finish"); return 50; }},
+                 {"Checkpoint", [&] { touch("Checkpoint"); return 1; }},
+                 {"reward claimed", claim}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         make_game();
         prefs().set_int("UANG", 500);
         load_scene(level_scene());
         step(1);
-        touch(c.name);
-        EXPECT_EQ(money(), 500 + c.paid);
-        EXPECT_EQ(prefs().get_int("UANG", 0), 500 + c.paid);
+        const int paid = c.pay();
+        EXPECT_EQ(money(), 500 + paid);
+        EXPECT_EQ(prefs().get_int("UANG", 0), 500 + paid);
     }
 }
 
