@@ -18,21 +18,25 @@
 
 namespace {
 
-std::string generated_level(int count) {
+// A long course seen by its runner: rows of 20 lanes running ahead, half platform pieces,
+// the rest coins and ghosts, under a sun.
+std::string generated_level(int count, bool shadows) {
     nlohmann::json objects = nlohmann::json::array();
-    objects.push_back({{"name", "Camera"}, {"position", {0, 12, -30}}, {"rotation", {20, 0, 0}},
+    objects.push_back({{"name", "Camera"}, {"position", {0, 3, -6}}, {"rotation", {10, 0, 0}},
                        {"components", {{{"type", "Camera"}, {"is_main", true}}}}});
-    objects.push_back({{"name", "Sun"}, {"rotation", {50, 30, 0}}, {"components", {{{"type", "Light"}, {"shadows", "hard"}}}}});
-    objects.push_back({{"name", "Ground"}, {"tag", "TANAH"}, {"scale", {200, 1, 200}},
-                       {"components", {{{"type", "BoxCollider"}}}}});
-    const char* shapes[] = {"box", "sphere", "capsule"};
-    for (int i = 0; i < count; ++i) {
-        const float x = float(i % 100) * 1.5f - 75, z = float(i / 100) * 1.5f;
-        objects.push_back({{"name", "O" + std::to_string(i)},
-                           {"position", {x, 1, z}},
-                           {"components", {{{"type", "Renderer"}, {"mesh", shapes[i % 3]}, {"color", {0.8, 0.4, 0.2, 1}}}}}});
+    objects.push_back({{"name", "Sun"}, {"rotation", {50, -30, 0}},
+                       {"components", {{{"type", "Light"}, {"shadows", shadows ? "hard" : "none"}}}}});
+    for (int i = 0; i < count - 2; ++i) {
+        const float x = float(i % 20) * 2.0f - 19.0f, z = float(i / 20) * 4.0f;
+        const int kind = i % 20 < 10 ? 0 : i % 20 < 17 ? 1 : 2;
+        nlohmann::json o = {{"name", "O" + std::to_string(i)}, {"position", {x, kind == 0 ? 0.0f : 1.2f, z}}};
+        if (kind == 0) o["tag"] = "TANAH", o["components"] = {{{"type", "BoxCollider"}, {"size", {1.9, 0.5, 3.8}}}};
+        else if (kind == 1) o["components"] = {{{"type", "Renderer"}, {"mesh", "sphere"}, {"color", {0.95, 0.8, 0.1, 1}}}};
+        else o["tag"] = "ENEMY", o["components"] = {{{"type", "CapsuleCollider"}, {"radius", 0.4}, {"height", 1.8}}};
+        objects.push_back(std::move(o));
     }
-    const auto path = std::filesystem::temp_directory_path() / "kedai-bench-5000.json";
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("kedai-bench-" + std::to_string(count) + (shadows ? "-shadows" : "") + ".json");
     std::ofstream(path) << nlohmann::json{{"name", "generated"}, {"objects", objects}}.dump();
     return path.string();
 }
@@ -62,7 +66,10 @@ void render_scene(benchmark::State& state, const std::string& file) {
 void BM_RenderStall(benchmark::State& state) { render_scene(state, KEDAI_SOURCE_DIR "/scenes/stall.json"); }
 BENCHMARK(BM_RenderStall)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-void BM_RenderGenerated5000(benchmark::State& state) { render_scene(state, generated_level(5000)); }
+void BM_RenderGenerated5000(benchmark::State& state) { render_scene(state, generated_level(5000, false)); }
 BENCHMARK(BM_RenderGenerated5000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_RenderGenerated5000Shadows(benchmark::State& state) { render_scene(state, generated_level(5000, true)); }
+BENCHMARK(BM_RenderGenerated5000Shadows)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace

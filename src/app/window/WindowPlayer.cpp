@@ -10,6 +10,9 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "app/window/Inspector.h"
 #include "core/AdOverlays.h"
@@ -84,6 +87,13 @@ nlohmann::json pos_json(Vec2 p) { return nlohmann::json::array({p.x, p.y}); }
 }  // namespace
 
 WindowPlayer::WindowPlayer(Game& game, WindowOptions options) : game_(game), options_(options) {
+#ifdef __GLIBC__
+    // A software GL driver takes and frees large vertex buffers every frame; served by mmap,
+    // each frame would fault its pages in afresh. Keep them in the heap instead.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_TOP_PAD, 64 << 20);
+#endif
     // Touches and the mouse stay apart: each reaches the game as its own pointer.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");

@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -9,6 +10,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <glm/gtx/norm.hpp>
 
 #include "engine/Component.h"
 #include "engine/Game.h"
@@ -22,25 +24,45 @@ namespace {
 
 constexpr int kShadowSize = 1024;
 
-const char* kVertex = R"(#version 330 core
-layout(location = 0) in vec3 a_pos;
-layout(location = 1) in vec3 a_normal;
-layout(location = 2) in float a_side;
-layout(location = 3) in mat4 i_model;
-layout(location = 7) in vec4 i_color;
-layout(location = 8) in vec2 i_shape;
+// Each object's data is read by the vertex shader from a buffer (six texels: the model
+// matrix's columns, the colour, the shape), the mesh from another; a draw covers every
+// object of one primitive kind. Software renderers run such a draw as one batch, where
+// attribute-divisor instancing costs them a pass per object.
+const char* kFetch = R"(#version 330 core
+uniform samplerBuffer u_mesh;
+uniform samplerBuffer u_objects;
+uniform int u_verts;
+struct Vertex { vec4 world; vec3 normal; vec4 color; };
+Vertex fetch() {
+    int object = gl_VertexID / u_verts;
+    int v = gl_VertexID - object * u_verts;
+    vec4 pos_side = texelFetch(u_mesh, v * 2);
+    vec3 normal = texelFetch(u_mesh, v * 2 + 1).xyz;
+    int o = object * 6;
+    mat4 model = mat4(texelFetch(u_objects, o), texelFetch(u_objects, o + 1), texelFetch(u_objects, o + 2),
+                      texelFetch(u_objects, o + 3));
+    vec2 shape = texelFetch(u_objects, o + 5).xy;
+    vec3 local = pos_side.xyz * shape.x + vec3(0.0, pos_side.w * shape.y, 0.0);
+    Vertex r;
+    r.world = model * vec4(local, 1.0);
+    r.normal = mat3(model) * normal;
+    r.color = texelFetch(u_objects, o + 4);
+    return r;
+}
+)";
+
+const char* kVertex = R"(
 uniform mat4 u_view_proj;
 uniform mat4 u_light_proj;
 out vec3 v_normal;
 out vec4 v_color;
 out vec4 v_light_pos;
 void main() {
-    vec3 local = a_pos * i_shape.x + vec3(0.0, a_side * i_shape.y, 0.0);
-    vec4 world = i_model * vec4(local, 1.0);
-    v_normal = mat3(i_model) * a_normal;
-    v_color = i_color;
-    v_light_pos = u_light_proj * world;
-    gl_Position = u_view_proj * world;
+    Vertex v = fetch();
+    v_normal = v.normal;
+    v_color = v.color;
+    v_light_pos = u_light_proj * v.world;
+    gl_Position = u_view_proj * v.world;
 }
 )";
 
@@ -75,16 +97,9 @@ void main() {
 }
 )";
 
-const char* kShadowVertex = R"(#version 330 core
-layout(location = 0) in vec3 a_pos;
-layout(location = 2) in float a_side;
-layout(location = 3) in mat4 i_model;
-layout(location = 8) in vec2 i_shape;
+const char* kShadowVertex = R"(
 uniform mat4 u_light_proj;
-void main() {
-    vec3 local = a_pos * i_shape.x + vec3(0.0, a_side * i_shape.y, 0.0);
-    gl_Position = u_light_proj * i_model * vec4(local, 1.0);
-}
+void main() { gl_Position = u_light_proj * fetch().world; }
 )";
 
 const char* kShadowFragment = R"(#version 330 core
@@ -93,7 +108,9 @@ void main() {}
 
 unsigned compile(GLenum kind, const char* src) {
     const unsigned s = glCreateShader(kind);
-    glShaderSource(s, 1, &src, nullptr);
+    const char* parts[2] = {kFetch, src};
+    const bool with_fetch = kind == GL_VERTEX_SHADER;
+    glShaderSource(s, with_fetch ? 2 : 1, with_fetch ? parts : &src, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -144,8 +161,7 @@ void box_geometry(std::vector<float>& v, std::vector<unsigned>& idx) {
 
 // A unit sphere whose upper and lower halves are separate rings joined at the equator, so a
 // capsule is the same mesh with the halves pushed apart.
-void sphere_geometry(std::vector<float>& v, std::vector<unsigned>& idx) {
-    const int slices = 20, half_stacks = 6;
+void sphere_geometry(std::vector<float>& v, std::vector<unsigned>& idx, int slices, int half_stacks) {
     std::vector<std::pair<float, float>> rings;  // latitude angle, side
     for (int i = 0; i <= half_stacks; ++i) rings.emplace_back(glm::half_pi<float>() * (1.0f - float(i) / half_stacks), 1.0f);
     for (int i = 0; i <= half_stacks; ++i) rings.emplace_back(-glm::half_pi<float>() * float(i) / half_stacks, -1.0f);
@@ -185,6 +201,25 @@ void add_mesh(ScenePrimitives& out, const std::string& mesh, const glm::mat4& m,
     } else {
         out.boxes.push_back({at, color, {1, 0}});
     }
+}
+
+// A sphere around the primitive, in world units.
+float bounding_radius(const PrimitiveInstance& p) {
+    const float sx = glm::length(Vec3(p.model[0])), sy = glm::length(Vec3(p.model[1])), sz = glm::length(Vec3(p.model[2]));
+    if (p.shape.x == 1.0f && p.shape.y == 0.0f) return 0.5f * std::sqrt(sx * sx + sy * sy + sz * sz);  // a box
+    return (p.shape.x + p.shape.y) * std::max({sx, sy, sz});
+}
+
+// Whether a sphere at the primitive's centre reaches into the view volume.
+bool in_view(const glm::mat4& m, const PrimitiveInstance& p, float radius) {
+    const glm::vec4 c(Vec3(p.model[3]), 1.0f);
+    const glm::vec4 row0(m[0][0], m[1][0], m[2][0], m[3][0]), row1(m[0][1], m[1][1], m[2][1], m[3][1]),
+        row2(m[0][2], m[1][2], m[2][2], m[3][2]), row3(m[0][3], m[1][3], m[2][3], m[3][3]);
+    for (const glm::vec4& plane : {row3 + row0, row3 - row0, row3 + row1, row3 - row1, row3 + row2, row3 - row2}) {
+        const float len = glm::length(Vec3(plane));
+        if (len > 0 && glm::dot(plane, c) / len < -radius) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -276,16 +311,22 @@ WorldRenderer::WorldRenderer() {
     build_mesh(box_, v, idx);
     v.clear();
     idx.clear();
-    sphere_geometry(v, idx);
+    sphere_geometry(v, idx, 12, 4);
     build_mesh(sphere_, v, idx);
+    v.clear();
+    idx.clear();
+    sphere_geometry(v, idx, 6, 2);
+    build_mesh(sphere_low_, v, idx);
 }
 
 WorldRenderer::~WorldRenderer() {
-    for (Mesh* m : {&box_, &sphere_}) {
+    for (Mesh* m : {&box_, &sphere_, &sphere_low_}) {
         glDeleteVertexArrays(1, &m->vao);
-        glDeleteBuffers(1, &m->vbo);
         glDeleteBuffers(1, &m->ibo);
-        glDeleteBuffers(1, &m->instances);
+        glDeleteBuffers(1, &m->mesh_buffer);
+        glDeleteBuffers(1, &m->object_buffer);
+        glDeleteTextures(1, &m->mesh_texture);
+        glDeleteTextures(1, &m->object_texture);
     }
     if (shadow_fbo_) glDeleteFramebuffers(1, &shadow_fbo_);
     if (shadow_tex_) glDeleteTextures(1, &shadow_tex_);
@@ -295,49 +336,67 @@ WorldRenderer::~WorldRenderer() {
 
 void WorldRenderer::build_mesh(Mesh& m, const std::vector<float>& verts, const std::vector<unsigned>& idx) {
     glGenVertexArrays(1, &m.vao);
-    glGenBuffers(1, &m.vbo);
     glGenBuffers(1, &m.ibo);
-    glGenBuffers(1, &m.instances);
-    glBindVertexArray(m.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(float)), verts.data(), GL_STATIC_DRAW);
-    const GLsizei stride = 7 * sizeof(float);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(unsigned)), idx.data(), GL_STATIC_DRAW);
-    m.index_count = static_cast<int>(idx.size());
-    glBindBuffer(GL_ARRAY_BUFFER, m.instances);
-    const GLsizei istride = sizeof(PrimitiveInstance);
-    for (int col = 0; col < 4; ++col) {
-        glEnableVertexAttribArray(3 + col);
-        glVertexAttribPointer(3 + col, 4, GL_FLOAT, GL_FALSE, istride, reinterpret_cast<void*>(sizeof(Vec4) * col));
-        glVertexAttribDivisor(3 + col, 1);
-    }
-    glEnableVertexAttribArray(7);
-    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, istride, reinterpret_cast<void*>(offsetof(PrimitiveInstance, color)));
-    glVertexAttribDivisor(7, 1);
-    glEnableVertexAttribArray(8);
-    glVertexAttribPointer(8, 2, GL_FLOAT, GL_FALSE, istride, reinterpret_cast<void*>(offsetof(PrimitiveInstance, shape)));
-    glVertexAttribDivisor(8, 1);
-    glBindVertexArray(0);
+    glGenBuffers(1, &m.mesh_buffer);
+    glGenBuffers(1, &m.object_buffer);
+    glGenTextures(1, &m.mesh_texture);
+    glGenTextures(1, &m.object_texture);
+    // Two texels a vertex: position and side, normal.
+    std::vector<float> texels;
+    for (std::size_t i = 0; i + 7 <= verts.size(); i += 7)
+        texels.insert(texels.end(), {verts[i], verts[i + 1], verts[i + 2], verts[i + 6], verts[i + 3], verts[i + 4],
+                                     verts[i + 5], 0.0f});
+    glBindBuffer(GL_TEXTURE_BUFFER, m.mesh_buffer);
+    glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(texels.size() * sizeof(float)), texels.data(), GL_STATIC_DRAW);
+    glBindTexture(GL_TEXTURE_BUFFER, m.mesh_texture);
+    glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, m.mesh_buffer);
+    glBindBuffer(GL_TEXTURE_BUFFER, m.object_buffer);
+    glBufferData(GL_TEXTURE_BUFFER, sizeof(PrimitiveInstance), nullptr, GL_STREAM_DRAW);
+    glBindTexture(GL_TEXTURE_BUFFER, m.object_texture);
+    glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, m.object_buffer);
+    glBindTexture(GL_TEXTURE_BUFFER, 0);
+    glBindBuffer(GL_TEXTURE_BUFFER, 0);
+    m.indices = idx;
+    m.vertex_count = static_cast<int>(verts.size() / 7);
 }
 
 void WorldRenderer::upload(Mesh& m, const std::vector<PrimitiveInstance>& inst) {
-    glBindBuffer(GL_ARRAY_BUFFER, m.instances);
-    // A fresh store each frame: the driver need not wait for the previous frame's draws.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(inst.size() * sizeof(PrimitiveInstance)), inst.data(),
-                 GL_STREAM_DRAW);
+    if (inst.empty()) return;
+    // The index list repeats the mesh once per object, offset by the mesh's vertex count;
+    // it grows by doubling and is reused frame after frame.
+    if (inst.size() > m.capacity) {
+        std::size_t cap = std::max<std::size_t>(64, m.capacity);
+        while (cap < inst.size()) cap *= 2;
+        std::vector<unsigned> all;
+        all.reserve(cap * m.indices.size());
+        for (std::size_t o = 0; o < cap; ++o)
+            for (unsigned i : m.indices) all.push_back(static_cast<unsigned>(o * m.vertex_count) + i);
+        glBindVertexArray(m.vao);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(unsigned)), all.data(),
+                     GL_STATIC_DRAW);
+        glBindVertexArray(0);
+        m.capacity = cap;
+        glBindBuffer(GL_TEXTURE_BUFFER, m.object_buffer);
+        glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(cap * sizeof(PrimitiveInstance)), nullptr, GL_STREAM_DRAW);
+    }
+    glBindBuffer(GL_TEXTURE_BUFFER, m.object_buffer);
+    glBufferSubData(GL_TEXTURE_BUFFER, 0, static_cast<GLsizeiptr>(inst.size() * sizeof(PrimitiveInstance)), inst.data());
+    glBindBuffer(GL_TEXTURE_BUFFER, 0);
 }
 
-void WorldRenderer::draw_mesh(const Mesh& m, std::size_t count) {
+void WorldRenderer::draw_mesh(unsigned program, const Mesh& m, std::size_t count) {
     if (count == 0) return;
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_BUFFER, m.mesh_texture);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_BUFFER, m.object_texture);
+    glActiveTexture(GL_TEXTURE0);
+    glUniform1i(glGetUniformLocation(program, "u_mesh"), 1);
+    glUniform1i(glGetUniformLocation(program, "u_objects"), 2);
+    glUniform1i(glGetUniformLocation(program, "u_verts"), m.vertex_count);
     glBindVertexArray(m.vao);
-    glDrawElementsInstanced(GL_TRIANGLES, m.index_count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * m.indices.size()), GL_UNSIGNED_INT, nullptr);
     ++stats_.draw_calls;
 }
 
@@ -398,7 +457,6 @@ void WorldRenderer::draw(Game& game, int x, int y, int width, int height) {
 
     // A body the camera sits in (a first-person runner's own) would hide the whole view.
     drop_around(prims_, eye);
-    stats_.instances = static_cast<int>(prims_.boxes.size() + prims_.spheres.size());
 
     // The light: the first active, enabled Light.
     Light* light = nullptr;
@@ -418,24 +476,52 @@ void WorldRenderer::draw(Game& game, int x, int y, int width, int height) {
     const glm::mat4 light_proj = glm::ortho(-30.0f, 30.0f, -30.0f, 30.0f, 0.1f, 200.0f) *
                                  glm::lookAt(focus - light_dir * 80.0f, focus, up);
 
-    upload(box_, prims_.boxes);
-    upload(sphere_, prims_.spheres);
+    // What the camera sees (with a margin for shadow casters just outside), nearest first so
+    // hidden fragments fail the depth test before they are shaded; small far spheres take the
+    // coarse mesh.
+    const glm::mat4 view_proj = proj * view;
+    const float margin = shadows ? 3.0f : 0.0f;
+    boxes_.clear();
+    near_spheres_.clear();
+    far_spheres_.clear();
+    for (const auto& p : prims_.boxes)
+        if (in_view(view_proj, p, bounding_radius(p) + margin)) boxes_.push_back(p);
+    for (const auto& p : prims_.spheres) {
+        const float r = bounding_radius(p);
+        if (!in_view(view_proj, p, r + margin)) continue;
+        const float w = std::max(0.01f, (view_proj * glm::vec4(Vec3(p.model[3]), 1.0f)).w);
+        const float pixels = r * proj[1][1] * float(height) * 0.5f / w;
+        (pixels < 12.0f ? far_spheres_ : near_spheres_).push_back(p);
+    }
+    for (auto* list : {&boxes_, &near_spheres_, &far_spheres_})
+        std::sort(list->begin(), list->end(), [&](const PrimitiveInstance& a, const PrimitiveInstance& b) {
+            return glm::distance2(Vec3(a.model[3]), eye) < glm::distance2(Vec3(b.model[3]), eye);
+        });
+    stats_.instances = static_cast<int>(boxes_.size() + near_spheres_.size() + far_spheres_.size());
+
+    upload(box_, boxes_);
+    upload(sphere_, near_spheres_);
+    upload(sphere_low_, far_spheres_);
 
     glEnable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
+    // The game's world is left-handed: after the view's mirror, outward faces wind clockwise.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
     if (shadows) {
-        ensure_shadow_map();
         GLint previous = 0;
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+        ensure_shadow_map();
         glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
         glViewport(0, 0, kShadowSize, kShadowSize);
         glClear(GL_DEPTH_BUFFER_BIT);
         glUseProgram(shadow_program_);
         glUniformMatrix4fv(glGetUniformLocation(shadow_program_, "u_light_proj"), 1, GL_FALSE, glm::value_ptr(light_proj));
-        draw_mesh(box_, prims_.boxes.size());
-        draw_mesh(sphere_, prims_.spheres.size());
+        draw_mesh(shadow_program_, box_, boxes_.size());
+        draw_mesh(shadow_program_, sphere_, near_spheres_.size());
+        draw_mesh(shadow_program_, sphere_low_, far_spheres_.size());
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     }
 
@@ -448,7 +534,6 @@ void WorldRenderer::draw(Game& game, int x, int y, int width, int height) {
     glDisable(GL_SCISSOR_TEST);
 
     glUseProgram(program_);
-    const glm::mat4 view_proj = proj * view;
     glUniformMatrix4fv(glGetUniformLocation(program_, "u_view_proj"), 1, GL_FALSE, glm::value_ptr(view_proj));
     glUniformMatrix4fv(glGetUniformLocation(program_, "u_light_proj"), 1, GL_FALSE, glm::value_ptr(light_proj));
     const Vec4 amb = game.render_settings().ambient_light;
@@ -459,10 +544,13 @@ void WorldRenderer::draw(Game& game, int x, int y, int width, int height) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadows ? shadow_tex_ : 0);
     glUniform1i(glGetUniformLocation(program_, "u_shadow_map"), 0);
-    draw_mesh(box_, prims_.boxes.size());
-    draw_mesh(sphere_, prims_.spheres.size());
+    draw_mesh(program_, box_, boxes_.size());
+    draw_mesh(program_, sphere_, near_spheres_.size());
+    draw_mesh(program_, sphere_low_, far_spheres_.size());
     glBindVertexArray(0);
     glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
 }
 
 }  // namespace kedai
