@@ -264,7 +264,10 @@ void gather_primitives(const World& world, ScenePrimitives& out) {
         if (!renderer && !has_shape) return;
         if (under_canvas(o)) return;
         const glm::mat4 m = object_matrix(o);
-        const Vec4 color = renderer && renderer->color != Vec4(1, 1, 1, 1) ? renderer->color : tag_color(o.tag());
+        // An untagged part takes the colour of the nearest tagged object it belongs to.
+        const Object* tagged = &o;
+        while (tagged->compare_tag("Untagged") && tagged->parent()) tagged = tagged->parent();
+        const Vec4 color = renderer && renderer->color != Vec4(1, 1, 1, 1) ? renderer->color : tag_color(tagged->tag());
         if (!has_shape) {
             add_mesh(out, renderer->mesh, m, color, Vec3(0));
             return;
