@@ -1,5 +1,6 @@
 #include "window/WindowFixture.h"
 
+#include "core/AdOverlays.h"
 #include "engine/Dump.h"
 #include "engine/components/Rendering.h"
 
@@ -118,6 +119,57 @@ TEST_F(WindowPlayerTest, WindowClickReachesTheButtonsHandler) {
         step(35);
         EXPECT_FALSE(dump_game(*game) == by_script) << c.button << ": the click changed nothing";
     }
+}
+
+}  // namespace kedai::test
+
+namespace kedai::test {
+
+// F1's inspector draws over the game, at the top left.
+TEST_F(WindowPlayerTest, InspectorDrawsOverTheGame) {
+    game->load(kScenes + "level1.json");
+    step(2);
+    ASSERT_TRUE(open_window());
+    const float sky = luminance(mean_color(frame_picture(), 0.02f, 0.3f, 0.3f, 0.4f));
+    player->show_inspector(true);
+    const float panel = luminance(mean_color(frame_picture(), 0.02f, 0.3f, 0.3f, 0.4f));
+    EXPECT_LT(panel, sky * 0.5f) << "sky " << sky << ", inspector " << panel;
+}
+
+namespace {
+struct ScriptedAds final : AdOverlaySource {
+    std::vector<AdOverlay> open;
+    std::vector<std::pair<int, std::string>> actions;
+    std::vector<AdOverlay> ad_overlays() const override { return open; }
+    void ad_overlay_action(int id, std::string_view action) override { actions.emplace_back(id, action); }
+};
+}  // namespace
+
+// What the ad networks have open is drawn: an interstitial covers the game, a banner is a
+// strip at its edge.
+TEST_F(WindowPlayerTest, AdOverlaysDrawAsCards) {
+    game->load(kScenes + "level1.json");
+    step(2);
+    ASSERT_TRUE(open_window());
+    ScriptedAds ads;
+    player->set_ad_source(&ads);
+    const Vec3 sky = mean_color(frame_picture(), 0.3f, 0.3f, 0.7f, 0.4f);
+    AdOverlay card;
+    card.id = 1;
+    card.network = "admob";
+    card.unit_id = "ca-app-pub-3940256099942544/1033173712";
+    ads.open = {card};
+    EXPECT_LT(luminance(mean_color(frame_picture(), 0.3f, 0.3f, 0.7f, 0.4f)), luminance(sky) * 0.5f);
+    AdOverlay banner;
+    banner.id = 2;
+    banner.kind = AdOverlay::Kind::Banner;
+    banner.width = 1920;
+    banner.height = 150;
+    ads.open = {banner};
+    const Picture p = frame_picture();
+    EXPECT_LT(luminance(mean_color(p, 0.3f, 0.95f, 0.7f, 0.99f)), 60.0f) << "no banner strip at the bottom";
+    EXPECT_NEAR(luminance(mean_color(p, 0.3f, 0.3f, 0.7f, 0.4f)), luminance(sky), 3.0f) << "the banner covers the game";
+    EXPECT_TRUE(ads.actions.empty());
 }
 
 }  // namespace kedai::test

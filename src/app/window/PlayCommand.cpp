@@ -38,7 +38,7 @@ int play_command(int argc, char** argv) {
     std::optional<long long> frames;
     float dt = 1.0f / 60.0f;
     std::uint64_t seed = 1;
-    bool fresh = false, offline = false;
+    bool fresh = false, offline = false, inspector = false;
     app.add_option("file", file, "game or scene file")->required();
     auto* dt_opt = app.add_option("--dt", dt, "frame delta time in seconds")->check(CLI::Range(1e-4f, 1.0f));
     app.add_option("--seed", seed, "random seed");
@@ -55,6 +55,7 @@ int play_command(int argc, char** argv) {
         ->check(CLI::Range(1LL, 1000000LL))->needs(shot);
     app.add_option("--size", size, "window size, WIDTHxHEIGHT");
     app.add_option("--dump", dump, "write the dump of the session's end state here");
+    app.add_flag("--inspector", inspector, "start with the inspector open (F1 toggles it)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -107,6 +108,7 @@ int play_command(int argc, char** argv) {
         std::cerr << "kedai play: " << e.what() << '\n';
         return 1;
     }
+    player->show_inspector(inspector);
     player->canvas().set_sprite_folder(std::filesystem::path(file).parent_path().string());
 
     if (!screenshot.empty()) {
