@@ -139,7 +139,11 @@ int play_command(int argc, char** argv) {
             std::cout << "recorded " << player->recorded().size() << " input events over "
                       << game.time().frame_count() << " frames; replay with:\n  kedai run " << file << " --input "
                       << record << " --frames " << game.time().frame_count() << " --seed " << seed
-                      << (dt_given ? " --dt " + dt_text : "") << (date.empty() ? "" : " --date " + date) << (fresh ? " --fresh" : "") << '\n';
+                      << (dt_given ? " --dt " + dt_text : "") << (date.empty() ? "" : " --date " + date)
+                      << (fresh ? " --fresh" : "") << (offline ? " --offline" : "") << '\n';
+            if (!fresh)
+                std::cout << "  (the session used a saved preferences store: replay with --prefs on a copy of that "
+                             "store as it was before the session)\n";
         }
     }
     if (!dump.empty() && !write_text(dump, dump_game(game).dump(2) + "\n")) {
