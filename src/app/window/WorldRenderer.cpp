@@ -487,14 +487,21 @@ void WorldRenderer::draw(Game& game, int x, int y, int width, int height) {
     boxes_.clear();
     near_spheres_.clear();
     far_spheres_.clear();
-    for (const auto& p : prims_.boxes)
-        if (in_view(view_proj, p, bounding_radius(p) + margin)) boxes_.push_back(p);
+    // The radius on screen, in pixels; below one pixel an object is left out, as an engine's
+    // detail culling does.
+    auto pixels = [&](const PrimitiveInstance& p, float r) {
+        const float w = std::max(0.01f, (view_proj * glm::vec4(Vec3(p.model[3]), 1.0f)).w);
+        return r * proj[1][1] * float(height) * 0.5f / w;
+    };
+    for (const auto& p : prims_.boxes) {
+        const float r = bounding_radius(p);
+        if (in_view(view_proj, p, r + margin) && pixels(p, r) >= 1.0f) boxes_.push_back(p);
+    }
     for (const auto& p : prims_.spheres) {
         const float r = bounding_radius(p);
         if (!in_view(view_proj, p, r + margin)) continue;
-        const float w = std::max(0.01f, (view_proj * glm::vec4(Vec3(p.model[3]), 1.0f)).w);
-        const float pixels = r * proj[1][1] * float(height) * 0.5f / w;
-        (pixels < 12.0f ? far_spheres_ : near_spheres_).push_back(p);
+        const float px = pixels(p, r);
+        if (px >= 1.0f) (px < 12.0f ? far_spheres_ : near_spheres_).push_back(p);
     }
     for (auto* list : {&boxes_, &near_spheres_, &far_spheres_})
         std::sort(list->begin(), list->end(), [&](const PrimitiveInstance& a, const PrimitiveInstance& b) {
