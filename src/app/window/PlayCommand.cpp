@@ -140,7 +140,8 @@ int play_command(int argc, char** argv) {
                       << game.time().frame_count() << " frames; replay with:\n  kedai run " << file << " --input "
                       << record << " --frames " << game.time().frame_count() << " --seed " << seed
                       << (dt_given ? " --dt " + dt_text : "") << (date.empty() ? "" : " --date " + date)
-                      << (fresh ? " --fresh" : "") << (offline ? " --offline" : "") << '\n';
+                      << (fresh ? " --fresh" : "") << (offline ? " --offline" : "")
+                      << (ads.empty() ? "" : " --ads " + ads) << '\n';
             if (!fresh)
                 std::cout << "  (the session used a saved preferences store: replay with --prefs on a copy of that "
                              "store as it was before the session)\n";
