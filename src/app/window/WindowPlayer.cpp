@@ -24,41 +24,6 @@ namespace kedai {
 
 namespace {
 
-// The offscreen target every frame is drawn into: read back for screenshots, shown by a blit
-// (a hidden window's own buffer holds no defined pixels).
-struct Target {
-    unsigned fbo = 0, color = 0, depth = 0;
-    int width = 0, height = 0;
-};
-Target g_target;
-
-void ensure_target(int w, int h) {
-    if (g_target.fbo && g_target.width == w && g_target.height == h) return;
-    if (!g_target.fbo) {
-        glGenFramebuffers(1, &g_target.fbo);
-        glGenRenderbuffers(1, &g_target.color);
-        glGenRenderbuffers(1, &g_target.depth);
-    }
-    glBindRenderbuffer(GL_RENDERBUFFER, g_target.color);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-    glBindRenderbuffer(GL_RENDERBUFFER, g_target.depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, g_target.fbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, g_target.color);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, g_target.depth);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    g_target.width = w;
-    g_target.height = h;
-}
-
-void release_target() {
-    if (!g_target.fbo) return;
-    glDeleteFramebuffers(1, &g_target.fbo);
-    glDeleteRenderbuffers(1, &g_target.color);
-    glDeleteRenderbuffers(1, &g_target.depth);
-    g_target = {};
-}
-
 std::optional<Key> game_key(SDL_Keycode k) {
     if (k >= SDLK_a && k <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (k - SDLK_a));
     if (k >= SDLK_0 && k <= SDLK_9) return static_cast<Key>(static_cast<int>(Key::Alpha0) + (k - SDLK_0));
@@ -85,6 +50,33 @@ std::optional<Key> game_key(SDL_Keycode k) {
 nlohmann::json pos_json(Vec2 p) { return nlohmann::json::array({p.x, p.y}); }
 
 }  // namespace
+
+void WindowPlayer::ensure_target(int w, int h) {
+    if (target_.fbo && target_.width == w && target_.height == h) return;
+    if (!target_.fbo) {
+        glGenFramebuffers(1, &target_.fbo);
+        glGenRenderbuffers(1, &target_.color);
+        glGenRenderbuffers(1, &target_.depth);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, target_.color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, target_.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, target_.fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target_.color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, target_.depth);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    target_.width = w;
+    target_.height = h;
+}
+
+void WindowPlayer::release_target() {
+    if (!target_.fbo) return;
+    glDeleteFramebuffers(1, &target_.fbo);
+    glDeleteRenderbuffers(1, &target_.color);
+    glDeleteRenderbuffers(1, &target_.depth);
+    target_ = {};
+}
 
 WindowPlayer::WindowPlayer(Game& game, WindowOptions options) : game_(game), options_(options) {
 #ifdef __GLIBC__
@@ -325,7 +317,7 @@ void WindowPlayer::render() {
     SDL_GL_GetDrawableSize(window_, &dw, &dh);
     SDL_GetWindowSize(window_, &ww, &wh);
     ensure_target(dw, dh);
-    glBindFramebuffer(GL_FRAMEBUFFER, g_target.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, target_.fbo);
     glViewport(0, 0, dw, dh);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -355,9 +347,9 @@ void WindowPlayer::render() {
 }
 
 void WindowPlayer::present() {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, g_target.fbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target_.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, g_target.width, g_target.height, 0, 0, g_target.width, g_target.height, GL_COLOR_BUFFER_BIT,
+    glBlitFramebuffer(0, 0, target_.width, target_.height, 0, 0, target_.width, target_.height, GL_COLOR_BUFFER_BIT,
                       GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     SDL_GL_SwapWindow(window_);
@@ -365,11 +357,11 @@ void WindowPlayer::present() {
 
 Picture WindowPlayer::read_pixels() {
     Picture p;
-    if (!g_target.fbo) return p;
-    p.width = g_target.width;
-    p.height = g_target.height;
+    if (!target_.fbo) return p;
+    p.width = target_.width;
+    p.height = target_.height;
     std::vector<unsigned char> raw(static_cast<std::size_t>(p.width) * p.height * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, g_target.fbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target_.fbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, p.width, p.height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

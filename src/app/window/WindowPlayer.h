@@ -84,6 +84,14 @@ public:
     float speed = 1.0f;
 
 private:
+    // The offscreen target every frame is drawn into: read back for screenshots, shown by a
+    // blit (a hidden window's own buffer holds no defined pixels).
+    struct Target {
+        unsigned fbo = 0, color = 0, depth = 0;
+        int width = 0, height = 0;
+    };
+    void ensure_target(int w, int h);
+    void release_target();
     void queue(nlohmann::json event);
     void flush_input();
     void draw_ad_overlays();
@@ -105,6 +113,7 @@ private:
     bool show_inspector_ = false;
     bool closed_ = false;
     FrameStats stats_;
+    Target target_;
 };
 
 }  // namespace kedai
