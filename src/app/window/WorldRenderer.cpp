@@ -24,45 +24,27 @@ namespace {
 
 constexpr int kShadowSize = 1024;
 
-// Each object's data is read by the vertex shader from a buffer (six texels: the model
-// matrix's columns, the colour, the shape), the mesh from another; a draw covers every
-// object of one primitive kind. Software renderers run such a draw as one batch, where
-// attribute-divisor instancing costs them a pass per object.
-const char* kFetch = R"(#version 330 core
-uniform samplerBuffer u_mesh;
-uniform samplerBuffer u_objects;
-uniform int u_verts;
-struct Vertex { vec4 world; vec3 normal; vec4 color; };
-Vertex fetch() {
-    int object = gl_VertexID / u_verts;
-    int v = gl_VertexID - object * u_verts;
-    vec4 pos_side = texelFetch(u_mesh, v * 2);
-    vec3 normal = texelFetch(u_mesh, v * 2 + 1).xyz;
-    int o = object * 6;
-    mat4 model = mat4(texelFetch(u_objects, o), texelFetch(u_objects, o + 1), texelFetch(u_objects, o + 2),
-                      texelFetch(u_objects, o + 3));
-    vec2 shape = texelFetch(u_objects, o + 5).xy;
-    vec3 local = pos_side.xyz * shape.x + vec3(0.0, pos_side.w * shape.y, 0.0);
-    Vertex r;
-    r.world = model * vec4(local, 1.0);
-    r.normal = mat3(model) * normal;
-    r.color = texelFetch(u_objects, o + 4);
-    return r;
-}
-)";
-
-const char* kVertex = R"(
+// Per-object data comes as instanced attributes (divisor 1): the model matrix's columns, the
+// colour, the shape.
+const char* kVertex = R"(#version 330 core
+layout(location = 0) in vec3 a_pos;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in float a_side;
+layout(location = 3) in mat4 i_model;
+layout(location = 7) in vec4 i_color;
+layout(location = 8) in vec2 i_shape;
 uniform mat4 u_view_proj;
 uniform mat4 u_light_proj;
 out vec3 v_normal;
 out vec4 v_color;
 out vec4 v_light_pos;
 void main() {
-    Vertex v = fetch();
-    v_normal = v.normal;
-    v_color = v.color;
-    v_light_pos = u_light_proj * v.world;
-    gl_Position = u_view_proj * v.world;
+    vec3 local = a_pos * i_shape.x + vec3(0.0, a_side * i_shape.y, 0.0);
+    vec4 world = i_model * vec4(local, 1.0);
+    v_normal = mat3(i_model) * a_normal;
+    v_color = i_color;
+    v_light_pos = u_light_proj * world;
+    gl_Position = u_view_proj * world;
 }
 )";
 
@@ -97,9 +79,16 @@ void main() {
 }
 )";
 
-const char* kShadowVertex = R"(
+const char* kShadowVertex = R"(#version 330 core
+layout(location = 0) in vec3 a_pos;
+layout(location = 2) in float a_side;
+layout(location = 3) in mat4 i_model;
+layout(location = 8) in vec2 i_shape;
 uniform mat4 u_light_proj;
-void main() { gl_Position = u_light_proj * fetch().world; }
+void main() {
+    vec3 local = a_pos * i_shape.x + vec3(0.0, a_side * i_shape.y, 0.0);
+    gl_Position = u_light_proj * i_model * vec4(local, 1.0);
+}
 )";
 
 const char* kShadowFragment = R"(#version 330 core
@@ -108,9 +97,7 @@ void main() {}
 
 unsigned compile(GLenum kind, const char* src) {
     const unsigned s = glCreateShader(kind);
-    const char* parts[2] = {kFetch, src};
-    const bool with_fetch = kind == GL_VERTEX_SHADER;
-    glShaderSource(s, with_fetch ? 2 : 1, with_fetch ? parts : &src, nullptr);
+    glShaderSource(s, 1, &src, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -325,11 +312,9 @@ WorldRenderer::WorldRenderer() {
 WorldRenderer::~WorldRenderer() {
     for (Mesh* m : {&box_, &sphere_, &sphere_low_}) {
         glDeleteVertexArrays(1, &m->vao);
+        glDeleteBuffers(1, &m->vbo);
         glDeleteBuffers(1, &m->ibo);
-        glDeleteBuffers(1, &m->mesh_buffer);
-        glDeleteBuffers(1, &m->object_buffer);
-        glDeleteTextures(1, &m->mesh_texture);
-        glDeleteTextures(1, &m->object_texture);
+        glDeleteBuffers(1, &m->instances);
     }
     if (shadow_fbo_) glDeleteFramebuffers(1, &shadow_fbo_);
     if (shadow_tex_) glDeleteTextures(1, &shadow_tex_);
@@ -339,67 +324,56 @@ WorldRenderer::~WorldRenderer() {
 
 void WorldRenderer::build_mesh(Mesh& m, const std::vector<float>& verts, const std::vector<unsigned>& idx) {
     glGenVertexArrays(1, &m.vao);
+    glGenBuffers(1, &m.vbo);
     glGenBuffers(1, &m.ibo);
-    glGenBuffers(1, &m.mesh_buffer);
-    glGenBuffers(1, &m.object_buffer);
-    glGenTextures(1, &m.mesh_texture);
-    glGenTextures(1, &m.object_texture);
-    // Two texels a vertex: position and side, normal.
-    std::vector<float> texels;
-    for (std::size_t i = 0; i + 7 <= verts.size(); i += 7)
-        texels.insert(texels.end(), {verts[i], verts[i + 1], verts[i + 2], verts[i + 6], verts[i + 3], verts[i + 4],
-                                     verts[i + 5], 0.0f});
-    glBindBuffer(GL_TEXTURE_BUFFER, m.mesh_buffer);
-    glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(texels.size() * sizeof(float)), texels.data(), GL_STATIC_DRAW);
-    glBindTexture(GL_TEXTURE_BUFFER, m.mesh_texture);
-    glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, m.mesh_buffer);
-    glBindBuffer(GL_TEXTURE_BUFFER, m.object_buffer);
-    glBufferData(GL_TEXTURE_BUFFER, sizeof(PrimitiveInstance), nullptr, GL_STREAM_DRAW);
-    glBindTexture(GL_TEXTURE_BUFFER, m.object_texture);
-    glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, m.object_buffer);
-    glBindTexture(GL_TEXTURE_BUFFER, 0);
-    glBindBuffer(GL_TEXTURE_BUFFER, 0);
-    m.indices = idx;
-    m.vertex_count = static_cast<int>(verts.size() / 7);
+    glGenBuffers(1, &m.instances);
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(float)), verts.data(), GL_STATIC_DRAW);
+    const GLsizei stride = 7 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(unsigned)), idx.data(), GL_STATIC_DRAW);
+    m.index_count = static_cast<int>(idx.size());
+    glBindBuffer(GL_ARRAY_BUFFER, m.instances);
+    const GLsizei istride = sizeof(PrimitiveInstance);
+    for (int col = 0; col < 4; ++col) {
+        glEnableVertexAttribArray(3 + col);
+        glVertexAttribPointer(3 + col, 4, GL_FLOAT, GL_FALSE, istride, reinterpret_cast<void*>(sizeof(Vec4) * col));
+        glVertexAttribDivisor(3 + col, 1);
+    }
+    glEnableVertexAttribArray(7);
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, istride, reinterpret_cast<void*>(offsetof(PrimitiveInstance, color)));
+    glVertexAttribDivisor(7, 1);
+    glEnableVertexAttribArray(8);
+    glVertexAttribPointer(8, 2, GL_FLOAT, GL_FALSE, istride, reinterpret_cast<void*>(offsetof(PrimitiveInstance, shape)));
+    glVertexAttribDivisor(8, 1);
+    glBindVertexArray(0);
 }
 
 void WorldRenderer::upload(Mesh& m, const std::vector<PrimitiveInstance>& inst) {
     if (inst.empty()) return;
-    // The index list repeats the mesh once per object, offset by the mesh's vertex count;
-    // it grows by doubling and is reused frame after frame.
+    glBindBuffer(GL_ARRAY_BUFFER, m.instances);
+    // The store grows by doubling and is refilled frame after frame.
     if (inst.size() > m.capacity) {
-        std::size_t cap = std::max<std::size_t>(64, m.capacity);
-        while (cap < inst.size()) cap *= 2;
-        std::vector<unsigned> all;
-        all.reserve(cap * m.indices.size());
-        for (std::size_t o = 0; o < cap; ++o)
-            for (unsigned i : m.indices) all.push_back(static_cast<unsigned>(o * m.vertex_count) + i);
-        glBindVertexArray(m.vao);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(unsigned)), all.data(),
-                     GL_STATIC_DRAW);
-        glBindVertexArray(0);
-        m.capacity = cap;
-        glBindBuffer(GL_TEXTURE_BUFFER, m.object_buffer);
-        glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(cap * sizeof(PrimitiveInstance)), nullptr, GL_STREAM_DRAW);
+        m.capacity = std::max<std::size_t>(64, m.capacity);
+        while (m.capacity < inst.size()) m.capacity *= 2;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.capacity * sizeof(PrimitiveInstance)), nullptr,
+                     GL_STREAM_DRAW);
     }
-    glBindBuffer(GL_TEXTURE_BUFFER, m.object_buffer);
-    glBufferSubData(GL_TEXTURE_BUFFER, 0, static_cast<GLsizeiptr>(inst.size() * sizeof(PrimitiveInstance)), inst.data());
-    glBindBuffer(GL_TEXTURE_BUFFER, 0);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(inst.size() * sizeof(PrimitiveInstance)), inst.data());
 }
 
 void WorldRenderer::draw_mesh(unsigned program, const Mesh& m, std::size_t count) {
+    (void)program;
     if (count == 0) return;
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_BUFFER, m.mesh_texture);
-    glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_BUFFER, m.object_texture);
-    glActiveTexture(GL_TEXTURE0);
-    glUniform1i(glGetUniformLocation(program, "u_mesh"), 1);
-    glUniform1i(glGetUniformLocation(program, "u_objects"), 2);
-    glUniform1i(glGetUniformLocation(program, "u_verts"), m.vertex_count);
     glBindVertexArray(m.vao);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * m.indices.size()), GL_UNSIGNED_INT, nullptr);
+    glDrawElementsInstanced(GL_TRIANGLES, m.index_count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
     ++stats_.draw_calls;
 }
 

@@ -22,7 +22,6 @@ struct PrimitiveInstance {
     glm::mat4 model{1.0f};
     Vec4 color{1};
     Vec2 shape{1, 0};
-    Vec2 unused{0};  // keeps it six whole texels
 };
 
 // The scene as primitives, gathered once per drawn frame, with the object's world transform:
@@ -48,11 +47,10 @@ Vec3 sky_color(const Vec4& ambient, Vec3 sun);
 // Draws the scene graph with OpenGL 3.3 core, seen through the active camera (perspective,
 // or orthographic with its size), lit by the first active Light (its forward is the light's
 // direction, its colour times intensity) plus the ambient colour of the render settings,
-// with a shadow map when that Light asks for shadows. Instanced: each object is its data in a
-// per-object buffer, and a pass is one draw call per primitive kind (box; sphere and
-// capsule, near and far), however many objects the scene holds. Objects out of view are
-// left out before drawing. Needs a current GL context for
-// its whole life.
+// with a shadow map when that Light asks for shadows. Instanced: a pass is one draw call per
+// primitive kind (box; sphere and capsule, near and far), however many objects the scene
+// holds. Objects out of view or under a pixel are left out before drawing. Needs a current
+// GL context for its whole life.
 class WorldRenderer {
 public:
     WorldRenderer();
@@ -66,12 +64,9 @@ public:
 
 private:
     struct Mesh {
-        unsigned vao = 0, ibo = 0;
-        unsigned mesh_buffer = 0, mesh_texture = 0;      // the vertices, read by the shader
-        unsigned object_buffer = 0, object_texture = 0;  // PrimitiveInstance per object
-        std::vector<unsigned> indices;                    // one copy of the mesh
-        int vertex_count = 0;
-        std::size_t capacity = 0;  // objects the index list covers
+        unsigned vao = 0, vbo = 0, ibo = 0, instances = 0;
+        int index_count = 0;
+        std::size_t capacity = 0;  // objects the instance store holds
     };
     void build_mesh(Mesh& m, const std::vector<float>& verts, const std::vector<unsigned>& idx);
     void upload(Mesh& m, const std::vector<PrimitiveInstance>& inst);
