@@ -117,7 +117,8 @@ WindowPlayer::WindowPlayer(Game& game, WindowOptions options) : game_(game), opt
         throw WindowError("cannot create an OpenGL 3.3 context: " + err);
     }
     SDL_GL_MakeCurrent(window_, gl_);
-    SDL_GL_SetSwapInterval(options_.vsync ? 1 : 0);
+    vsync_ = options_.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    if (!vsync_) SDL_GL_SetSwapInterval(0);
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
@@ -378,7 +379,13 @@ void WindowPlayer::run() {
     double banked = 0;
     const double dt = game_.options().dt;
     while (poll_events() && !game_.quit_requested()) {
-        const auto now = clock::now();
+        auto now = clock::now();
+        // Without vsync the display rate is ours to keep: about 120 frames a second.
+        if (!vsync_ && now - last < std::chrono::microseconds(8000)) {
+            SDL_Delay(static_cast<Uint32>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::microseconds(8000) - (now - last)).count()));
+            now = clock::now();
+        }
         const double elapsed = std::min(0.25, std::chrono::duration<double>(now - last).count());
         last = now;
         int frames = 0;
@@ -398,7 +405,6 @@ void WindowPlayer::run() {
         step(frames);
         render();
         present();
-        if (!options_.vsync) SDL_Delay(1);
     }
 }
 

@@ -112,6 +112,7 @@ private:
     bool mouse_down_ = false;
     bool show_inspector_ = false;
     bool closed_ = false;
+    bool vsync_ = false;  // the display paces present()
     FrameStats stats_;
     Target target_;
 };
