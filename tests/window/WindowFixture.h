@@ -34,7 +34,11 @@ private:
     Display() {
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
         setenv("SDL_VIDEODRIVER", "x11", 1);
-        if (const char* d = std::getenv("DISPLAY"); d && *d) return;
+        if (const char* d = std::getenv("DISPLAY"); d && *d) {
+            const bool reachable = SDL_Init(SDL_INIT_VIDEO) == 0;
+            SDL_Quit();
+            if (reachable) return;
+        }
         int fds[2];
         if (pipe(fds) != 0) {
             why_not_ = "no pipe for Xvfb";
