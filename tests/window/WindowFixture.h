@@ -63,7 +63,7 @@ private:
         }
         close(fds[0]);
         if (pid_ <= 0 || number.find('\n') == std::string::npos) {
-            why_not_ = "no display server: DISPLAY is unset and Xvfb could not be started (install xvfb)";
+            why_not_ = "no display server: DISPLAY is unset or unreachable and Xvfb could not be started (install xvfb)";
             return;
         }
         number.pop_back();
