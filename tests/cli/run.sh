@@ -67,6 +67,7 @@ if "$KEDAI" play 2>&1 | grep -q "no windowed player"; then
   echo "skip: this build has no windowed player"
 else
   "$KEDAI" play scenes/level1.json --fresh --size 10x10 >/dev/null 2>&1; [ $? -eq 2 ] && ok || bad "play: bad --size accepted"
+  "$KEDAI" play scenes/level1.json --fresh --record "$T/no/such/dir/rec.json" >/dev/null 2>&1; [ $? -eq 2 ] && ok || bad "play: unwritable --record accepted"
   if command -v xvfb-run >/dev/null 2>&1; then
     # A screenshot, and the session's record replayed headless ends where the session did.
     LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a "$KEDAI" play scenes/level1.json --fresh --input scenes/level1.input.json \

@@ -100,6 +100,12 @@ int play_command(int argc, char** argv) {
         return 2;
     }
 
+    // Output files are checked before the session: a played session is not lost at its end.
+    for (const std::string* out : {&record, &screenshot, &dump})
+        if (!out->empty() && !std::ofstream(*out, std::ios::app)) {
+            std::cerr << "kedai play: cannot write " << *out << '\n';
+            return 2;
+        }
     if (!screenshot.empty()) wopts.hidden = true, wopts.vsync = false;
     std::unique_ptr<WindowPlayer> player;
     try {
