@@ -63,7 +63,8 @@ check '.prefs["savelevel101.513"]' 0
 check '.records.PlayerSave.posisi_2_z' 36
 
 # kedai play: bad arguments need no display; the rest runs under xvfb-run when there is one.
-if "$KEDAI" play 2>&1 | grep -q "no windowed player"; then
+play_out=$("$KEDAI" play 2>&1)
+if [[ "$play_out" == *"no windowed player"* ]]; then
   echo "skip: this build has no windowed player"
 else
   "$KEDAI" play scenes/level1.json --fresh --size 10x10 >/dev/null 2>&1; [ $? -eq 2 ] && ok || bad "play: bad --size accepted"
