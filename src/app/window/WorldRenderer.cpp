@@ -48,28 +48,35 @@ void main() {
 }
 )";
 
-const char* kFragment = R"(#version 330 core
+// Compiled once per shadow mode (SHADOWS 0 none, 1 hard, 2 soft): a software rasterizer runs
+// both sides of a branch on a uniform, so the unused lookups are left out of the source.
+const char* kFragment = R"(
 in vec3 v_normal;
 in vec4 v_color;
 in vec4 v_light_pos;
 uniform vec3 u_ambient;
 uniform vec3 u_light_color;
 uniform vec3 u_light_dir;
-uniform int u_shadows;  // 0 none, 1 hard, 2 soft
 uniform sampler2D u_shadow_map;
 out vec4 frag;
 float lit_fraction() {
-    if (u_shadows == 0) return 1.0;
+#if SHADOWS == 0
+    return 1.0;
+#else
     vec3 p = v_light_pos.xyz / v_light_pos.w * 0.5 + 0.5;
     if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
     float bias = 0.003;
-    if (u_shadows == 1) return p.z - bias > texture(u_shadow_map, p.xy).r ? 0.0 : 1.0;
+#if SHADOWS == 1
+    return p.z - bias > texture(u_shadow_map, p.xy).r ? 0.0 : 1.0;
+#else
     vec2 texel = 1.0 / vec2(textureSize(u_shadow_map, 0));
     float lit = 0.0;
     for (int dx = -1; dx <= 1; ++dx)
         for (int dy = -1; dy <= 1; ++dy)
             lit += p.z - bias > texture(u_shadow_map, p.xy + vec2(dx, dy) * texel).r ? 0.0 : 1.0;
     return lit / 9.0;
+#endif
+#endif
 }
 void main() {
     vec3 n = normalize(v_normal);
@@ -293,7 +300,10 @@ void drop_around(ScenePrimitives& prims, Vec3 eye) {
 }
 
 WorldRenderer::WorldRenderer() {
-    program_ = link(kVertex, kFragment);
+    for (int mode = 0; mode < 3; ++mode) {
+        const std::string fragment = "#version 330 core\n#define SHADOWS " + std::to_string(mode) + "\n" + kFragment;
+        programs_[mode] = link(kVertex, fragment.c_str());
+    }
     shadow_program_ = link(kShadowVertex, kShadowFragment);
     std::vector<float> v;
     std::vector<unsigned> idx;
@@ -318,7 +328,7 @@ WorldRenderer::~WorldRenderer() {
     }
     if (shadow_fbo_) glDeleteFramebuffers(1, &shadow_fbo_);
     if (shadow_tex_) glDeleteTextures(1, &shadow_tex_);
-    glDeleteProgram(program_);
+    for (unsigned p : programs_) glDeleteProgram(p);
     glDeleteProgram(shadow_program_);
 }
 
@@ -517,20 +527,20 @@ void WorldRenderer::draw(Game& game, int x, int y, int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
 
-    glUseProgram(program_);
-    glUniformMatrix4fv(glGetUniformLocation(program_, "u_view_proj"), 1, GL_FALSE, glm::value_ptr(view_proj));
-    glUniformMatrix4fv(glGetUniformLocation(program_, "u_light_proj"), 1, GL_FALSE, glm::value_ptr(light_proj));
+    const unsigned program = programs_[shadows];
+    glUseProgram(program);
+    glUniformMatrix4fv(glGetUniformLocation(program, "u_view_proj"), 1, GL_FALSE, glm::value_ptr(view_proj));
+    glUniformMatrix4fv(glGetUniformLocation(program, "u_light_proj"), 1, GL_FALSE, glm::value_ptr(light_proj));
     const Vec4 amb = game.render_settings().ambient_light;
-    glUniform3f(glGetUniformLocation(program_, "u_ambient"), amb.x, amb.y, amb.z);
-    glUniform3fv(glGetUniformLocation(program_, "u_light_color"), 1, glm::value_ptr(light_color));
-    glUniform3fv(glGetUniformLocation(program_, "u_light_dir"), 1, glm::value_ptr(light_dir));
-    glUniform1i(glGetUniformLocation(program_, "u_shadows"), shadows);
+    glUniform3f(glGetUniformLocation(program, "u_ambient"), amb.x, amb.y, amb.z);
+    glUniform3fv(glGetUniformLocation(program, "u_light_color"), 1, glm::value_ptr(light_color));
+    glUniform3fv(glGetUniformLocation(program, "u_light_dir"), 1, glm::value_ptr(light_dir));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadows ? shadow_tex_ : 0);
-    glUniform1i(glGetUniformLocation(program_, "u_shadow_map"), 0);
-    draw_mesh(program_, box_, boxes_.size());
-    draw_mesh(program_, sphere_, near_spheres_.size());
-    draw_mesh(program_, sphere_low_, far_spheres_.size());
+    glUniform1i(glGetUniformLocation(program, "u_shadow_map"), 0);
+    draw_mesh(program, box_, boxes_.size());
+    draw_mesh(program, sphere_, near_spheres_.size());
+    draw_mesh(program, sphere_low_, far_spheres_.size());
     glBindVertexArray(0);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);

@@ -73,7 +73,8 @@ private:
     void draw_mesh(unsigned program, const Mesh& m, std::size_t count);
     void ensure_shadow_map();
 
-    unsigned program_ = 0, shadow_program_ = 0;
+    unsigned programs_[3] = {0, 0, 0};  // by shadow mode: none, hard, soft
+    unsigned shadow_program_ = 0;
     unsigned shadow_fbo_ = 0, shadow_tex_ = 0;
     Mesh box_, sphere_, sphere_low_;
     ScenePrimitives prims_;
