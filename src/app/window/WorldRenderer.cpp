@@ -204,17 +204,26 @@ float bounding_radius(const PrimitiveInstance& p) {
     return (p.shape.x + p.shape.y) * std::max({sx, sy, sz});
 }
 
-// Whether a sphere at the primitive's centre reaches into the view volume.
-bool in_view(const glm::mat4& m, const PrimitiveInstance& p, float radius) {
-    const glm::vec4 c(Vec3(p.model[3]), 1.0f);
-    const glm::vec4 row0(m[0][0], m[1][0], m[2][0], m[3][0]), row1(m[0][1], m[1][1], m[2][1], m[3][1]),
-        row2(m[0][2], m[1][2], m[2][2], m[3][2]), row3(m[0][3], m[1][3], m[2][3], m[3][3]);
-    for (const glm::vec4& plane : {row3 + row0, row3 - row0, row3 + row1, row3 - row1, row3 + row2, row3 - row2}) {
-        const float len = glm::length(Vec3(plane));
-        if (len > 0 && glm::dot(plane, c) / len < -radius) return false;
+// The six planes of a view volume, normalised, from its view-projection matrix.
+struct ViewVolume {
+    glm::vec4 planes[6];
+    explicit ViewVolume(const glm::mat4& m) {
+        const glm::vec4 row0(m[0][0], m[1][0], m[2][0], m[3][0]), row1(m[0][1], m[1][1], m[2][1], m[3][1]),
+            row2(m[0][2], m[1][2], m[2][2], m[3][2]), row3(m[0][3], m[1][3], m[2][3], m[3][3]);
+        const glm::vec4 raw[6] = {row3 + row0, row3 - row0, row3 + row1, row3 - row1, row3 + row2, row3 - row2};
+        for (int i = 0; i < 6; ++i) {
+            const float len = glm::length(Vec3(raw[i]));
+            planes[i] = len > 0 ? raw[i] / len : glm::vec4(0, 0, 0, 1);
+        }
     }
-    return true;
-}
+    // Whether a sphere at the primitive's centre reaches into the volume.
+    bool reaches(const PrimitiveInstance& p, float radius) const {
+        const glm::vec4 c(Vec3(p.model[3]), 1.0f);
+        for (const glm::vec4& plane : planes)
+            if (glm::dot(plane, c) < -radius) return false;
+        return true;
+    }
+};
 
 }  // namespace
 
@@ -468,6 +477,7 @@ void WorldRenderer::draw(Game& game, int x, int y, int width, int height) {
     // coarse mesh.
     const glm::mat4 view_proj = proj * view;
     const float margin = shadows ? 3.0f : 0.0f;
+    const ViewVolume volume(view_proj);
     boxes_.clear();
     near_spheres_.clear();
     far_spheres_.clear();
@@ -479,11 +489,11 @@ void WorldRenderer::draw(Game& game, int x, int y, int width, int height) {
     };
     for (const auto& p : prims_.boxes) {
         const float r = bounding_radius(p);
-        if (in_view(view_proj, p, r + margin) && pixels(p, r) >= 1.0f) boxes_.push_back(p);
+        if (volume.reaches(p, r + margin) && pixels(p, r) >= 1.0f) boxes_.push_back(p);
     }
     for (const auto& p : prims_.spheres) {
         const float r = bounding_radius(p);
-        if (!in_view(view_proj, p, r + margin)) continue;
+        if (!volume.reaches(p, r + margin)) continue;
         const float px = pixels(p, r);
         if (px >= 1.0f) (px < 12.0f ? far_spheres_ : near_spheres_).push_back(p);
     }
