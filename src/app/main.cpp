@@ -18,6 +18,9 @@
 #include "engine/SqlitePreferences.h"
 #include "engine/Physics.h"
 #include "engine/UiSystem.h"
+#ifdef KEDAI_HAVE_PLAYER
+#include "app/window/PlayCommand.h"
+#endif
 
 namespace {
 
@@ -115,6 +118,8 @@ void usage() {
                  "  kedai run  GAME_OR_SCENE [--seconds S | --frames N] [--dt S] [--seed N] [--input FILE]\n"
                  "             [--prefs FILE | --fresh] [--date YYYY-MM-DD] [--ads FILE] [--offline]\n"
                  "             [--dump FILE] [--trace FILE] [--quiet]\n"
+                 "  kedai play GAME_OR_SCENE [run's options] [--record FILE] [--screenshot FILE [--frames N]]\n"
+                 "             [--size WxH] [--dump FILE]\n"
                  "  kedai check FILE...\n"
                  "  kedai prefs STORE list | get KEY | set KEY int|float|string VALUE | delete KEY\n";
 }
@@ -130,6 +135,14 @@ int main(int argc, char** argv) {
     try {
         if (cmd == "run") return run_command(argc - 1, argv + 1);
         if (cmd == "check") return check_command(argc - 1, argv + 1);
+        if (cmd == "play") {
+#ifdef KEDAI_HAVE_PLAYER
+            return kedai::play_command(argc - 1, argv + 1);
+#else
+            std::cerr << "kedai play: this build has no windowed player (it needs SDL2, libepoxy and Dear ImGui)\n";
+            return 2;
+#endif
+        }
         if (cmd == "prefs") return kedai::run_prefs_command(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
     } catch (const std::exception& e) {
         std::cerr << "kedai: internal failure: " << e.what() << '\n';

@@ -145,6 +145,7 @@ public:
     void set_physics_world(std::shared_ptr<void> physics) { physics_world_ = std::move(physics); }
     void* physics_world() const { return physics_world_.get(); }
     void set_input_script(std::unique_ptr<InputScript> script);
+    InputScript* input_script() const { return input_script_.get(); }
     PointerRouter* pointer_router() const { return pointer_router_; }
     void set_pointer_router(PointerRouter* r) { pointer_router_ = r; }
     // Takes ownership: the router lives as long as this Game.

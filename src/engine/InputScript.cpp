@@ -66,6 +66,21 @@ std::unique_ptr<InputScript> InputScript::from_json(const nlohmann::json& events
     return s;
 }
 
+void InputScript::push(const nlohmann::json& event) {
+    auto one = from_json(nlohmann::json::array({event}), "live input");
+    Event ev = std::move(one->events_.front());
+    const std::size_t index = events_.size();
+    auto& order = ev.frame >= 0 ? by_frame_ : by_time_;
+    const std::size_t cursor = ev.frame >= 0 ? frame_cursor_ : time_cursor_;
+    // After every pending event due no later than this one: file order holds among equals.
+    auto pos = std::upper_bound(order.begin() + static_cast<std::ptrdiff_t>(cursor), order.end(), ev,
+                                [&](const Event& e, std::size_t i) {
+                                    return e.frame >= 0 ? e.frame < events_[i].frame : e.at < events_[i].at;
+                                });
+    order.insert(pos, index);
+    events_.push_back(std::move(ev));
+}
+
 void InputScript::apply_due(Game& game) {
     const auto frame = static_cast<std::int64_t>(game.time().frame_count());
     const double now = game.time().unscaled_time();

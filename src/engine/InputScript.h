@@ -18,6 +18,9 @@ public:
     static std::unique_ptr<InputScript> from_file(const std::string& file);  // throws LoadError
     static std::unique_ptr<InputScript> from_json(const nlohmann::json& events, const std::string& file);
     void apply_due(Game& game);
+    // Adds one event while the script runs (a window's live input); an event due in a frame
+    // already past applies in the next one. Throws LoadError like from_json.
+    void push(const nlohmann::json& event);
     bool finished() const { return next_ >= events_.size(); }
 
 private:

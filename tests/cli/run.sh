@@ -83,5 +83,26 @@ tour '.records.PlayerInventory.jumlahPEMBELI' "$customers"
 [ "$customers" -gt 0 ] && ok || bad "no customer came after two reloads"
 [ "$(jq -r '.prefs.UANG' "$T/tour.json")" = "$("$KEDAI" prefs "$T/tour.db" get UANG)" ] && ok || bad "tour money not stored"
 
+# kedai play: bad arguments need no display; the rest runs under xvfb-run when there is one.
+play_out=$("$KEDAI" play 2>&1)
+if [[ "$play_out" == *"no windowed player"* ]]; then
+  echo "skip: this build has no windowed player"
+else
+  "$KEDAI" play scenes/level1.json --fresh --size 10x10 >/dev/null 2>&1; [ $? -eq 2 ] && ok || bad "play: bad --size accepted"
+  "$KEDAI" play scenes/level1.json --fresh --record "$T/no/such/dir/rec.json" >/dev/null 2>&1; [ $? -eq 2 ] && ok || bad "play: unwritable --record accepted"
+  if command -v xvfb-run >/dev/null 2>&1; then
+    # A screenshot, and the session's record replayed headless ends where the session did.
+    LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a "$KEDAI" play scenes/level1.json --fresh --input scenes/level1.input.json \
+      --screenshot "$T/shot.png" --frames 90 --size 320x180 --record "$T/rec.json" --dump "$T/play.json" >"$T/play.out" 2>&1 \
+      || bad "play --screenshot: $(cat "$T/play.out")"
+    [ "$(head -c 8 "$T/shot.png" | od -An -tx1 | tr -d ' ')" = "89504e470d0a1a0a" ] && ok || bad "play: no PNG written"
+    grep -q -- "--frames 90" "$T/play.out" && ok || bad "play: no replay line: $(cat "$T/play.out")"
+    "$KEDAI" run scenes/level1.json --fresh --input "$T/rec.json" --frames 90 --dump "$T/replay.json" --quiet || bad "replay run"
+    cmp -s "$T/play.json" "$T/replay.json" && ok || bad "replayed record ends elsewhere than the session"
+  else
+    echo "skip: no xvfb-run, kedai play not run"
+  fi
+fi
+
 echo "$pass passed, $fail failed"
 [ $fail -eq 0 ]

@@ -52,6 +52,20 @@ TEST_F(Scripted, AtCountsUnscaledSecondsFrameCountsFrames) {
     EXPECT_EQ(keys, (std::vector<std::string>{"1:---", "2:---", "3:HD-", "4:H--", "5:--U"}));
 }
 
+// Events pushed while the script runs (a window's live input) join it in due order: after
+// the file's events of the same frame, and one already due applies in the next frame.
+TEST_F(Scripted, PushedEventsJoinInDueOrder) {
+    script(R"([{"frame": 3, "key": "W", "down": true}, {"frame": 6, "key": "W", "down": false}])");
+    game->input_script()->push(json::parse(R"({"frame": 3, "key": "W", "down": false})"));
+    game->step(4);
+    game->input_script()->push(json::parse(R"({"frame": 2, "key": "W", "down": true})"));
+    game->input_script()->push(json::parse(R"({"frame": 8, "key": "W", "down": false})"));
+    game->step(4);
+    EXPECT_EQ(keys, (std::vector<std::string>{"1:---", "2:---", "3:-DU", "4:---", "5:HD-", "6:--U", "7:---", "8:---"}));
+    EXPECT_TRUE(game->input_script()->finished());
+    EXPECT_THROW(game->input_script()->push(json::parse(R"({"frame": 9, "key": "NoSuchKey", "down": true})")), LoadError);
+}
+
 TEST_F(Scripted, ClicksReachOnlyInteractableActiveControls) {
     script(R"([{"frame": 1, "click": "Canvas/Play"}, {"frame": 2, "click": "Canvas/Locked"},
                {"frame": 3, "click": "Canvas/Off"}, {"frame": 4, "click": "Canvas/Sound"},

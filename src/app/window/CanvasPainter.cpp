@@ -1,0 +1,168 @@
+#include "app/window/CanvasPainter.h"
+
+#include <epoxy/gl.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <tuple>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Game.h"
+#include "engine/UiLayout.h"
+#include "engine/components/Rendering.h"
+#include "engine/components/Ui.h"
+
+namespace kedai {
+
+namespace {
+
+ImU32 rgba(Vec4 c) {
+    c = glm::clamp(c, Vec4(0), Vec4(1));
+    return IM_COL32(int(c.x * 255 + 0.5f), int(c.y * 255 + 0.5f), int(c.z * 255 + 0.5f), int(c.w * 255 + 0.5f));
+}
+
+struct Painter {
+    ImDrawList& list;
+    const ScreenView& view;
+    const Canvas& canvas;
+    CanvasPainter& owner;
+    std::function<unsigned(const std::string&)> texture;
+
+    // A canvas rectangle to window points: top-left and bottom-right.
+    std::pair<ImVec2, ImVec2> window_rect(const UiRect& r) const {
+        const Vec2 a = view.to_window(canvas_to_screen(canvas, {r.min.x, r.max().y}));
+        const Vec2 b = view.to_window(canvas_to_screen(canvas, {r.max().x, r.min.y}));
+        return {ImVec2(a.x, a.y), ImVec2(b.x, b.y)};
+    }
+
+    void element(const Object& o, const UiRect& rect) {
+        const auto [a, b] = window_rect(rect);
+        const float w = b.x - a.x, h = b.y - a.y;
+        const Button* button = o.get_component<Button>();
+        Vec4 tint(1);
+        if (button && button->enabled()) tint = button->interactable ? button->normal_color : button->disabled_color;
+        if (auto* img = o.get_component<Image>(); img && img->enabled()) {
+            const Vec4 c = img->color * tint;
+            const float fill = glm::clamp(img->fill_amount, 0.0f, 1.0f);
+            const ImVec2 end(a.x + w * fill, b.y);
+            const unsigned tex = img->sprite.empty() ? 0 : texture(img->sprite);
+            if (tex) list.AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex)), a, end, ImVec2(0, 0),
+                                   ImVec2(fill, 1), rgba(c));
+            else list.AddRectFilled(a, end, rgba(c), std::min(w, h) * 0.08f);
+        }
+        if (auto* t = o.get_component<Toggle>(); t && t->enabled()) {
+            const float s = std::min(h, w) * 0.8f;
+            const ImVec2 box_a(a.x + 2, a.y + (h - s) * 0.5f), box_b(box_a.x + s, box_a.y + s);
+            list.AddRectFilled(box_a, box_b, IM_COL32(245, 245, 245, 255), 3);
+            list.AddRect(box_a, box_b, IM_COL32(40, 40, 40, 255), 3, 0, 2);
+            if (t->is_on) list.AddRectFilled(ImVec2(box_a.x + s * 0.22f, box_a.y + s * 0.22f),
+                                             ImVec2(box_b.x - s * 0.22f, box_b.y - s * 0.22f), IM_COL32(40, 160, 60, 255), 2);
+        }
+        if (auto* sl = o.get_component<Slider>(); sl && sl->enabled()) {
+            const float span = sl->max_value - sl->min_value;
+            const float f = span != 0 ? glm::clamp((sl->value - sl->min_value) / span, 0.0f, 1.0f) : 0.0f;
+            const float cy = (a.y + b.y) * 0.5f, th = std::max(3.0f, h * 0.25f);
+            list.AddRectFilled(ImVec2(a.x, cy - th * 0.5f), ImVec2(b.x, cy + th * 0.5f), IM_COL32(90, 90, 90, 220), th * 0.5f);
+            list.AddRectFilled(ImVec2(a.x, cy - th * 0.5f), ImVec2(a.x + w * f, cy + th * 0.5f), IM_COL32(70, 150, 230, 255),
+                               th * 0.5f);
+            list.AddCircleFilled(ImVec2(a.x + w * f, cy), std::max(4.0f, h * 0.4f), IM_COL32(250, 250, 250, 255));
+        }
+        if (auto* j = o.get_component<Joystick>(); j && j->enabled()) {
+            const ImVec2 c((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f);
+            const float r = std::min(w, h) * 0.5f;
+            list.AddCircleFilled(c, r, IM_COL32(255, 255, 255, 60));
+            list.AddCircle(c, r, IM_COL32(255, 255, 255, 160), 0, 2);
+            list.AddCircleFilled(ImVec2(c.x + j->horizontal * r * 0.6f, c.y - j->vertical * r * 0.6f), r * 0.4f,
+                                 IM_COL32(255, 255, 255, 170));
+        }
+        if (auto* t = o.get_component<Text>(); t && t->enabled() && !t->text.empty()) {
+            // Texts carry no size: the line fits the rectangle's height, within bounds.
+            ImFont* font = ImGui::GetFont();
+            const float px = view.size.y / view.screen.y * canvas.scale_factor;
+            float size = std::clamp(h * 0.6f, 10.0f, 44.0f * px);
+            ImVec2 ext = font->CalcTextSizeA(size, FLT_MAX, 0, t->text.c_str());
+            if (ext.x > w && ext.x > 0) {
+                size = std::max(8.0f, size * w / ext.x);
+                ext = font->CalcTextSizeA(size, FLT_MAX, 0, t->text.c_str());
+            }
+            const ImVec2 at(a.x + (w - ext.x) * 0.5f, a.y + (h - ext.y) * 0.5f);
+            list.AddText(font, size, at, rgba(t->color), t->text.c_str());
+        }
+    }
+
+    void tree(const Object& o, const UiRect& parent, bool root) {
+        if (!o.active_in_hierarchy()) return;
+        UiRect rect = parent;
+        if (!root)
+            if (auto* rt = o.get_component<RectTransform>()) rect = place_in_parent(*rt, parent).rect;
+        element(o, rect);
+        for (auto h : o.children())
+            if (const Object* c = o.resolve(h)) tree(*c, rect, false);
+    }
+};
+
+}  // namespace
+
+void CanvasPainter::release() {
+    for (auto& [name, tex] : textures_)
+        if (tex) glDeleteTextures(1, &tex);
+    textures_.clear();
+}
+
+void CanvasPainter::set_sprite(const std::string& name, const DecodedImage& image) {
+    unsigned& tex = textures_[name];
+    if (!tex) glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+}
+
+unsigned CanvasPainter::texture_for(const std::string& sprite) {
+    if (auto it = textures_.find(sprite); it != textures_.end()) return it->second;
+    textures_[sprite] = 0;
+    // A sprite names a PNG or JPEG file in the scene's folder; a name with a path part or
+    // no such file draws as a plain rectangle.
+    const std::filesystem::path name(sprite);
+    if (name.has_parent_path() || name.is_absolute()) return 0;
+    for (const char* ext : {"", ".png", ".jpg"}) {
+        const auto path = std::filesystem::path(folder_) / (sprite + ext);
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(path, ec)) continue;
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        if (auto img = decode_image(bytes.str(), 4096, nullptr)) {
+            set_sprite(sprite, *img);
+            return textures_[sprite];
+        }
+    }
+    return 0;
+}
+
+void CanvasPainter::paint(Game& game, ImDrawList& list, const ScreenView& view) {
+    std::vector<Canvas*> roots;
+    game.world().for_each_object([&](Object& o) {
+        if (!o.active_in_hierarchy() || o.hidden()) return;
+        auto* c = o.get_component<Canvas>();
+        if (c && c->enabled() && root_canvas_of(o) == c) roots.push_back(c);
+    });
+    auto key = [](const Canvas* c) {
+        return std::make_tuple(c->render_mode == "camera" ? 0 : 1, c->sort_order, c->creation_serial());
+    };
+    std::sort(roots.begin(), roots.end(), [&](const Canvas* a, const Canvas* b) { return key(a) < key(b); });
+    list.PushClipRect(ImVec2(view.origin.x, view.origin.y), ImVec2(view.origin.x + view.size.x, view.origin.y + view.size.y));
+    for (Canvas* c : roots) {
+        Painter p{list, view, *c, *this, [this](const std::string& s) { return texture_for(s); }};
+        p.tree(c->object(), canvas_rect(*c), true);
+    }
+    list.PopClipRect();
+}
+
+}  // namespace kedai

@@ -1,0 +1,163 @@
+#include "app/window/PlayCommand.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include "app/GameRegistry.h"
+#include "app/window/WindowPlayer.h"
+#include "engine/Dump.h"
+#include "engine/Game.h"
+#include "engine/InputScript.h"
+#include "engine/Physics.h"
+#include "engine/SceneBuilder.h"
+#include "engine/SqlitePreferences.h"
+#include "engine/UiSystem.h"
+
+namespace kedai {
+
+namespace {
+
+bool write_text(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::trunc);
+    out << text;
+    return static_cast<bool>(out.flush());
+}
+
+}  // namespace
+
+int play_command(int argc, char** argv) {
+    CLI::App app{"kedai play: play a game or scene in a window"};
+    std::string file, input, prefs, date, ads, record, screenshot, dump, size = "960x540";
+    std::optional<long long> frames;
+    float dt = 1.0f / 60.0f;
+    std::uint64_t seed = 1;
+    bool fresh = false, offline = false, inspector = false;
+    app.add_option("file", file, "game or scene file")->required();
+    auto* dt_opt = app.add_option("--dt", dt, "frame delta time in seconds")->check(CLI::Range(1e-4f, 1.0f));
+    app.add_option("--seed", seed, "random seed");
+    app.add_option("--input", input, "input script (JSON) played before and alongside the player");
+    auto* p = app.add_option("--prefs", prefs, "preferences store file");
+    auto* fr = app.add_flag("--fresh", fresh, "start from an empty store that is not saved");
+    p->excludes(fr);
+    app.add_option("--date", date, "today's date, YYYY-MM-DD");
+    app.add_option("--ads", ads, "ad network script (JSON)");
+    app.add_flag("--offline", offline, "no network");
+    app.add_option("--record", record, "write what the player did as an input script");
+    auto* shot = app.add_option("--screenshot", screenshot, "render --frames frames, write a PNG and quit");
+    app.add_option("--frames", frames, "frames to run before the screenshot (default 1)")
+        ->check(CLI::Range(1LL, 1000000LL))->needs(shot);
+    app.add_option("--size", size, "window size, WIDTHxHEIGHT");
+    app.add_option("--dump", dump, "write the dump of the session's end state here");
+    app.add_flag("--inspector", inspector, "start with the inspector open (F1 toggles it)");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e) == 0 ? 0 : 2;
+    }
+    const bool dt_given = dt_opt->count() > 0;
+    const std::string dt_text = dt_given ? dt_opt->as<std::string>() : std::string();
+    WindowOptions wopts;
+    if (std::sscanf(size.c_str(), "%dx%d", &wopts.width, &wopts.height) != 2 || wopts.width < 64 ||
+        wopts.height < 64 || wopts.width > 8192 || wopts.height > 8192) {
+        std::cerr << "kedai play: --size must be WIDTHxHEIGHT between 64 and 8192, got '" << size << "'\n";
+        return 2;
+    }
+
+    GameOptions opts;
+    opts.seed = seed;
+    opts.dt = dt;
+    opts.prefs_path = fresh ? ":memory:" : (prefs.empty() ? default_store_path() : prefs);
+    opts.echo_errors = true;
+    opts.keep_log = false;  // a session may run for hours
+    opts.offline = offline;
+    if (!date.empty()) {
+        Date d;
+        if (!parse_iso_date(date, d)) {
+            std::cerr << "kedai play: --date must be YYYY-MM-DD, got '" << date << "'\n";
+            return 2;
+        }
+        opts.date = d;
+    }
+    Game game(game_registry(), opts);
+    install_physics(game);
+    install_ui(game);
+    nlohmann::json script_events = nlohmann::json::array();
+    try {
+        game.load(file);
+        if (!input.empty()) {
+            script_events = read_json_file(input);
+            game.set_input_script(InputScript::from_json(script_events, input));
+        }
+    } catch (const LoadError& e) {
+        std::cerr << e.what() << '\n';
+        return 2;
+    }
+
+    // Output files are checked before the session: a played session is not lost at its end.
+    for (const std::string* out : {&record, &screenshot, &dump})
+        if (!out->empty() && !std::ofstream(*out, std::ios::app)) {
+            std::cerr << "kedai play: cannot write " << *out << '\n';
+            return 2;
+        }
+    if (!screenshot.empty()) wopts.hidden = true, wopts.vsync = false;
+    std::unique_ptr<WindowPlayer> player;
+    try {
+        player = std::make_unique<WindowPlayer>(game, wopts);
+    } catch (const WindowError& e) {
+        std::cerr << "kedai play: " << e.what() << '\n';
+        return 1;
+    }
+    player->show_inspector(inspector);
+    player->canvas().set_sprite_folder(std::filesystem::path(file).parent_path().string());
+
+    if (!screenshot.empty()) {
+        const long long n = frames.value_or(1);
+        for (long long i = 0; i < n && !game.quit_requested(); ++i) {
+            player->poll_events();
+            player->step(1);
+            player->render();
+            if (i + 1 < n) player->present();
+        }
+        std::string err;
+        if (!write_png(screenshot, player->read_pixels(), &err)) {
+            std::cerr << "kedai play: " << err << '\n';
+            return 2;
+        }
+    } else {
+        player->run();
+    }
+    game.prefs().flush();
+    int rc = game.exit_code();
+    if (!record.empty()) {
+        nlohmann::json all = script_events;
+        for (const auto& e : player->recorded()) all.push_back(e);
+        if (!write_text(record, all.dump(1) + "\n")) {
+            std::cerr << "kedai play: cannot write the record file " << record << '\n';
+            rc = 2;
+        } else {
+            std::cout << "recorded " << player->recorded().size() << " input events over "
+                      << game.time().frame_count() << " frames; replay with:\n  kedai run " << file << " --input "
+                      << record << " --frames " << game.time().frame_count() << " --seed " << seed
+                      << (dt_given ? " --dt " + dt_text : "") << (date.empty() ? "" : " --date " + date)
+                      << (fresh ? " --fresh" : "") << (offline ? " --offline" : "")
+                      << (ads.empty() ? "" : " --ads " + ads) << '\n';
+            if (!fresh)
+                std::cout << "  (the session used a saved preferences store: replay with --prefs on a copy of that "
+                             "store as it was before the session)\n";
+        }
+    }
+    if (!dump.empty() && !write_text(dump, dump_game(game).dump(2) + "\n")) {
+        std::cerr << "kedai play: cannot write the dump file " << dump << '\n';
+        rc = 2;
+    }
+    return rc;
+}
+
+}  // namespace kedai

@@ -1,0 +1,166 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "app/window/WindowPlayer.h"
+#include "engine/InputScript.h"
+#include "engine/UiLayout.h"
+#include "engine/components/Ui.h"
+#include "support/GameFixture.h"
+
+namespace kedai::test {
+
+// A display for the whole test binary: the one in DISPLAY, else an Xvfb of our own; Mesa's
+// software renderer either way. Empty when none can be had (the tests then skip).
+class Display {
+public:
+    static const std::string& get() {
+        static Display d;
+        return d.why_not_;
+    }
+    static bool ok() { return get().empty(); }
+
+private:
+    Display() {
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        if (const char* d = std::getenv("DISPLAY"); d && *d) {
+            const bool reachable = SDL_Init(SDL_INIT_VIDEO) == 0;
+            SDL_Quit();
+            if (reachable) return;
+        }
+        int fds[2];
+        if (pipe(fds) != 0) {
+            why_not_ = "no pipe for Xvfb";
+            return;
+        }
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        while (pid_ > 0 && number.find('\n') == std::string::npos && poll(&p, 1, 5000) > 0) {
+            char buf[16];
+            const ssize_t n = read(fds[0], buf, sizeof buf);
+            if (n <= 0) break;
+            number.append(buf, static_cast<std::size_t>(n));
+        }
+        close(fds[0]);
+        if (pid_ <= 0 || number.find('\n') == std::string::npos) {
+            why_not_ = "no display server: DISPLAY is unset or unreachable and Xvfb could not be started (install xvfb)";
+            return;
+        }
+        number.pop_back();
+        setenv("DISPLAY", (":" + number).c_str(), 1);
+    }
+    ~Display() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    pid_t pid_ = -1;
+    std::string why_not_;
+};
+
+// A headless-equal Game (GameFixture) shown in a hidden window of the game's 16:9 shape.
+class WindowFixture : public GameFixture {
+protected:
+    std::unique_ptr<WindowPlayer> player;
+
+    void SetUp() override {
+        GameFixture::SetUp();
+        if (!Display::ok()) GTEST_SKIP() << Display::get();
+    }
+    void TearDown() override {
+        player.reset();
+        GameFixture::TearDown();
+    }
+    // Opens the window on the current game; skips the test when no window can be opened.
+    bool open_window() {
+        try {
+            player = std::make_unique<WindowPlayer>(*game, WindowOptions{640, 360, true, false});
+            return true;
+        } catch (const WindowError& e) {
+            ADD_FAILURE() << "a display server is running but no window opened: " << e.what();
+            return false;
+        }
+    }
+    // Game frames through the window, so its input is taken as it would be.
+    void step(int n = 1) {
+        if (player) player->step(n);
+        else game->step(n);
+    }
+    Picture frame_picture() {
+        player->render();
+        return player->read_pixels();
+    }
+    // Mean colour (0..255) of a picture region given in fractions of its size, from the top left.
+    static Vec3 mean_color(const Picture& p, float x0, float y0, float x1, float y1) {
+        Vec3 sum(0);
+        int n = 0;
+        for (int y = int(y0 * p.height); y < int(y1 * p.height); ++y)
+            for (int x = int(x0 * p.width); x < int(x1 * p.width); ++x) {
+                const unsigned char* px = &p.rgba[(static_cast<std::size_t>(y) * p.width + x) * 4];
+                sum += Vec3(px[0], px[1], px[2]);
+                ++n;
+            }
+        return n ? sum / float(n) : sum;
+    }
+    // The first differences between two dumps, readable (a whole dump is too long to print).
+    static std::string differences(const nlohmann::json& a, const nlohmann::json& b) {
+        const nlohmann::json d = nlohmann::json::diff(a, b);
+        std::string out;
+        for (std::size_t i = 0; i < d.size() && i < 8; ++i) out += d[i].dump() + "\n";
+        return out;
+    }
+    static float luminance(Vec3 c) { return 0.2126f * c.x + 0.7152f * c.y + 0.0722f * c.z; }
+
+    // Synthetic window events, in window points.
+    void key(SDL_Keycode k, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.keysym.sym = k;
+        player->handle_event(e);
+    }
+    void mouse(Uint32 type, Vec2 at) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = int(at.x);
+            e.motion.y = int(at.y);
+        } else {
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = int(at.x);
+            e.button.y = int(at.y);
+        }
+        player->handle_event(e);
+    }
+    // The window point at the centre of a UI element.
+    Vec2 window_point_of(const std::string& path) {
+        auto* rt = component<RectTransform>(path);
+        EXPECT_NE(rt, nullptr) << path;
+        auto placed = rt ? canvas_placement(*rt) : std::nullopt;
+        Canvas* c = rt ? root_canvas_of(rt->object()) : nullptr;
+        if (!placed || !c) return Vec2(0);
+        return player->window_point(canvas_to_screen(*c, placed->rect.center()));
+    }
+};
+
+}  // namespace kedai::test
