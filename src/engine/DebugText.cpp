@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/Records.h"
 #include "engine/Game.h"
 
 namespace kedai {

@@ -1,6 +1,7 @@
 #include "engine/Dump.h"
 
 #include "engine/Component.h"
+#include "core/Records.h"
 #include "engine/Game.h"
 #include "engine/Registry.h"
 

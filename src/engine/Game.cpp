@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/Records.h"
 #include "engine/InputScript.h"
 #include "engine/Registry.h"
 #include "engine/SceneBuilder.h"
@@ -71,6 +72,7 @@ Date FixedCalendar::today() const {
 
 Game::Game(const Registry& registry, GameOptions options)
     : options_(std::move(options)),
+      records_(std::make_unique<Records>()),
       random_(options_.seed),
       http_(HttpSettings{.offline = options_.offline}, [this](const nlohmann::json& e) { trace_event(e); }),
       settings_(std::make_unique<nlohmann::json>(nlohmann::json::object())),

@@ -12,7 +12,6 @@
 #include "core/Calendar.h"
 #include "core/Log.h"
 #include "core/Preferences.h"
-#include "core/Records.h"
 #include "engine/Http.h"
 #include "engine/Input.h"
 #include "engine/Random.h"
@@ -26,6 +25,7 @@ namespace kedai {
 class Registry;
 class InputScript;
 class SqlitePreferences;
+struct Records;
 
 // Routes pointer events to UI elements (the canvas layer installs one).
 class PointerRouter {
@@ -44,6 +44,7 @@ struct GameOptions {
     bool echo_errors = false;       // also print error lines to stderr
     bool keep_log = true;           // keep log lines in memory (tests read them)
     bool offline = false;           // every HTTP request fails at once
+    std::string site_url;           // base address "{site}" stands for in editor-set addresses; empty = none
 };
 
 struct LogLine {
@@ -124,7 +125,7 @@ public:
     void run_for(double seconds);
 
     World& world() { return world_; }
-    Records& records() { return records_; }
+    Records& records() { return *records_; }
     Preferences& prefs() { return *prefs_; }
     Time& time() { return time_; }
     RenderSettings& render_settings() { return render_settings_; }
@@ -163,7 +164,7 @@ private:
     GameLog log_{*this};
     Trace trace_;
     std::unique_ptr<Preferences> prefs_;
-    Records records_;
+    std::unique_ptr<Records> records_;  // include core/Records.h to reach them
     Time time_;
     RenderSettings render_settings_;
     Random random_;

@@ -1,6 +1,9 @@
 #include "player/Reward_Checkpoint.h"
 
-#include "core/Records.h"
+#include "core/AdRecord.h"
+#include "core/PlayerFlags.h"
+#include "core/PlayerSaveRecord.h"
+#include "core/StallRecord.h"
 #include "engine/DebugText.h"
 #include "engine/Game.h"
 #include "engine/Registry.h"
@@ -21,14 +24,14 @@ void Reward_Checkpoint::on_enable() {
 }
 
 void Reward_Checkpoint::CLAIM_REWARD() {
-    auto& ad = records().ADMOBFULLSETTING;
+    auto& ad = ad_record();
     if (ad.detik_interval > ad.detik_interval_inter) {
         ad.SHOW_INTER = true;
         append_debug_text(game(), "\nDETIKWAKTU >60 lsg show inter karna belom show dari tadi");
         ad.detik_interval = 0;
-        records().PlayerControlFps.intervalinter = 0;
+        player_flags().intervalinter = 0;
     }
-    auto& st = records().PlayerInventory;
+    auto& st = stall_record();
     st.UANG += jumlahcoin;
     prefs().set_int("UANG", st.UANG);
 }
@@ -57,7 +60,7 @@ void checkpoint::on_enable() {
 
 void checkpoint::on_trigger_enter(Object& other) {
     if (!scorepoint || other.tag() != "Player") return;
-    auto& g = records().PlayerSave;
+    auto& g = player_save();
     g.highscoresave += 1;
     prefs().set_int("highscoresave", g.highscoresave);
     prefs().flush();

@@ -1,6 +1,6 @@
 #include "player/shop_skill.h"
 
-#include "core/Records.h"
+#include "core/StallRecord.h"
 #include "engine/Registry.h"
 
 namespace kedai {
@@ -32,7 +32,7 @@ void shop_skill::BELI_SKILL() {
         if (Button* b = btn.get()) b->interactable = false;
         return;
     }
-    auto& st = records().PlayerInventory;
+    auto& st = stall_record();
     if (st.UANG < hargajual) {
         clone_here(KURANG_UANG, "KURANG_UANG");
         return;

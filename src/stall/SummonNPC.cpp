@@ -1,6 +1,6 @@
 #include "stall/SummonNPC.h"
 
-#include "core/Records.h"
+#include "core/StallRecord.h"
 #include "engine/Game.h"
 #include "engine/Registry.h"
 
@@ -12,7 +12,7 @@ void SummonNPC::on_start() {
 }
 
 void SummonNPC::SUMMON_NPC() {
-    auto& r = records().PlayerInventory;
+    auto& r = stall_record();
     jumlahpembeliCOPY = r.jumlahPEMBELI;
     jumlahmaksimalpembeliCOPY = r.maksimaljumlahPEMBELI;
     switch (r.MEJALEVELBERAPA) {
@@ -41,7 +41,7 @@ void SummonNPC::start_over() {
 }
 
 Routine SummonNPC::MULAISUMMON() {
-    auto& r = records().PlayerInventory;
+    auto& r = stall_record();
     if (r.JAM < 6 || r.JAM > 17) {
         co_await wait_seconds(static_cast<float>(random().range(30, 60)));
         if (iniNPChanyajalan) SUMMON_NPC();

@@ -1,7 +1,9 @@
 #include "ui/UItext.h"
 
+#include "core/PlayerFlags.h"
+#include "core/PlayerSaveRecord.h"
+#include "core/StallRecord.h"
 #include "core/Preferences.h"
-#include "core/Records.h"
 #include "engine/Input.h"
 #include "engine/Registry.h"
 #include "engine/components/Ui.h"
@@ -31,7 +33,7 @@ void UItext::on_enable() {
     }
     if (iniSENSITIVE) {
         slider = Ref<Slider>(get_component<Slider>());
-        if (auto* s = slider.get()) s->set_value(records().PlayerSave.speedsensitivetambahan);
+        if (auto* s = slider.get()) s->set_value(player_save().speedsensitivetambahan);
         else log_missing("slider");
     }
     if (initextREVIVE) {
@@ -42,7 +44,7 @@ void UItext::on_enable() {
 }
 
 void UItext::on_frame() {
-    auto& save = records().PlayerSave;
+    auto& save = player_save();
     Text* t = text.get();
     if (!t && shows_text() && !text_missing_logged_) {
         text_missing_logged_ = true;
@@ -60,7 +62,7 @@ void UItext::on_frame() {
         if (saveHIGHSCOREtimer) t->text = elapsed_text(save.saveHIGHSCOREtimer, save.saveHIGHSCOREdetik);
     }
     if (iniUANG) {
-        auto& stall = records().PlayerInventory;
+        auto& stall = stall_record();
         if (input().key_down(Key::P)) stall.UANG += 100;  // developer key, not stored
         if (t) t->text = ": " + std::to_string(stall.UANG);
     }
@@ -77,7 +79,7 @@ void UItext::on_frame() {
 Routine UItext::mulaitimer() {
     for (;;) {
         co_await wait_seconds(1.0f);
-        records().PlayerSave.timer -= 1;
+        player_save().timer -= 1;
     }
 }
 
@@ -86,7 +88,7 @@ Routine UItext::mulairevive() {
         co_await wait_seconds(1.0f);
         if (hitungmundur > 0) hitungmundur -= 1;
         if (hitungmundur <= 0) {
-            records().PlayerControlFps.BANGKIT = true;
+            player_flags().BANGKIT = true;
             hitungmundur = 4;
         }
     }
