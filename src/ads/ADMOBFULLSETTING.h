@@ -1,0 +1,176 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Http.h"
+#include "core/SecondaryAdSdk.h"
+#include "engine/Component.h"
+#include "engine/components/Ui.h"
+
+namespace kedai {
+
+template <class T> class TypeBuilder;
+class AdConsentController;
+class BannerView;
+class InterstitialAd;
+class RewardedAd;
+class ConsentController;
+class ReviewService;
+struct ReviewInfo;
+
+// The one ad manager of a run. It owns the ad record (ad_record()), survives every scene
+// load (later copies destroy themselves), restores its counters at start, probes the
+// connection, and each frame serves the request flags the game raised in the record once
+// the probe has succeeded. It is the secondary SDK's listener. Everything runs on the
+// frame thread; SDK and HTTP results arrive there as callbacks and routine resumes.
+//
+// Sources: this file's .cpp holds start-up, the frame loop, the probe, ADS_ACTIVE, consent
+// and the buttons; src/ads/settings/ the settings pages; ADMOBFULLSETTING_<format>.cpp the
+// ad formats and the secondary network's callbacks.
+class ADMOBFULLSETTING : public Component,
+                         public IUnityAdsInitializationListener,
+                         public IUnityAdsLoadListener,
+                         public IUnityAdsShowListener {
+public:
+    // Editor-set.
+    bool MODE_TEST = false;
+    bool test_iklan_admob = false;
+    bool test_iklan_unity = false;
+    std::string urlSETTING = "http://";
+    std::string urlSETTING_DIALOG = "http://";
+    std::string backup_urlSETTING = "http://";
+    std::string backup_urlSETTING_DIALOG = "http://";
+    std::string urlPRIVACY = "http://";
+    Prefab internetnotif;
+    Prefab PANEL_GDPR;
+    Prefab PANELRATEUS;
+    ObjectRef PANEL_DEBUG;
+    ObjectRef PANEL_readyREWARD;
+    bool AKTIFKAN_REWARD = false;
+    bool QUEST_JAM_AKTIF = false;
+    ObjectRef Btn_questjam;
+    bool AKTIF_DAILY_REWARD = false;
+    Prefab PANEL_DAILY_CHECK_REWARD;
+    Ref<AdConsentController> consentController;  // empty: the SDK's controller of the run
+    ObjectRef Panel_Dialog_Gambar;
+    Ref<Image> dialogGAMBAR;
+    // Ours: the probed address ({site} allowed) and the text that shows the debug log.
+    std::string urlCHECKINTERNET = "https://www.google.com/";
+    Ref<Text> TEXT_DEBUG;
+
+    // Run-time, in declaration order.
+    ReviewService* reviewManager = nullptr;
+    std::shared_ptr<ReviewInfo> playReviewInfo;
+    int refresh_admobinter = 0;
+    int refresh_admobreward = 0;
+    bool BACKUP_ADS_LOADED = false;
+    int hybridinterval = 0;
+    std::shared_ptr<BannerView> bannerView;
+    std::shared_ptr<InterstitialAd> interstitial;
+    std::shared_ptr<RewardedAd> rewardedAd;
+    std::string package_urlSETTING;
+    std::string package_urlSETTINGreplace;
+    std::string package_urlSETTINGmax39;
+    std::string urlSETTING_awal = "http://";
+    std::vector<char> splitters{'\n'};
+    std::vector<std::string> STRINGSETTING;
+    std::string texttosplit;
+    std::vector<std::string> STRINGSETTING_dialog;
+    std::string texttosplitdialog;
+    int internetharusaktifsave = 0;
+    bool dialog_biasa_aktif = false;
+    bool dialog_khusus_aktif = false;
+    bool dialog_banned_aktif = false;
+    bool dialoginternetaktifsekali = false;
+    int randomdialogGAMBAR = 1;
+    std::string urlGAMBAR;
+    std::shared_ptr<HttpGet> www;  // the probe's own request (each settings routine has its own)
+    int count_debug = 0;
+    bool iklan_HYBRID_INTER = false;
+    int tambahan_textlenght = 0;
+    bool DEBUG_sudah_aktif = false;
+    bool DEBUG_sudah_destroy = false;
+    int count_request_ganti_hpk = 0;
+    bool sedangrequest_admobinter = false;
+    bool BANNER_TOP_POSITION = false;
+    int nomor_unityadsinter = 0;
+    int refresh_unityinter_error = 0;
+    int refresh_unityreward = 0;
+    int count_INAPP_REVIEW = 0;
+
+    // Ours: the probe's spacing between failed attempts (see RetrySpacing.h).
+    double probe_wait = 0;
+    int probe_failures_in_a_row = 0;
+
+    // Before on_start: pacing defaults, then the single-instance rule.
+    void on_create() override;
+    // Restores the counters and starts the probe, in the order of start-up.
+    void on_start() override;
+    // The frame loop: debug text limit, debug gesture, probe request, then (online only)
+    // banner flags, interstitial pacing, rewarded request, reward-ready panel, clocks.
+    void on_frame() override;
+    // Drops the secondary SDK's pending callbacks to this manager.
+    void on_destroy() override;
+    void on_scene_loaded(const std::string& scene_name) override;
+
+    // Connectivity probe and network start-up.
+    Routine checkINTERNET();
+    void ADS_ACTIVE();
+    void InitializeGoogleMobileAds();
+    void InitializeGoogleMobileAdsConsent();
+    void start_secondary_network();
+
+    // Buttons.
+    void KLIK_ACCEPT_GDPR();
+    void KLIK_CANCEL_GDPR();
+    void KLIK_LEARNMORE();
+    void KLIK_OpenAdInspector();
+    void KLIK_OpenPrivacyOptions();
+
+    // Appends to the debug log text (and the trace).
+    void debug(std::string_view text);
+    // The consent controller in use: the referenced component's, else the run's.
+    ConsentController& consent();
+
+    static void describe(TypeBuilder<ADMOBFULLSETTING>& t);
+
+    // --- settings: pages ---
+    // Declared and implemented by the settings pages (src/ads/settings/).
+    // The app page address from urlSETTING and the app identifier (start-up step 7; logs it).
+    void build_app_page_address();
+    // Starts the chain dialog page -> app page -> ADS_ACTIVE; false (nothing started) when a
+    // chain is already running.
+    bool start_settings_chain();
+    Routine runSETTING_DIALOG();
+    Routine runSETTING();
+    // Image dialogs (stub until the dialogs land).
+    void SHOW_DIALOG_IMAGE_ADS();
+    // --- end settings ---
+
+    // --- ads: formats ---
+    // Interstitial, rewarded, banner and the secondary network's callbacks
+    // (ADMOBFULLSETTING_inter/_reward/_banner/_unity.cpp).
+    void INTER_SHOW();
+    void REWARD_SHOW();
+    void BANNER_SHOW_BOTTOM_xx();
+    void BANNER_SHOW_TOP_xx();
+    void BANNER_HIDE_xx();
+    void req_ADMOB_INTER();
+    void req_ADMOB_REWARD();
+    void OnInitializationComplete() override;
+    void OnInitializationFailed(UnityAdsInitializationError error, const std::string& message) override;
+    void OnUnityAdsAdLoaded(const std::string& placement_id) override;
+    void OnUnityAdsFailedToLoad(const std::string& placement_id, UnityAdsLoadError error, const std::string& message) override;
+    void OnUnityAdsShowFailure(const std::string& placement_id, UnityAdsShowError error, const std::string& message) override;
+    void OnUnityAdsShowStart(const std::string& placement_id) override;
+    void OnUnityAdsShowClick(const std::string& placement_id) override;
+    void OnUnityAdsShowComplete(const std::string& placement_id, UnityAdsShowCompletionState state) override;
+    // --- end ads ---
+
+private:
+    void clone_here(const Prefab& prefab, std::string_view field);
+    ObjectRef gdpr_panel_;  // the live clone of PANEL_GDPR
+};
+
+}  // namespace kedai
