@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/RetrySpacing.h"
 #include "core/Http.h"
 #include "core/SecondaryAdSdk.h"
 #include "engine/Component.h"
@@ -17,6 +18,7 @@ class InterstitialAd;
 class RewardedAd;
 class ConsentController;
 class ReviewService;
+struct InitializationStatus;
 struct ReviewInfo;
 
 // The one ad manager of a run. It owns the ad record (ad_record()), survives every scene
@@ -99,9 +101,10 @@ public:
     int refresh_unityreward = 0;
     int count_INAPP_REVIEW = 0;
 
-    // Ours: the probe's spacing between failed attempts (see RetrySpacing.h).
-    double probe_wait = 0;
-    int probe_failures_in_a_row = 0;
+    // Ours: the probe's spacing between failed attempts, and a secondary start under way
+    // (set when it is asked to initialise, cleared by its completion or failure).
+    RetrySpacing probe_spacing;
+    bool unity_init_pending = false;
 
     // Before on_start: pacing defaults, then the single-instance rule.
     void on_create() override;
@@ -115,7 +118,8 @@ public:
     void on_scene_loaded(const std::string& scene_name) override;
 
     // Connectivity probe and network start-up.
-    Routine checkINTERNET();
+    // The probe; a retry waits `wait_first` unscaled seconds before its request.
+    Routine checkINTERNET(float wait_first = 0);
     void ADS_ACTIVE();
     void InitializeGoogleMobileAds();
     void InitializeGoogleMobileAdsConsent();
@@ -169,8 +173,13 @@ public:
     // --- end ads ---
 
 private:
+    // Clones at the manager's position and rotation; the clone is last_clone_.
     void clone_here(const Prefab& prefab, std::string_view field);
+    void set_panel(const ObjectRef& panel, bool active, std::string_view field);
+    void primary_initialized(const InitializationStatus* status);
     ObjectRef gdpr_panel_;  // the live clone of PANEL_GDPR
+    ObjectRef last_clone_;
+    bool missing_logged_ = false;
 };
 
 }  // namespace kedai

@@ -2,7 +2,9 @@
 
 namespace kedai {
 
+void register_ad_manager(Registry& r);  // the ad manager and the simulated SDKs (ADMOBFULLSETTING.cpp)
+
 // The component types of this module, each under its own name.
-void register_ads_components(Registry& r) { (void)r; }
+void register_ads_components(Registry& r) { register_ad_manager(r); }
 
 }  // namespace kedai

@@ -44,9 +44,9 @@ void print_run_summary(Game& game, std::ostream& out) {
         }, v);
         out << '\n';
     });
-    if (!game.app().opened_urls().empty()) {
+    if (!game.headless_app().opened_urls().empty()) {
         out << "\nopened links:\n";
-        for (const auto& u : game.app().opened_urls()) out << "  " << u << '\n';
+        for (const auto& u : game.headless_app().opened_urls()) out << "  " << u << '\n';
     }
 }
 

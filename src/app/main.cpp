@@ -8,6 +8,7 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include "ads/networks/AdsScript.h"
 #include "app/GameRegistry.h"
 #include "app/RunSummary.h"
 #include "engine/Dump.h"
@@ -65,6 +66,15 @@ int run_command(int argc, char** argv) {
             return 2;
         }
         opts.date = d;
+    }
+    if (!ads.empty()) {
+        try {
+            kedai::AdsScript::from_file(ads);  // checked before anything starts
+        } catch (const kedai::LoadError& e) {
+            std::cerr << e.what() << '\n';
+            return 2;
+        }
+        opts.ads_script = ads;
     }
     kedai::Game game(kedai::game_registry(), opts);
     kedai::install_physics(game);
