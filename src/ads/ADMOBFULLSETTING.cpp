@@ -157,7 +157,6 @@ void ADMOBFULLSETTING::on_frame() {
             INTER_SHOW();
             debug("\nDETIKWAKTU >60 lsg show inter karna belom show dari tadi");
         } else {
-            report.pacing_drop();
             debug("\nDETIKWAKTU=" + float_text(rec.detik_interval) + "/" + float_text(rec.detik_interval_inter));
         }
         rec.SHOW_INTER = false;
