@@ -157,6 +157,7 @@ void ADMOBFULLSETTING::on_frame() {
             INTER_SHOW();
             debug("\nDETIKWAKTU >60 lsg show inter karna belom show dari tadi");
         } else {
+            report.pacing_drop();
             debug("\nDETIKWAKTU=" + float_text(rec.detik_interval) + "/" + float_text(rec.detik_interval_inter));
         }
         rec.SHOW_INTER = false;
@@ -470,6 +471,7 @@ void ADMOBFULLSETTING::describe(TypeBuilder<ADMOBFULLSETTING>& t) {
         .op("KLIK_LEARNMORE", &ADMOBFULLSETTING::KLIK_LEARNMORE)
         .op("KLIK_OpenAdInspector", &ADMOBFULLSETTING::KLIK_OpenAdInspector)
         .op("KLIK_OpenPrivacyOptions", &ADMOBFULLSETTING::KLIK_OpenPrivacyOptions);
+    describe_formats(t);
 }
 
 // The ad manager, its consent controller component, and the simulated SDKs every Game gets

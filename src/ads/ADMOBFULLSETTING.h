@@ -1,9 +1,14 @@
 #pragma once
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ads/RetrySpacing.h"
+#include "ads/AdReport.h"
+#include "core/AdTypes.h"
 #include "core/Http.h"
 #include "core/SecondaryAdSdk.h"
 #include "engine/Component.h"
@@ -12,6 +17,7 @@
 namespace kedai {
 
 template <class T> class TypeBuilder;
+struct BannerLayout;
 class AdConsentController;
 class BannerView;
 class InterstitialAd;
@@ -170,6 +176,83 @@ public:
     void OnUnityAdsShowStart(const std::string& placement_id) override;
     void OnUnityAdsShowClick(const std::string& placement_id) override;
     void OnUnityAdsShowComplete(const std::string& placement_id, UnityAdsShowCompletionState state) override;
+    void REQ_BACKUP_INTER();
+    void REQ_BACKUP_ADS();
+    void INTER_SHOW_UNITYADS_ONLY();
+    void KLIK_REQ_INTER();
+    Routine req_coroutine_admob_inter();
+    void KLIK_WATCH_REWARD();
+    void REQ_BACKUP_REWARD();
+    AdRequest AdRequestBuild_BANNER();
+    void ListenToAdEvents();
+    void KLIK_posisi_bannersize_small();
+    void KLIK_posisi_bannersize_normal();
+    void KLIK_posisi_bannersize_BIG();
+    void KLIK_posisi_bannerLEFT();
+    void KLIK_posisi_bannerCENTER();
+    void KLIK_posisi_bannerRIGHT();
+    void NATIVE_REFRESH_xx();
+    // Ours: the registered fields and operations of the formats (called by describe()).
+    static void describe_formats(TypeBuilder<ADMOBFULLSETTING>& t);
+
+    // What the formats did in this run (ours): the end-of-run ad report.
+    AdReport report;
+
+private:
+    // Capped exponential back-off between repeated loads of one and the same unit id or
+    // placement (ours); a load of a different id is not delayed.
+    struct LoadSpacing {
+        static constexpr float kFirst = 1.0f, kCap = 30.0f;
+        int repeats = 0;
+        float delay(bool same_unit) {
+            if (!same_unit) return repeats = 0, 0.0f;
+            float d = kFirst;
+            for (int i = 0; i < repeats && d < kCap; ++i) d *= 2.0f;
+            repeats++;
+            return d < kCap ? d : kCap;
+        }
+        void succeeded() { repeats = 0; }
+    };
+    static constexpr const char* kInterRetryRoutine = "ulang_load_inter";
+    static constexpr const char* kRewardRetryRoutine = "ulang_load_reward";
+    static constexpr const char* kSecondaryInterRetryRoutine = "ulang_load_unityinter";
+    static constexpr const char* kSecondaryRewardRetryRoutine = "ulang_load_unityreward";
+
+    AdRequest build_inter_request();
+    void on_inter_loaded(std::uint64_t serial, const std::string& unit, std::shared_ptr<InterstitialAd> ad,
+                         const std::optional<AdError>& error);
+    void RegisterEventHandlers(InterstitialAd& ad);
+    void after_inter_shown(bool closed, const std::string& error);
+    void inter_show_or_escalate(const char* shown_text, const char* not_ready_text);
+    void secondary_backup_inter_show();
+    void on_reward_loaded(std::uint64_t serial, const std::string& unit, std::shared_ptr<RewardedAd> ad,
+                          const std::optional<AdError>& error);
+    void RegisterEventHandlers_2(RewardedAd& ad);
+    void after_reward_shown(bool closed, const std::string& error);
+    void on_reward_earned(AdReport::Network network, std::uint64_t watch);
+    bool grant_reward(AdReport::Network network, std::uint64_t watch);
+    void banner_show(bool top);
+    void destroy_banner_view();
+    void create_banner_view(const BannerLayout& layout);
+    void load_banner_view();
+    void on_banner_impression();
+    void on_banner_load_failed(const std::string& unit, const std::string& error);
+    void set_banner_size(bool small, bool normal, bool big);
+    void set_banner_align(bool left, bool center, bool right);
+    void unity_load(const std::string& placement, AdReport::Format f);
+    void unity_show(const std::string& placement, AdReport::Format f);
+    AdReport::Format secondary_format(const std::string& placement) const;
+    void retry_load(const char* routine, LoadSpacing& spacing, const std::string& failed, const std::string& next,
+                    std::function<void()> load);
+    Routine delayed_load(float seconds, std::function<void()> load);
+
+    std::uint64_t inter_load_serial = 0;   // the newest primary interstitial load
+    std::uint64_t reward_load_serial = 0;  // the newest primary rewarded load
+    std::uint64_t reward_watch_serial = 0;    // watch requests served
+    std::uint64_t reward_granted_serial = 0;  // the last watch request that granted a reward
+    std::uint64_t secondary_reward_watch = 0; // the watch request the secondary video was shown for
+    std::string banner_unit;                  // the unit id of the current banner view
+    LoadSpacing inter_retry, reward_retry, secondary_inter_retry, secondary_reward_retry;
     // --- end ads ---
 
 private:
