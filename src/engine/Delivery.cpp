@@ -40,7 +40,7 @@ public:
     bool ok() const override { return delivered_ && req_->ok(); }
     const std::string& error() const override { return delivered_ ? req_->error() : not_done(); }
     long status() const override { return delivered_ ? req_->status() : 0; }
-    const std::string& url() const override { return req_->url(); }
+    const std::string& url() const override { return url_; }
     const std::string& text() const override { return delivered_ ? req_->text() : empty(); }
     const DecodedImage* image() override { return delivered_ ? req_->image() : nullptr; }
     const std::string& image_error() const override { return delivered_ ? req_->image_error() : not_done(); }
@@ -54,6 +54,7 @@ public:
         return s;
     }
     std::shared_ptr<HttpRequest> req_;
+    std::string url_;  // as the game asked for it
     double due_;
     bool delivered_ = false;
 };
@@ -65,7 +66,12 @@ DeliveredHttp::~DeliveredHttp() = default;
 
 std::shared_ptr<HttpGet> DeliveredHttp::get(std::string url) {
     if (trace_) trace_({{"event", "http_request"}, {"url", url}});
-    auto g = std::make_shared<Get>(client_.get(std::move(url)), now_() + latency);
+    std::string real = url;
+    if (!route_from_.empty() && url.compare(0, route_from_.size(), route_from_) == 0 &&
+        (url.size() == route_from_.size() || url[route_from_.size()] == '/'))
+        real = route_to_ + url.substr(route_from_.size());
+    auto g = std::make_shared<Get>(client_.get(std::move(real)), now_() + latency);
+    g->url_ = std::move(url);
     pending_.push_back(g);
     return g;
 }
@@ -74,7 +80,7 @@ void DeliveredHttp::hand_over(Get& g) {
     g.delivered_ = true;
     if (trace_) {
         const HttpRequest& r = *g.req_;
-        trace_({{"event", "http_result"}, {"url", r.url()}, {"ok", r.ok()}, {"status", r.status()}, {"error", r.error()},
+        trace_({{"event", "http_result"}, {"url", g.url_}, {"ok", r.ok()}, {"status", r.status()}, {"error", r.error()},
                 {"bytes", r.text().size()}});
     }
 }

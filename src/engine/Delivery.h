@@ -53,6 +53,14 @@ public:
     // The hand-over point; blocks in deterministic mode for due requests still in flight.
     void deliver();
 
+    // Requests whose address starts with `from` go to `to` instead (the same path after it);
+    // the game, its dumps and the trace keep seeing `from`. The settings site uses it: a fixed
+    // name for a loopback server on whatever port was free.
+    void route(std::string from, std::string to) {
+        route_from_ = std::move(from);
+        route_to_ = std::move(to);
+    }
+
     bool deterministic = true;
     double latency = 0.1;  // unscaled game seconds from request to hand-over (deterministic)
     std::size_t pending() const { return pending_.size(); }
@@ -64,6 +72,7 @@ private:
     std::function<double()> now_;
     TraceFn trace_;
     std::vector<std::shared_ptr<Get>> pending_;  // in request order
+    std::string route_from_, route_to_;
 };
 
 }  // namespace kedai

@@ -92,6 +92,8 @@ Game::Game(const Registry& registry, GameOptions options)
     calendar_.override_date = options_.date;
     delivered_http_.deterministic = options_.deterministic_network;
     delivered_http_.latency = options_.http_latency;
+    if (!options_.site_url.empty() && !options_.site_address.empty())
+        delivered_http_.route(options_.site_url, options_.site_address);
     for (const auto& setup : registry.game_setups()) setup(*this);
 }
 

@@ -47,6 +47,7 @@ struct GameOptions {
     bool keep_log = true;           // keep log lines in memory (tests read them)
     bool offline = false;           // every HTTP request fails at once
     std::string site_url;           // base address "{site}" stands for in editor-set addresses; empty = none
+    std::string site_address;       // where site_url really is (a loopback server); empty = site_url itself
     // Network results at frames fixed by game time (headless) or as they arrive (a window).
     bool deterministic_network = true;
     double http_latency = 0.1;      // unscaled seconds from request to hand-over when deterministic

@@ -64,13 +64,17 @@ protected:
         if (thread.joinable()) thread.join();
         EngineTest::TearDown();
     }
-    std::vector<std::pair<std::string, std::uint64_t>> run(bool deterministic) {
+    std::vector<std::pair<std::string, std::uint64_t>> run(bool deterministic, std::string site = "") {
         GameOptions o;
         o.deterministic_network = deterministic;
+        if (!site.empty()) {
+            o.site_url = site;
+            o.site_address = "http://127.0.0.1:" + std::to_string(port);
+        }
         game = std::make_unique<Game>(registry, o);
         load({{"objects", {{{"name", "G"}, {"components", {{{"type", "Getter"}}}}}}}});
         auto* g = find("G")->get_component<Getter>();
-        const std::string base = "http://127.0.0.1:" + std::to_string(port);
+        const std::string base = site.empty() ? "http://127.0.0.1:" + std::to_string(port) : site;
         g->start_routine("fetch", g->fetch(base + "/late", "late"));
         g->start_routine("fetch", g->fetch(base + "/fast", "fast"));
         const auto until = std::chrono::steady_clock::now() + 5s;
@@ -95,6 +99,13 @@ TEST_F(DeliveryTest, HeadlessRunsHandResultsOverAtFramesFixedByGameTime) {
     EXPECT_GE(first[0].second, 6u);
     EXPECT_LE(first[0].second, 8u);
     EXPECT_EQ(run(true), first);
+}
+
+TEST_F(DeliveryTest, AFixedSiteNameReachesTheServerOnItsPort) {
+    const auto got = run(true, "http://site.kedai.invalid");
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].first, "late");
+    EXPECT_EQ(got[1].first, "fast");
 }
 
 TEST_F(DeliveryTest, LiveRunsHandResultsOverAsTheyArrive) {
