@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "ads/RetrySpacing.h"
 #include "ads/AdReport.h"
+#include "ads/settings/SettingsState.h"
 #include "core/AdTypes.h"
+#include "ads/RetrySpacing.h"
 #include "core/Http.h"
 #include "core/SecondaryAdSdk.h"
 #include "engine/Component.h"
@@ -154,8 +155,35 @@ public:
     bool start_settings_chain();
     Routine runSETTING_DIALOG();
     Routine runSETTING();
-    // Image dialogs (stub until the dialogs land).
+    // Image dialogs, rating prompt, in-app review and the manager's small buttons
+    // (ADMOBFULLSETTING_dialogs.cpp). OnSceneLoaded runs after every scene load.
+    void OnSceneLoaded(const std::string& scene_name);
     void SHOW_DIALOG_IMAGE_ADS();
+    Routine SHOW_DIALOG_GAMBAR_1();
+    void APP_REVIEW_REQUEST();
+    Routine SHOW_INAPP_REVIEW();
+    void KLIK_GIALOG_GAMBAR();
+    void KLIK_CANCEL_GIALOG_GAMBAR();
+    void KLIK_DIALOG_BIASA();
+    void KLIK_DIALOG_BIASA2();
+    void KLIK_DIALOG_BANNED();
+    void KLIK_RATEUS();
+    void KLIK_YOUTUBE();
+    void KLIK_EXIT();
+    void KLIK_CHECKINTERNET();
+    void KLIK_REFRESH_SCENE();
+    void KLIK_SHOW_ALL_HTTPTEXT();
+    void KLIK_SHOW_INSPECTOR();
+    void KLIK_CLEAR_TEXT();
+    // Ours: links go out only in the forms settings::is_openable_link allows; refusals are logged.
+    void open_link(std::string_view url);
+    std::string store_page() const;
+    // The rotating dialog slot in use, then advanced and stored.
+    int take_dialog_slot();
+    static void describe_dialogs(TypeBuilder<ADMOBFULLSETTING>& t);
+    std::shared_ptr<HttpGet> dialog_image_request;  // the dialog picture's own request
+    // Ours: the page routines' own requests, spacing and the one-chain guard.
+    settings::SettingsChain settings_chain;
     // --- end settings ---
 
     // --- ads: formats ---

@@ -6,11 +6,6 @@
 
 namespace kedai {
 
-void ADMOBFULLSETTING::build_app_page_address() {}
-bool ADMOBFULLSETTING::start_settings_chain() { return false; }
-Routine ADMOBFULLSETTING::runSETTING_DIALOG() { co_return; }
-Routine ADMOBFULLSETTING::runSETTING() { co_return; }
-void ADMOBFULLSETTING::SHOW_DIALOG_IMAGE_ADS() {}
 
 
 }  // namespace kedai

@@ -10,7 +10,9 @@
 
 #include "ads/networks/AdsScript.h"
 #include "app/GameRegistry.h"
+#include "app/PagesCommand.h"
 #include "app/RunSummary.h"
+#include "app/ServeCommand.h"
 #include "engine/Dump.h"
 #include "engine/Game.h"
 #include "engine/InputScript.h"
@@ -24,7 +26,7 @@ namespace {
 
 int run_command(int argc, char** argv) {
     CLI::App app{"kedai run: run a game or scene headless"};
-    std::string file, input, prefs, date, dump, trace, ads;
+    std::string file, input, prefs, date, dump, trace, ads, site;
     std::optional<double> seconds;
     std::optional<long long> frames;
     float dt = 1.0f / 60.0f;
@@ -42,7 +44,8 @@ int run_command(int argc, char** argv) {
     p->excludes(fr);
     app.add_option("--date", date, "today's date, YYYY-MM-DD");
     app.add_option("--ads", ads, "ad network script (JSON)");
-    app.add_flag("--offline", offline, "no network");
+    app.add_flag("--offline", offline, "no network: no site is served and every request fails");
+    app.add_option("--site", site, "settings site base address instead of the game's own site folder");
     app.add_option("--dump", dump, "write the end-of-run dump here");
     app.add_option("--trace", trace, "write the JSON-lines trace here");
     app.add_flag("--quiet", quiet, "print no summary");
@@ -75,6 +78,11 @@ int run_command(int argc, char** argv) {
             return 2;
         }
         opts.ads_script = ads;
+    }
+    std::unique_ptr<kedai::SiteServer> site_server;  // outlives the game's requests
+    if (std::string why; !kedai::start_site_for_run(file, site, offline, opts, site_server, &why)) {
+        std::cerr << "kedai run: " << why << '\n';
+        return 2;
     }
     kedai::Game game(kedai::game_registry(), opts);
     kedai::install_physics(game);
@@ -124,7 +132,9 @@ void usage() {
     std::cerr << "usage:\n"
                  "  kedai run  GAME_OR_SCENE [--seconds S | --frames N] [--dt S] [--seed N] [--input FILE]\n"
                  "             [--prefs FILE | --fresh] [--date YYYY-MM-DD] [--ads FILE] [--offline]\n"
-                 "             [--dump FILE] [--trace FILE] [--quiet]\n"
+                 "             [--site URL] [--dump FILE] [--trace FILE] [--quiet]\n"
+                 "  kedai serve DIR [--port N]\n"
+                 "  kedai pages check FILE [--dialog | --app] [--app-id ID]\n"
                  "  kedai check FILE...\n"
                  "  kedai prefs STORE list | get KEY | set KEY int|float|string VALUE | delete KEY\n";
 }
@@ -140,6 +150,8 @@ int main(int argc, char** argv) {
     try {
         if (cmd == "run") return run_command(argc - 1, argv + 1);
         if (cmd == "check") return check_command(argc - 1, argv + 1);
+        if (cmd == "serve") return kedai::run_serve_command(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
+        if (cmd == "pages") return kedai::run_pages_command(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
         if (cmd == "prefs") return kedai::run_prefs_command(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
     } catch (const std::exception& e) {
         std::cerr << "kedai: internal failure: " << e.what() << '\n';

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <thread>
 
 #include <httplib.h>
@@ -18,6 +19,12 @@ struct SiteServer::Impl {
     std::filesystem::path root;
     std::atomic<std::size_t> requests{0};
     std::string base_url() const { return "http://127.0.0.1:" + std::to_string(port); }
+    std::string public_base;  // empty: base_url()
+    std::mutex mutex;         // guards public_base
+    std::string site() {
+        std::lock_guard lock(mutex);
+        return public_base.empty() ? base_url() : public_base;
+    }
 };
 
 namespace {
@@ -83,7 +90,7 @@ std::unique_ptr<SiteServer> SiteServer::start(const std::string& dir, int port, 
         }
         std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         const std::string_view type = content_type(file);
-        if (type.starts_with("text/")) body = expand_site(body, raw->base_url());
+        if (type.starts_with("text/")) body = expand_site(body, raw->site());
         res.set_content(std::move(body), std::string(type));
     });
     impl->server.set_logger([raw, on_request](const httplib::Request& req, const httplib::Response& res) {
@@ -112,6 +119,11 @@ SiteServer::~SiteServer() {
 
 int SiteServer::port() const { return impl_->port; }
 std::string SiteServer::base_url() const { return impl_->base_url(); }
+void SiteServer::set_public_base(std::string base) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->public_base = std::move(base);
+}
+
 std::size_t SiteServer::requests() const { return impl_->requests.load(std::memory_order_relaxed); }
 
 std::string expand_site(std::string_view text, std::string_view site) {

@@ -28,6 +28,11 @@ public:
     // Serves `dir`; nullptr with *error set when the folder is missing or the port is taken.
     static std::unique_ptr<SiteServer> start(const std::string& dir, int port = 0, std::string* error = nullptr,
                                              RequestFn on_request = {});
+    // The fixed name a run gives the in-process site (the game's HTTP routes it to the real
+    // port), so dumps and traces do not depend on the port the server got.
+    static constexpr const char* kRunSiteName = "http://site.kedai.invalid";
+    // What "{site}" becomes in served pages (default: base_url()). Set before requests come.
+    void set_public_base(std::string base);
     ~SiteServer();
     SiteServer(const SiteServer&) = delete;
     SiteServer& operator=(const SiteServer&) = delete;

@@ -62,5 +62,24 @@ check '.prefs.UANG' 34
 check '.prefs["savelevel101.513"]' 0
 check '.records.PlayerSave.posisi_2_z' 36
 
+# Settings pages: the sample pages read clean; a page with a switch one line off is warned about.
+out=$("$KEDAI" pages check site/dialog.html --dialog); rc=$?
+[ $rc -eq 0 ] && echo "$out" | grep -q '^no warnings$' && ok || bad "sample dialog page: $out"
+out=$("$KEDAI" pages check site/p/comkedaibaksorunner.html --app)
+echo "$out" | grep -q 'interstitial unit id: "ca-app-pub-3940256099942544/1033173712"' && ok || bad "app page ids: $out"
+printf '#AWAL_CODE_HTML webaktif\nx\n\n\n\nhybrid_inter=true\n' > "$T/off.html"
+out=$("$KEDAI" pages check "$T/off.html" --dialog)
+echo "$out" | grep -q 'line 5: "hybrid_inter=true" sits here, but the game tests it only on line 4' && ok || bad "off-by-one switch: $out"
+echo "$out" | grep -q 'lines 7-155 read as empty' && ok || bad "missing lines: $out"
+"$KEDAI" pages check "$T/nope.html" >/dev/null 2>&1; [ $? -eq 2 ] && ok || bad "pages check of a missing file"
+# The site server alone answers on loopback with "{site}" filled in.
+port=$((20000 + RANDOM % 20000))
+"$KEDAI" serve site --port "$port" > "$T/serve.log" 2>&1 &
+spid=$!
+for _ in $(seq 50); do curl -sf "http://127.0.0.1:$port/probe.html" >/dev/null 2>&1 && break; sleep 0.1; done
+curl -sf "http://127.0.0.1:$port/dialog.html" | grep -q "http://127.0.0.1:$port/img/dialog.png" && ok || bad "kedai serve: {site} not filled in"
+kill "$spid"; wait "$spid" 2>/dev/null
+"$KEDAI" run scenes/game.json --fresh --frames 2 --site ftp://x --quiet 2>/dev/null; [ $? -eq 2 ] && ok || bad "--site with another scheme"
+
 echo "$pass passed, $fail failed"
 [ $fail -eq 0 ]

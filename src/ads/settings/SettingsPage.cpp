@@ -1,6 +1,8 @@
 #include "ads/settings/SettingsPage.h"
 
+#include <algorithm>
 #include <cctype>
+#include <functional>
 #include <charconv>
 #include <cmath>
 
@@ -8,9 +10,19 @@
 
 namespace kedai::settings {
 
+namespace {
+// Position of word in text, or npos. Skips ahead like Boyer-Moore-Horspool, so a page made of
+// the marker's first character is still read in one pass.
+std::size_t search(std::string_view text, std::string_view word) {
+    const std::boyer_moore_horspool_searcher searcher(word.begin(), word.end());
+    const auto it = std::search(text.begin(), text.end(), searcher);
+    return it == text.end() ? std::string_view::npos : static_cast<std::size_t>(it - text.begin());
+}
+}  // namespace
+
 std::string_view cut_page(std::string_view page) {
-    if (auto at = page.find(kStartMarker); at != std::string_view::npos && at > 0) page.remove_prefix(at);
-    if (auto at = page.find(kEndMarker); at != std::string_view::npos && at > 0) page = page.substr(0, at);
+    if (auto at = search(page, kStartMarker); at != std::string_view::npos && at > 0) page.remove_prefix(at);
+    if (auto at = search(page, kEndMarker); at != std::string_view::npos && at > 0) page = page.substr(0, at);
     return page;
 }
 

@@ -312,6 +312,9 @@ TEST(SettingsPage, BadInputGivesAnInvalidPageOrPlainLines) {
     EXPECT_FALSE(g.valid);
     EXPECT_GT(g.lines.size(), 1000u);
 
+    const DialogPage hashes = parse_dialog_page(std::string(4u << 20, '#'));  // every position starts a marker
+    EXPECT_FALSE(hashes.valid);
+
     const std::string nul = std::string("#AWAL_CODE_HTML\0webaktif\n\0hybrid_inter=true\0\nx", 47);
     const DialogPage n = parse_dialog_page(nul);
     EXPECT_TRUE(n.valid);
