@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#if __has_include(<httplib.h>)
+#include <httplib.h>
+#define KEDAI_HAVE_HTTPLIB 1
+#endif
+#include <atomic>
+#include <thread>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -355,6 +362,38 @@ TEST_F(AdManagerTest, NoticesAtStartFollowTheStoredCounters) {
         game.reset();
     }
 }
+
+#ifdef KEDAI_HAVE_HTTPLIB
+// A server that answers every probe with 500: the next attempt may go on soon, but no faster
+// than the fixed spacing (0.25 s plus the 0.1 s hand-over), and the first success goes online.
+TEST_F(AdManagerTest, ProbeRetriesAgainstHttpErrorsKeepASmallFixedSpacing) {
+    httplib::Server server;
+    std::atomic<int> hits{0};
+    std::atomic<bool> answer{false};
+    server.Get("/probe", [&](const httplib::Request&, httplib::Response& r) {
+        ++hits;
+        r.status = answer ? 200 : 500;
+        r.set_content("x", "text/plain");
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    ASSERT_GT(port, 0);
+    std::thread t([&] { server.listen_after_bind(); });
+    while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    start({{"urlCHECKINTERNET", "http://127.0.0.1:" + std::to_string(port) + "/probe"}}, GameOptions{});
+    run_for(2.0);
+    EXPECT_GE(hits.load(), 5);
+    EXPECT_LE(hits.load(), 7);
+    EXPECT_EQ(ad().refreshCHECKINTERNET, hits.load() - (ad().INTERNETSUDAHAKTIF ? 1 : 0));
+    EXPECT_FALSE(ad().INTERNETSUDAHAKTIF);
+    answer = true;
+    run_for(1.0);
+    EXPECT_TRUE(ad().INTERNETSUDAHAKTIF);
+    EXPECT_TRUE(debug_has("\n check internet sudah aktif via google  "));
+    game.reset();
+    server.stop();
+    t.join();
+}
+#endif
 
 TEST(AdsScript, BadScriptsNameTheJsonPath) {
     struct Case {
