@@ -81,5 +81,25 @@ curl -sf "http://127.0.0.1:$port/dialog.html" | grep -q "http://127.0.0.1:$port/
 kill "$spid"; wait "$spid" 2>/dev/null
 "$KEDAI" run scenes/game.json --fresh --frames 2 --site ftp://x --quiet 2>/dev/null; [ $? -eq 2 ] && ok || bad "--site with another scheme"
 
+# The sample game headless: probe, both pages from the loopback site, the networks started,
+# and the ad manager's debug text in the dump; --offline takes the offline path.
+"$KEDAI" run scenes/game.json --fresh --seconds 3 --date 2026-12-30 --dump "$T/ads.json" --trace "$T/ads.jsonl" --quiet 2>/dev/null || bad "sample run with the site"
+dbg=$(jq -r '.records.ADMOBFULLSETTING.Debugtext' "$T/ads.json")
+for want in "MULAI checkINTERNET" "check internet sudah aktif via google" "WEB_BLOG_DIALOG_AKTIF" "load web SUKSES" "void ADS_ACTIVE4" "admob sdk instal complete"; do
+  echo "$dbg" | grep -q "$want" && ok || bad "sample run debug text lacks '$want'"
+done
+[ "$(jq '.records.ADMOBFULLSETTING.INTERNETSUDAHAKTIF' "$T/ads.json")" = "true" ] && ok || bad "sample run not online"
+[ "$(jq -s 'map(select(.event == "ad_call" and .network == "primary" and .call == "Initialize")) | length' "$T/ads.jsonl")" = "1" ] && ok || bad "the primary network was not started once (trace)"
+[ "$(jq '.prefs.SAVE_Tanggal' "$T/ads.json")" = "1" ] && ok || bad "day counter not stored"
+"$KEDAI" run scenes/game.json --fresh --offline --seconds 4 --dump "$T/off.json" --quiet 2>/dev/null || bad "offline sample run"
+dbg=$(jq -r '.records.ADMOBFULLSETTING.Debugtext' "$T/off.json")
+echo "$dbg" | grep -q "internet harus aktif3" && ok || bad "offline run shows no failed probes: $dbg"
+[ "$(jq '.records.ADMOBFULLSETTING.INTERNETSUDAHAKTIF' "$T/off.json")" = "false" ] && ok || bad "offline run went online"
+# A bad ads script: exit 2 naming the file and the JSON path.
+echo '{"primary": {"units": {"x": {"loads": [{"outcome": "maybe"}]}}}}' > "$T/bad.ads.json"
+out=$("$KEDAI" run scenes/game.json --fresh --frames 2 --ads "$T/bad.ads.json" 2>&1); rc=$?
+[ $rc -eq 2 ] && ok || bad "bad ads script exit code $rc"
+echo "$out" | grep -qF 'bad.ads.json: $.primary.units["x"].loads[0].outcome: expected one of fill, no_fill, error' && ok || bad "bad ads script message: $out"
+
 echo "$pass passed, $fail failed"
 [ $fail -eq 0 ]
