@@ -78,3 +78,14 @@ private:
 };
 
 }  // namespace kedai
+
+namespace kedai {
+
+class Game;
+
+// The report of the run's ad manager: the dump's `ads` (an empty object when the run had
+// none) and the summary's block (nothing when it had none).
+nlohmann::json ads_report_json(Game& game);
+void print_ads_report(Game& game, std::ostream& out);
+
+}  // namespace kedai

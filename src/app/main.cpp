@@ -8,6 +8,7 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include "ads/AdReport.h"
 #include "ads/networks/AdsScript.h"
 #include "app/GameRegistry.h"
 #include "app/PagesCommand.h"
@@ -104,7 +105,9 @@ int run_command(int argc, char** argv) {
             std::cerr << "kedai run: cannot write the dump file " << dump << '\n';
             return 2;
         }
-        out << kedai::dump_game(game).dump(2) << '\n';
+        nlohmann::json d = kedai::dump_game(game);
+        d["ads"] = kedai::ads_report_json(game);
+        out << d.dump(2) << '\n';
     }
     if (!quiet) kedai::print_run_summary(game, std::cout);
     return game.exit_code();
