@@ -9,6 +9,8 @@
 #include <thread>
 
 #include <httplib.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 
 namespace kedai {
 
@@ -71,10 +73,12 @@ std::unique_ptr<SiteServer> SiteServer::start(const std::string& dir, int port, 
     if (!std::filesystem::is_directory(dir, ec)) return fail("site folder '" + dir + "' does not exist");
     auto impl = std::make_unique<Impl>();
     impl->root = std::filesystem::absolute(dir, ec);
-    // SO_REUSEADDR only: the library's default SO_REUSEPORT would let a second server share a taken port.
+    // SO_REUSEADDR only: the library's default SO_REUSEPORT would let a second server share a
+    // taken port. TCP_NODELAY: without it a small page waits out the peer's delayed ACK (~40 ms).
     impl->server.set_socket_options([](int sock) {
         int yes = 1;
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+        setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof(yes));
     });
     impl->server.set_keep_alive_max_count(100);
     impl->server.set_read_timeout(5, 0);
