@@ -58,6 +58,24 @@ TEST_F(Rewarded, WatchedToTheEndGrantsOnceSkippedGrantsNothingAndReloads) {
     }
 }
 
+TEST_F(Rewarded, AfterAVideoFromBackupThreeTheReloadKeepsItThenTheOriginalFollows) {
+    start({{"primary", {{"units", {{"*", {{"loads", {{{"delay", 0.5}}, {{"delay", 0.5}}, {{"outcome", "no_fill"}, {"delay", 0.5}}}}}}}}}}});
+    auto& a = ad();
+    a.ADMOBreward = true;
+    a.interval_reward_backup = 4;
+    a.RewardAdUnitID = "ca-app-r3";
+    ads->req_ADMOB_REWARD();
+    run_for(1.0);
+    ads->REWARD_SHOW();
+    run_for(1.2);  // watched and closed: the reload fills again with backup 3
+    EXPECT_EQ(a.RewardAdUnitID, "ca-app-r0");
+    EXPECT_EQ(a.interval_reward_backup, 2);
+    EXPECT_TRUE(in_debug("interval_reward_backup -2 =2 timpa keoriginal"));
+    ads->REWARD_SHOW();
+    run_for(1.2);
+    EXPECT_EQ(calls("primary.RewardedAd.Load"), (Strings{"ca-app-r3", "ca-app-r3", "ca-app-r0"}));
+}
+
 TEST_F(Rewarded, AnEarlyCloseLeavesTheLoadedMarkWhileTheNextVideoLoads) {
     start({{"primary", {{"units", {{"*", {{"loads", {{{"delay", 0.5}}, {{"delay", 30}}}}, {"shows", {{{"outcome", "skipped"}}}}}}}}}}});
     ad().ADMOBreward = true;
