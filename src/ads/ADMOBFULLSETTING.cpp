@@ -205,7 +205,9 @@ void ADMOBFULLSETTING::on_destroy() {
     if (game().ad_networks()) game().secondary_ads().RemoveListener(this);
 }
 
-void ADMOBFULLSETTING::on_scene_loaded(const std::string&) {}
+void ADMOBFULLSETTING::on_scene_loaded(const std::string& scene_name) {
+    if (started_up) OnSceneLoaded(scene_name);
+}
 
 Routine ADMOBFULLSETTING::checkINTERNET(float wait_first) {
     if (wait_first > 0) co_await wait_unscaled(wait_first);
@@ -472,6 +474,7 @@ void ADMOBFULLSETTING::describe(TypeBuilder<ADMOBFULLSETTING>& t) {
         .op("KLIK_OpenAdInspector", &ADMOBFULLSETTING::KLIK_OpenAdInspector)
         .op("KLIK_OpenPrivacyOptions", &ADMOBFULLSETTING::KLIK_OpenPrivacyOptions);
     describe_formats(t);
+    describe_dialogs(t);
 }
 
 // The ad manager, its consent controller component, and the simulated SDKs every Game gets

@@ -182,6 +182,7 @@ public:
     int take_dialog_slot();
     static void describe_dialogs(TypeBuilder<ADMOBFULLSETTING>& t);
     std::shared_ptr<HttpGet> dialog_image_request;  // the dialog picture's own request
+    bool started_up = false;  // start-up has run, so scene loads reach OnSceneLoaded
     // Ours: the page routines' own requests, spacing and the one-chain guard.
     settings::SettingsChain settings_chain;
     // --- end settings ---

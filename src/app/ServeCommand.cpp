@@ -66,7 +66,7 @@ int run_serve_command(const std::vector<std::string>& args, std::ostream& out, s
 bool start_site_for_run(const std::string& game_file, const std::string& site_flag, bool offline, GameOptions& options,
                         std::unique_ptr<SiteServer>& server, std::string* error) {
     if (offline) {
-        options.site_url = "http://offline.invalid";
+        options.site_url = SiteServer::kRunSiteName;  // the same addresses as online; nothing answers
         return true;
     }
     if (!site_flag.empty()) {

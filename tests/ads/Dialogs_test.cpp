@@ -48,9 +48,10 @@ std::string png(int w, int h) {
 class PictureServer {
 public:
     PictureServer() {
-        server_.Get("/big.png", [](auto&, auto& res) { res.set_content(png(1000, 500), "image/png"); });
+        static const std::string big = png(1000, 500);
+        server_.Get("/big.png", [](auto&, auto& res) { res.set_content(big, "image/png"); });
         server_.Get("/small.png", [](auto&, auto& res) { res.set_content(png(2, 1), "image/png"); });
-        server_.Get("/cut.png", [](auto&, auto& res) { res.set_content(png(1000, 500).substr(0, 200), "image/png"); });
+        server_.Get("/cut.png", [](auto&, auto& res) { res.set_content(big.substr(0, 200), "image/png"); });
         server_.Get("/text.png", [](auto&, auto& res) { res.set_content("not a picture", "text/plain"); });
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
@@ -128,6 +129,17 @@ TEST_F(DialogsTest, RatingPanelEveryThirdLoadUntilRated) {
     EXPECT_EQ(ad().SAVE_SUDAH_RATE, 10);
 }
 
+TEST_F(DialogsTest, RealSceneLoadsReachTheManagerAfterStartUp) {
+    start();
+    EXPECT_EQ(ad().count_REFRESH_SCENE, 0) << "the first scene's own load comes before start-up";
+    for (int load = 1; load <= 3; ++load) {
+        game->world().load_scene("adtest");
+        step(2);
+    }
+    EXPECT_EQ(count_named("PANELRATEUS"), 1);
+    EXPECT_EQ(count_named("Ads"), 1) << "the later copies destroyed themselves";
+}
+
 TEST_F(DialogsTest, SceneLoadsOfflineStillHideRestoreAndCount) {
     start();
     ad().INTERNETSUDAHAKTIF = false;
@@ -168,7 +180,9 @@ TEST_F(DialogsTest, DialogChoice) {
         ads->SHOW_DIALOG_IMAGE_ADS();
         EXPECT_EQ(ad().JUDUL_SEMUA_DIALOG, c.title) << c.name;
         EXPECT_EQ(ads->randomdialogGAMBAR, c.slot_after) << c.name;
-        if (c.slot_after != c.slot_before) EXPECT_EQ(prefs().get_int("randomdialogGAMBAR", -1), c.slot_after) << c.name;
+        if (c.slot_after != c.slot_before) {
+            EXPECT_EQ(prefs().get_int("randomdialogGAMBAR", -1), c.slot_after) << c.name;
+        }
     }
     // The app page's fixed dialog overrides the dialog page's choice.
     start();
@@ -209,6 +223,7 @@ TEST_F(DialogsTest, PictureDownloadOpensTheDialog) {
         if (c.log) EXPECT_TRUE(game->log().contains(c.log)) << c.path;
         if (c.opens) EXPECT_TRUE(find("Dialog/Pic")->get_component<Image>()->sprite.starts_with(pics.url(c.path))) << c.path;
     }
+    game.reset();  // closes the client's kept-alive connections before the server stops
 }
 
 TEST_F(DialogsTest, DialogButtons) {
