@@ -101,5 +101,22 @@ out=$("$KEDAI" run scenes/game.json --fresh --frames 2 --ads "$T/bad.ads.json" 2
 [ $rc -eq 2 ] && ok || bad "bad ads script exit code $rc"
 echo "$out" | grep -qF 'bad.ads.json: $.primary.units["x"].loads[0].outcome: expected one of fill, no_fill, error' && ok || bad "bad ads script message: $out"
 
+# The sample game played by its bot across scenes: consent, image dialog, a level with an
+# interstitial after the revive, the rating panel at the third load, an announcement, the stall.
+"$KEDAI" run scenes/game.json --fresh --seconds 25 --ads scenes/ads/game.ads.json --input scenes/game.input.json \
+  --dump "$T/session.json" --trace "$T/session.jsonl" --quiet || bad "session run"
+for url in https://example.com/kedai/warung-bakso https://example.com/kedai/kabar-1 \
+           https://play.google.com/store/apps/details?id=com.kedai.baksorunner; do
+  jq -e --arg u "$url" '.opened_urls | index($u)' "$T/session.json" >/dev/null && ok || bad "session did not open $url"
+done
+[ "$(jq -c '[.prefs.npaValue, .prefs.SAVE_SUDAH_RATE, .prefs.IKLAN_TEXT_interval, .scene]' "$T/session.json")" = '[0,10,1,"stall"]' ] \
+  && ok || bad "session keys: $(jq -c '[.prefs.npaValue, .prefs.SAVE_SUDAH_RATE, .prefs.IKLAN_TEXT_interval, .scene]' "$T/session.json")"
+[ "$(jq -rs '[.[] | select(.event=="scene_load") | .scene] | join(",")' "$T/session.jsonl")" = "menu,level1,menu,stall" ] && ok || bad "session scenes"
+jq -es '[.[] | select(.event=="clone" and .object=="PANELRATEUS")] | length == 1' "$T/session.jsonl" >/dev/null && ok || bad "rating panel not cloned once"
+jq -e '[.objects[] | select(.path | test("^(PANELRATEUS|PANELGDPR)"))] | length == 0' "$T/session.json" >/dev/null && ok || bad "accepted and rated panels still there"
+jq -es '([.[] | select(.event=="clone" and .object=="GameOver")][0].time) as $over
+  | [.[] | select(.event=="ad_call" and .call=="InterstitialAd.Show" and .time > $over)] | length == 1' "$T/session.jsonl" >/dev/null \
+  && ok || bad "no interstitial after the revive"
+
 echo "$pass passed, $fail failed"
 [ $fail -eq 0 ]
