@@ -76,9 +76,10 @@ protected:
     ADMOBFULLSETTING* ads = nullptr;
     SimAdNetworks* sim = nullptr;
 
-    void start(const nlohmann::json& script = nlohmann::json::object(), bool offline = true) {
+    void start(const nlohmann::json& script = nlohmann::json::object(), bool offline = true, std::string prefs = ":memory:") {
         GameOptions o;
         o.offline = offline;
+        o.prefs_path = prefs;
         make_game(o);
         sim = &install_simulated_ad_networks(*game, AdsScript::parse(script, "test.ads.json"));
         load_scene({{"name", "adtest"},
@@ -111,7 +112,8 @@ protected:
 };
 
 TEST_F(DialogsTest, RatingPanelEveryThirdLoadUntilRated) {
-    start();
+    const std::string store = (tmp / "prefs.db").string();
+    start(nlohmann::json::object(), true, store);
     std::vector<int> shown;
     for (int load = 1; load <= 9; ++load) {
         ads->OnSceneLoaded("level1");
@@ -125,8 +127,13 @@ TEST_F(DialogsTest, RatingPanelEveryThirdLoadUntilRated) {
     for (int load = 0; load < 6; ++load) ads->OnSceneLoaded("level1");
     step(1);
     EXPECT_EQ(count_named("PANELRATEUS"), 3);
-    // The next run reads the stored rating.
+    // The next run reads the stored rating and never asks again.
+    game->prefs().flush();
+    start(nlohmann::json::object(), true, store);
     EXPECT_EQ(ad().SAVE_SUDAH_RATE, 10);
+    for (int load = 0; load < 6; ++load) ads->OnSceneLoaded("level1");
+    step(1);
+    EXPECT_EQ(count_named("PANELRATEUS"), 0);
 }
 
 TEST_F(DialogsTest, RealSceneLoadsReachTheManagerAfterStartUp) {
