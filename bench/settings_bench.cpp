@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "BenchAllocations.h"
 #include "ads/settings/SettingsPage.h"
 #include "engine/Http.h"
 #include "engine/SiteServer.h"
@@ -26,10 +27,13 @@ struct NullSink final : settings::SettingsSink {
 void BM_ParseDialogPage(benchmark::State& state) {
     const std::string text = read("site/dialog.html");
     settings::DialogPage page;
+    settings::parse_dialog_page(text, page);  // the line storage grows once
+    const std::uint64_t before = bench_allocations();
     for (auto _ : state) {
         settings::parse_dialog_page(text, page);
         benchmark::DoNotOptimize(page.lines.data());
     }
+    state.counters["allocs_per_parse"] = static_cast<double>(bench_allocations() - before) / static_cast<double>(state.iterations());
     state.counters["lines"] = static_cast<double>(page.lines.size());
 }
 BENCHMARK(BM_ParseDialogPage);
@@ -37,10 +41,13 @@ BENCHMARK(BM_ParseDialogPage);
 void BM_ParseAppPage(benchmark::State& state) {
     const std::string text = read("site/p/comkedaibaksorunner.html");
     settings::AppPage page;
+    settings::parse_app_page(text, page);
+    const std::uint64_t before = bench_allocations();
     for (auto _ : state) {
         settings::parse_app_page(text, page);
         benchmark::DoNotOptimize(page.lines.data());
     }
+    state.counters["allocs_per_parse"] = static_cast<double>(bench_allocations() - before) / static_cast<double>(state.iterations());
     state.counters["lines"] = static_cast<double>(page.lines.size());
 }
 BENCHMARK(BM_ParseAppPage);
