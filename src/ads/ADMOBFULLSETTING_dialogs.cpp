@@ -202,6 +202,7 @@ void ADMOBFULLSETTING::KLIK_YOUTUBE() { open_link(ad_record().link_YOUTUBE); }
 void ADMOBFULLSETTING::KLIK_EXIT() { game().app().quit(); }
 
 void ADMOBFULLSETTING::KLIK_CHECKINTERNET() {
+    stop_routines("checkINTERNET");  // one probe at a time, as the frame loop's request does
     start_routine("checkINTERNET", checkINTERNET());
     ad_record().refreshCHECKINTERNET = 0;
     ad_record().refreshBLOG = 0;
