@@ -159,3 +159,27 @@ TEST_F(Interstitial, ALoadThatFinishesAfterANewerOneIsDroppedAndTheNewerAdStays)
 
 }  // namespace
 }  // namespace kedai::test
+
+namespace kedai::test {
+namespace {
+
+TEST_F(Interstitial, RequestsTooEarlyAreCountedAsPacingDropsInTheReport) {
+    start();
+    ad().ADMOBinter = true;
+    struct Case {
+        float clock;
+        int drops, requests;
+    };
+    for (const Case& c : {Case{10, 1, 0}, Case{39.9f, 2, 0}, Case{41, 2, 1}}) {
+        ad().detik_interval = c.clock;
+        ad().SHOW_INTER = true;
+        step(1);
+        const auto& r = ads->report.at(AdReport::Format::Interstitial);
+        EXPECT_EQ(r.pacing_drops, c.drops) << c.clock;
+        EXPECT_EQ(r.requests, c.requests) << c.clock;
+    }
+    EXPECT_EQ(ads_report_json(*game)["interstitial"]["pacing_drops"], 2);
+}
+
+}  // namespace
+}  // namespace kedai::test
