@@ -22,6 +22,8 @@
 namespace {
 std::atomic<std::uint64_t> g_news{0};
 }
+// Other benchmark files of this binary read the count through this (bench/BenchAllocations.h).
+std::uint64_t bench_allocations() { return g_news.load(std::memory_order_relaxed); }
 void* operator new(std::size_t n) {
     g_news.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(n ? n : 1)) return p;

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ads/AdReport.h"
 #include "app/GameRegistry.h"
 #include "engine/Dump.h"
 #include "engine/Game.h"
@@ -27,6 +28,7 @@ void print_run_summary(Game& game, std::ostream& out) {
         std::snprintf(buf, sizeof buf, "  %8.2f s  ", l.time);
         out << buf << (l.error ? "ERROR " : "") << l.text << '\n';
     }
+    print_ads_report(game, out);
     Game fresh(game_registry(), GameOptions{});
     const nlohmann::json now = dump_records(game), before = dump_records(fresh);
     out << "\nrecords changed from launch values:\n";
@@ -44,9 +46,9 @@ void print_run_summary(Game& game, std::ostream& out) {
         }, v);
         out << '\n';
     });
-    if (!game.app().opened_urls().empty()) {
+    if (!game.headless_app().opened_urls().empty()) {
         out << "\nopened links:\n";
-        for (const auto& u : game.app().opened_urls()) out << "  " << u << '\n';
+        for (const auto& u : game.headless_app().opened_urls()) out << "  " << u << '\n';
     }
 }
 

@@ -8,8 +8,12 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include "ads/AdReport.h"
+#include "ads/networks/AdsScript.h"
 #include "app/GameRegistry.h"
+#include "app/PagesCommand.h"
 #include "app/RunSummary.h"
+#include "app/ServeCommand.h"
 #include "engine/Dump.h"
 #include "engine/Game.h"
 #include "engine/InputScript.h"
@@ -26,7 +30,7 @@ namespace {
 
 int run_command(int argc, char** argv) {
     CLI::App app{"kedai run: run a game or scene headless"};
-    std::string file, input, prefs, date, dump, trace, ads;
+    std::string file, input, prefs, date, dump, trace, ads, site;
     std::optional<double> seconds;
     std::optional<long long> frames;
     float dt = 1.0f / 60.0f;
@@ -44,7 +48,8 @@ int run_command(int argc, char** argv) {
     p->excludes(fr);
     app.add_option("--date", date, "today's date, YYYY-MM-DD");
     app.add_option("--ads", ads, "ad network script (JSON)");
-    app.add_flag("--offline", offline, "no network");
+    app.add_flag("--offline", offline, "no network: no site is served and every request fails");
+    app.add_option("--site", site, "settings site base address instead of the game's own site folder");
     app.add_option("--dump", dump, "write the end-of-run dump here");
     app.add_option("--trace", trace, "write the JSON-lines trace here");
     app.add_flag("--quiet", quiet, "print no summary");
@@ -69,6 +74,20 @@ int run_command(int argc, char** argv) {
         }
         opts.date = d;
     }
+    if (!ads.empty()) {
+        try {
+            kedai::AdsScript::from_file(ads);  // checked before anything starts
+        } catch (const kedai::LoadError& e) {
+            std::cerr << e.what() << '\n';
+            return 2;
+        }
+        opts.ads_script = ads;
+    }
+    std::unique_ptr<kedai::SiteServer> site_server;  // outlives the game's requests
+    if (std::string why; !kedai::start_site_for_run(file, site, offline, opts, site_server, &why)) {
+        std::cerr << "kedai run: " << why << '\n';
+        return 2;
+    }
     kedai::Game game(kedai::game_registry(), opts);
     kedai::install_physics(game);
     kedai::install_ui(game);
@@ -89,7 +108,9 @@ int run_command(int argc, char** argv) {
             std::cerr << "kedai run: cannot write the dump file " << dump << '\n';
             return 2;
         }
-        out << kedai::dump_game(game).dump(2) << '\n';
+        nlohmann::json d = kedai::dump_game(game);
+        d["ads"] = kedai::ads_report_json(game);
+        out << d.dump(2) << '\n';
     }
     if (!quiet) kedai::print_run_summary(game, std::cout);
     return game.exit_code();
@@ -117,9 +138,11 @@ void usage() {
     std::cerr << "usage:\n"
                  "  kedai run  GAME_OR_SCENE [--seconds S | --frames N] [--dt S] [--seed N] [--input FILE]\n"
                  "             [--prefs FILE | --fresh] [--date YYYY-MM-DD] [--ads FILE] [--offline]\n"
-                 "             [--dump FILE] [--trace FILE] [--quiet]\n"
+                 "             [--site URL] [--dump FILE] [--trace FILE] [--quiet]\n"
                  "  kedai play GAME_OR_SCENE [run's options] [--record FILE] [--screenshot FILE [--frames N]]\n"
                  "             [--size WxH] [--dump FILE]\n"
+                 "  kedai serve DIR [--port N]\n"
+                 "  kedai pages check FILE [--dialog | --app] [--app-id ID]\n"
                  "  kedai check FILE...\n"
                  "  kedai prefs STORE list | get KEY | set KEY int|float|string VALUE | delete KEY\n";
 }
@@ -143,6 +166,8 @@ int main(int argc, char** argv) {
             return 2;
 #endif
         }
+        if (cmd == "serve") return kedai::run_serve_command(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
+        if (cmd == "pages") return kedai::run_pages_command(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
         if (cmd == "prefs") return kedai::run_prefs_command(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
     } catch (const std::exception& e) {
         std::cerr << "kedai: internal failure: " << e.what() << '\n';

@@ -1,5 +1,6 @@
 #include "engine/Component.h"
 
+#include "core/Records.h"
 #include "engine/Game.h"
 #include "engine/Registry.h"
 
@@ -8,6 +9,14 @@ namespace kedai {
 World& Component::world() const { return object_->world(); }
 Game& Component::game() const { return object_->world().game(); }
 Records& Component::records() const { return game().records(); }
+PlayerSaveRecord& Component::player_save() const { return records().PlayerSave; }
+PlayerFlags& Component::player_flags() const { return records().PlayerControlFps; }
+AiRunnerFlags& Component::ai_runner_flags() const { return records().Player_AI_mode; }
+StallRecord& Component::stall_record() const { return records().PlayerInventory; }
+AdRecord& Component::ad_record() const { return records().ADMOBFULLSETTING; }
+AudioFlags& Component::audio_flags() const { return records().DontDestroyAudio; }
+AudioFlags& Component::music_flags() const { return records().DontDestroyMUSIC; }
+TopDownControls& Component::top_down_controls() const { return records().PlayerControl; }
 Preferences& Component::prefs() const { return game().prefs(); }
 const Time& Component::time() const { return game().time(); }
 const Input& Component::input() const { return game().input(); }

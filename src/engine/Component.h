@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "core/Preferences.h"
-#include "core/Records.h"
 #include "engine/Input.h"
 #include "engine/Object.h"
 #include "engine/Random.h"
@@ -21,6 +20,13 @@ class Random;
 class Time;
 struct Records;
 struct TypeInfo;
+struct PlayerSaveRecord;
+struct PlayerFlags;
+struct AiRunnerFlags;
+struct StallRecord;
+struct AdRecord;
+struct AudioFlags;
+struct TopDownControls;
 
 // Base of every component. Public fields are the scene-settable state; hooks are called by
 // the World in the order its frame contract gives (see World.h).
@@ -56,7 +62,17 @@ public:
     Object& object() const { return *object_; }
     World& world() const;
     Game& game() const;
-    Records& records() const;
+    // The shared records, one accessor each (dump keys in brackets); a source includes the
+    // header of each record it reads, so a record's change rebuilds only its readers.
+    PlayerSaveRecord& player_save() const;        // PlayerSave
+    PlayerFlags& player_flags() const;            // PlayerControlFps
+    AiRunnerFlags& ai_runner_flags() const;       // Player_AI_mode
+    StallRecord& stall_record() const;            // PlayerInventory
+    AdRecord& ad_record() const;                  // ADMOBFULLSETTING
+    AudioFlags& audio_flags() const;              // DontDestroyAudio
+    AudioFlags& music_flags() const;              // DontDestroyMUSIC
+    TopDownControls& top_down_controls() const;   // PlayerControl
+    Records& records() const;                     // all of them (include core/Records.h)
     Preferences& prefs() const;
     const Time& time() const;
     const Input& input() const;

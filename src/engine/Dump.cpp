@@ -1,6 +1,7 @@
 #include "engine/Dump.h"
 
 #include "engine/Component.h"
+#include "core/Records.h"
 #include "engine/Game.h"
 #include "engine/Registry.h"
 
@@ -114,7 +115,7 @@ nlohmann::json dump_game(Game& game) {
     };
     for (Object* r : game.world().roots()) add(*r);
     d["objects"] = std::move(objects);
-    d["opened_urls"] = game.app().opened_urls();
+    d["opened_urls"] = game.headless_app().opened_urls();
     return d;
 }
 

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/Records.h"
 #include "engine/InputScript.h"
 #include "engine/Registry.h"
 #include "engine/SceneBuilder.h"
@@ -71,8 +72,10 @@ Date FixedCalendar::today() const {
 
 Game::Game(const Registry& registry, GameOptions options)
     : options_(std::move(options)),
+      records_(std::make_unique<Records>()),
       random_(options_.seed),
-      http_(HttpSettings{.offline = options_.offline}, [this](const nlohmann::json& e) { trace_event(e); }),
+      http_(HttpSettings{.offline = options_.offline}),
+      delivered_http_(http_, [this] { return time_.unscaled_time(); }, [this](const nlohmann::json& e) { trace_event(e); }),
       settings_(std::make_unique<nlohmann::json>(nlohmann::json::object())),
       world_(*this, registry, routines_) {
     if (!options_.trace_path.empty() && !trace_.open(options_.trace_path))
@@ -87,10 +90,16 @@ Game::Game(const Registry& registry, GameOptions options)
     sql_prefs_ = store.get();
     prefs_ = std::move(store);
     calendar_.override_date = options_.date;
+    delivered_http_.deterministic = options_.deterministic_network;
+    delivered_http_.latency = options_.http_latency;
+    if (!options_.site_url.empty() && !options_.site_address.empty())
+        delivered_http_.route(options_.site_url, options_.site_address);
+    for (const auto& setup : registry.game_setups()) setup(*this);
 }
 
 Game::~Game() {
     if (prefs_) prefs_->flush();
+    deliveries_.clear();
     // The hooks point into physics_world_, which is released before the World.
     world_.set_physics_hooks(nullptr);
     physics_step_ = nullptr;
@@ -211,7 +220,8 @@ void Game::frame(float dt) {
     time_.time_ += time_.delta_;
     time_.unscaled_time_ += dt;
 
-    http_.poll();
+    delivered_http_.deliver();
+    deliveries_.run_due(time_.unscaled_time());
     input_.begin_frame();
     if (input_script_) input_script_->apply_due(*this);
 

@@ -10,9 +10,10 @@
 
 #include "core/AppServices.h"
 #include "core/Calendar.h"
+#include "core/Http.h"
 #include "core/Log.h"
 #include "core/Preferences.h"
-#include "core/Records.h"
+#include "engine/Delivery.h"
 #include "engine/Http.h"
 #include "engine/Input.h"
 #include "engine/Random.h"
@@ -26,6 +27,7 @@ namespace kedai {
 class Registry;
 class InputScript;
 class SqlitePreferences;
+struct Records;
 
 // Routes pointer events to UI elements (the canvas layer installs one).
 class PointerRouter {
@@ -44,6 +46,12 @@ struct GameOptions {
     bool echo_errors = false;       // also print error lines to stderr
     bool keep_log = true;           // keep log lines in memory (tests read them)
     bool offline = false;           // every HTTP request fails at once
+    std::string site_url;           // base address "{site}" stands for in editor-set addresses; empty = none
+    std::string site_address;       // where site_url really is (a loopback server); empty = site_url itself
+    // Network results at frames fixed by game time (headless) or as they arrive (a window).
+    bool deterministic_network = true;
+    double http_latency = 0.1;      // unscaled seconds from request to hand-over when deterministic
+    std::string ads_script;         // --ads FILE: what the simulated ad networks do; empty = defaults
 };
 
 struct LogLine {
@@ -96,6 +104,21 @@ private:
     std::vector<std::string> opened_;
 };
 
+class PrimaryAdSdk;
+class SecondaryAdSdk;
+class ConsentController;
+class ReviewService;
+
+// The ad SDKs and the review service of a run (the ads module installs simulated ones).
+class AdNetworks {
+public:
+    virtual ~AdNetworks() = default;
+    virtual PrimaryAdSdk& primary() = 0;
+    virtual SecondaryAdSdk& secondary() = 0;
+    virtual ConsentController& consent() = 0;
+    virtual ReviewService& review() = 0;
+};
+
 class FixedCalendar final : public Calendar {
 public:
     Date today() const override;
@@ -124,16 +147,30 @@ public:
     void run_for(double seconds);
 
     World& world() { return world_; }
-    Records& records() { return records_; }
+    Records& records() { return *records_; }
     Preferences& prefs() { return *prefs_; }
     Time& time() { return time_; }
     RenderSettings& render_settings() { return render_settings_; }
     Input& input() { return input_; }
     Random& random() { return random_; }
     GameLog& log() { return log_; }
-    HeadlessApp& app() { return app_; }
+    // The platform as the game reaches it: core interfaces.
+    AppServices& app() { return app_; }
     Calendar& calendar() { return calendar_; }
-    HttpClient& http() { return http_; }
+    Http& http() { return delivered_http_; }
+    PrimaryAdSdk& primary_ads() { return ad_networks_->primary(); }
+    SecondaryAdSdk& secondary_ads() { return ad_networks_->secondary(); }
+    ConsentController& consent() { return ad_networks_->consent(); }
+    ReviewService& review() { return ad_networks_->review(); }
+    // The concrete parts behind them, for the host, dumps and tests.
+    HeadlessApp& headless_app() { return app_; }
+    FixedCalendar& fixed_calendar() { return calendar_; }
+    HttpClient& http_client() { return http_; }
+    DeliveredHttp& delivered_http() { return delivered_http_; }
+    // Simulated SDK callbacks due at a game time (unscaled seconds; see Delivery.h).
+    DeliveryQueue& deliveries() { return deliveries_; }
+    void set_ad_networks(std::unique_ptr<AdNetworks> n) { ad_networks_ = std::move(n); }
+    AdNetworks* ad_networks() const { return ad_networks_.get(); }
     const GameOptions& options() const { return options_; }
     const nlohmann::json& settings() const;
     std::string setting(const std::string& key, const std::string& def) const;
@@ -164,7 +201,7 @@ private:
     GameLog log_{*this};
     Trace trace_;
     std::unique_ptr<Preferences> prefs_;
-    Records records_;
+    std::unique_ptr<Records> records_;  // include core/Records.h to reach them
     Time time_;
     RenderSettings render_settings_;
     Random random_;
@@ -172,6 +209,8 @@ private:
     HeadlessApp app_{*this};
     FixedCalendar calendar_;
     HttpClient http_;
+    DeliveredHttp delivered_http_;
+    DeliveryQueue deliveries_;
     std::unique_ptr<nlohmann::json> settings_;
     RoutinePool routine_pool_;
     RoutineScheduler routines_{time_, routine_pool_};
@@ -184,6 +223,7 @@ private:
     int exit_code_ = 0;
     SqlitePreferences* sql_prefs_ = nullptr;  // the store behind prefs_, for its commit errors
     std::string last_prefs_error_;
+    std::unique_ptr<AdNetworks> ad_networks_;  // after the World: its callbacks reach components
     std::shared_ptr<void> physics_world_;  // last: released first
 };
 

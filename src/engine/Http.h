@@ -9,19 +9,13 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "core/Image.h"
 #include "engine/Routine.h"
 
 // Headless runs are deterministic only offline or against fixed local servers: a request
 // completes after however many frames the network takes.
 
 namespace kedai {
-
-// A decoded picture: width * height pixels, 4 bytes each (RGBA), rows top to bottom.
-struct DecodedImage {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgba;
-};
 
 // Decodes PNG or JPEG bytes; nullopt with *error set when the bytes are no such picture or
 // either side is over max_side (checked before any pixel is decoded).

@@ -133,8 +133,12 @@ public:
     const TypeInfo* find(std::string_view name) const;
     const TypeInfo* find(std::type_index t) const;
     std::vector<std::string> names() const;
+    // Run at the end of every Game's construction (a module installs its services there).
+    void add_game_setup(std::function<void(Game&)> f) { game_setups_.push_back(std::move(f)); }
+    const std::vector<std::function<void(Game&)>>& game_setups() const { return game_setups_; }
 
 private:
+    std::vector<std::function<void(Game&)>> game_setups_;
     std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> by_name_;
     std::unordered_map<std::type_index, const TypeInfo*> by_type_;
 };

@@ -6,18 +6,13 @@
 #include <type_traits>
 #include <utility>
 
+#include "core/Pollable.h"
+
 namespace kedai {
 
 class Component;
 class RoutineScheduler;
 class RoutinePool;
-
-// Something a routine can wait on that completes by itself (an HTTP request, say).
-class Pollable {
-public:
-    virtual ~Pollable() = default;
-    virtual bool done() const = 0;
-};
 
 enum class WaitKind : std::uint8_t { None, Scaled, Unscaled, NextFrame, Condition, Poll };
 

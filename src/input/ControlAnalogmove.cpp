@@ -1,6 +1,6 @@
 #include "input/ControlAnalogmove.h"
 
-#include "core/Records.h"
+#include "core/TopDownControls.h"
 #include "engine/Input.h"
 #include "engine/Registry.h"
 #include "input/PadStick.h"
@@ -25,7 +25,7 @@ void ControlAnalogmove::OnPointerUp(const PointerEventData&) {
 }
 
 void ControlAnalogmove::on_frame() {
-    auto& c = records().PlayerControl;
+    auto& c = top_down_controls();
     const Vec2 k = knob_position(joystickImg.get());
     c.gerakkanan = k.x > 20;
     c.gerakkiri = k.x < -20;

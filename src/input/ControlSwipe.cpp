@@ -1,6 +1,6 @@
 #include "input/ControlSwipe.h"
 
-#include "core/Records.h"
+#include "core/TopDownControls.h"
 #include "engine/Input.h"
 #include "engine/Registry.h"
 #include "input/PadStick.h"
@@ -14,7 +14,7 @@ void ControlSwipe::on_enable() {
 
 void ControlSwipe::OnDrag(const PointerEventData& e) {
     if (!pad_stick_step(bgImg.get(), joystickImg.get(), e, 1.0f, 1.0f, inputVector)) return;
-    auto& c = records().PlayerControl;
+    auto& c = top_down_controls();
     const Vec2 k = knob_position(joystickImg.get());
     xpos = k.x;
     ypos = k.y;
@@ -55,7 +55,7 @@ void ControlSwipe::OnPointerDown(const PointerEventData& e) {
 }
 
 void ControlSwipe::OnPointerUp(const PointerEventData&) {
-    auto& c = records().PlayerControl;
+    auto& c = top_down_controls();
     c.SpeedUpkirikanan = 0;
     c.SpeedUpatasbawah = 0;
     const Vec2 k = knob_position(joystickImg.get());

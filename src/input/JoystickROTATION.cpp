@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/Records.h"
+#include "core/PlayerSaveRecord.h"
 #include "engine/Registry.h"
 #include "engine/UiLayout.h"
 #include "engine/components/Rendering.h"
@@ -34,7 +34,7 @@ void JoystickROTATION::OnPointerDown(const PointerEventData& e) {
     background->object().set_active(true);
     currentMousePosition = lastMousePosition = background->anchored_position;
     mouseDeltaPosition = Vec2(0);
-    RotationSpeedtambahan = records().PlayerSave.speedsensitivetambahan / 5;
+    RotationSpeedtambahan = player_save().speedsensitivetambahan / 5;
     RotationSpeed = RotationSpeedawal + RotationSpeedtambahan;
 }
 

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/Records.h"
+#include "core/PlayerSaveRecord.h"
+#include "core/TopDownControls.h"
 #include "engine/Input.h"
 #include "engine/Random.h"
 #include "engine/Registry.h"
@@ -14,7 +15,7 @@
 namespace kedai {
 
 void PlayerControl::on_enable() {
-    auto& c = records().PlayerControl;
+    auto& c = top_down_controls();
     sekali = true;
     hidup = true;
     c.mati = false;
@@ -47,7 +48,7 @@ float PlayerControl::average(const std::vector<float>& v) {
 }
 
 void PlayerControl::on_frame() {
-    auto& c = records().PlayerControl;
+    auto& c = top_down_controls();
     const Input& in = input();
     const std::pair<Key, bool*> keys[] = {
         {Key::W, &c.gerakmaju}, {Key::S, &c.gerakmundur}, {Key::D, &c.gerakkanan}, {Key::A, &c.gerakkiri}};
@@ -56,7 +57,7 @@ void PlayerControl::on_frame() {
         if (in.key_up(k)) *flag = false;
     }
 
-    const float b = records().PlayerSave.speedsensitivetambahan;
+    const float b = player_save().speedsensitivetambahan;
     const float s = c.SpeedUpkirikananslow;
     if (c.KANAN) rotationX += s * c.SpeedUpkirikanan + b;
     if (c.KIRI) rotationX -= b - s * c.SpeedUpkirikanan;

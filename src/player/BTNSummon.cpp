@@ -1,6 +1,6 @@
 #include "player/BTNSummon.h"
 
-#include "core/Records.h"
+#include "core/AudioFlags.h"
 #include "engine/Registry.h"
 
 namespace kedai {
@@ -16,7 +16,7 @@ void BTNSummon::show(bool on) {
 }
 
 void BTNSummon::on_frame() {
-    const bool muted = records().DontDestroyMUSIC.MUTE_SOUND_VOLUME;
+    const bool muted = music_flags().MUTE_SOUND_VOLUME;
     if (ini_muteAudio) show(muted);
     if (ini_unmuteAudio) show(!muted);
 }

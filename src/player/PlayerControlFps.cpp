@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/AdRecord.h"
+#include "core/AiRunnerFlags.h"
 #include "core/Money.h"
-#include "core/Records.h"
+#include "core/PlayerFlags.h"
+#include "core/PlayerSaveRecord.h"
+#include "core/StallRecord.h"
 #include "engine/DebugText.h"
 #include "engine/Game.h"
 #include "engine/Registry.h"
@@ -13,14 +17,14 @@
 namespace kedai {
 
 void PlayerControlFps::on_enable() {
-    auto& f = records().PlayerControlFps;
+    auto& f = player_flags();
     f.iniEASYstatic = iniEASY;
     f.iniMEDIUMstatic = iniMEDIUM;
     f.iniHARDstatic = iniHARD;
 }
 
 void PlayerControlFps::on_start() {
-    auto& f = records().PlayerControlFps;
+    auto& f = player_flags();
     auto& p = prefs();
     const std::string& s = scene_name();
     Object& self = object();
@@ -32,7 +36,7 @@ void PlayerControlFps::on_start() {
     // or a second level of the run would neither pay nor record nor run its clock.
     f.PLAYERSUDAHFINISH = false;
     // Ours: money starts from the stored value in every scene that pays it.
-    load_money(records().PlayerInventory, p);
+    load_money(stall_record(), p);
 
     auto* sphere = self.add_component<SphereCollider>();
     sphere->is_trigger = true;
@@ -107,7 +111,7 @@ void PlayerControlFps::pull_lava(float factor) {
     lava->set_position(l + (target - l) * factor);
 }
 
-void PlayerControlFps::add_money(int amount) { pay_money(records().PlayerInventory, prefs(), amount); }
+void PlayerControlFps::add_money(int amount) { pay_money(stall_record(), prefs(), amount); }
 
 void PlayerControlFps::unlock_next_level() {
     const int next = prefs().get_int("selectlevel", 1) + 1;
@@ -138,7 +142,7 @@ void PlayerControlFps::show_panel(const Prefab& panel) {
 }
 
 void PlayerControlFps::on_frame() {
-    auto& f = records().PlayerControlFps;
+    auto& f = player_flags();
     Object& self = object();
     const Input& in = input();
 
@@ -146,7 +150,7 @@ void PlayerControlFps::on_frame() {
         BTN_SKILL_SKIP_LEVEL();
         f.SKIPLEVEL_PLAYER = false;
         // The partner's copy of the request would outlive this level with nobody to serve it.
-        if (!ai_runner_present()) records().Player_AI_mode.SKIPLEVEL_PLAYER = false;
+        if (!ai_runner_present()) ai_runner_flags().SKIPLEVEL_PLAYER = false;
     }
     self.set_local_scale(Vec3(sizexyz));
     if (f.PLAYER_RESTARTGAME) {
@@ -171,7 +175,7 @@ void PlayerControlFps::on_frame() {
         if (Object* t = targetLOOKAT.get()) t->set_position(self.position());
         f.RESETpos = false;
     }
-    if (in.key(Key::Keypad0)) records().PlayerInventory.UANG += 100000;
+    if (in.key(Key::Keypad0)) stall_record().UANG += 100000;
     if (Rigidbody* body = rb.get()) {
         if (f.animJALAN) {
             if (IsGround) body->set_kinematic(false);
@@ -181,7 +185,7 @@ void PlayerControlFps::on_frame() {
     }
     if (Animator* a = anim.get()) a->set_bool("jalan", f.animJALAN);
 
-    if (records().PlayerSave.DARAHplayer <= 0) {
+    if (player_save().DARAHplayer <= 0) {
         sekalimati = true;
         f.hidup = false;
         if (sekali) {
@@ -208,7 +212,7 @@ bool PlayerControlFps::ai_runner_present() const {
 }
 
 void PlayerControlFps::revive_steps() {
-    auto& f = records().PlayerControlFps;
+    auto& f = player_flags();
     Object& self = object();
     IsGround = false;
     if (Rigidbody* body = rb.get()) body->set_kinematic(false);
@@ -232,7 +236,7 @@ void PlayerControlFps::revive_steps() {
     SHOWINTER();
     if (v <= 1) f.intervalinter += 1;
     f.RESETpos = true;
-    auto& ai = records().Player_AI_mode;
+    auto& ai = ai_runner_flags();
     if (ai.AI_sudahbangkit) {
         f.BANGKIT = false;
         ai.AI_sudahbangkit = false;
@@ -243,7 +247,7 @@ void PlayerControlFps::revive_steps() {
 }
 
 void PlayerControlFps::on_physics_step() {
-    auto& f = records().PlayerControlFps;
+    auto& f = player_flags();
     Object& self = object();
     const float dt = time().delta_time();
     const Input& in = input();
@@ -370,8 +374,8 @@ void PlayerControlFps::on_trigger_enter(Object& other) {
     // Touches are followed whatever the guard says, so enters and exits always pair up.
     const bool new_checkpoint_touch = other.tag() == "CHECKPOINT" && begin_checkpoint_touch(other);
     if (trigger_guard()) return;
-    auto& f = records().PlayerControlFps;
-    auto& g = records().PlayerSave;
+    auto& f = player_flags();
+    auto& g = player_save();
     auto& p = prefs();
     const std::string& s = scene_name();
     Object& self = object();
@@ -397,7 +401,7 @@ void PlayerControlFps::on_trigger_enter(Object& other) {
         unlock_next_level();
         f.PLAYERSUDAHFINISH = true;
         show_panel(PANELWIN);
-        log_info("finish reached in " + s + ": money " + std::to_string(records().PlayerInventory.UANG) + ", best deaths " +
+        log_info("finish reached in " + s + ": money " + std::to_string(stall_record().UANG) + ", best deaths " +
                  std::to_string(g.saveHIGHSCOREDEAD) + ", best time " + std::to_string(g.saveHIGHSCOREtimer) + ":" +
                  std::to_string(g.saveHIGHSCOREdetik));
     }
@@ -441,7 +445,7 @@ void PlayerControlFps::on_trigger_enter(Object& other) {
             start_routine("aktifkanbool", aktifkanbool());
             sudahkenaCHECKPOINT = true;
             log_info("checkpoint counted: LEVELBERAPASEKARANG " + std::to_string(g.LEVELBERAPASEKARANG) + ", money " +
-                     std::to_string(records().PlayerInventory.UANG));
+                     std::to_string(stall_record().UANG));
         }
     }
     if (tag == "jurang" && !IsGround) {
@@ -453,7 +457,7 @@ void PlayerControlFps::on_trigger_enter(Object& other) {
             g.saveDEAD += 1;
             p.set_int("saveDEAD" + s, g.saveDEAD);
             // The partner's flag gates the panel; alone in a level the player counts as the one alive.
-            if (records().Player_AI_mode.bisajalan || !ai_runner_present()) {
+            if (ai_runner_flags().bisajalan || !ai_runner_present()) {
                 if (PANELGAMEOVER) world().instantiate(PANELGAMEOVER, self.position(), self.rotation());
                 if (Object* nat = PANELNATIVEADS.get()) nat->set_active(true);
             }
@@ -501,8 +505,8 @@ void PlayerControlFps::GANTI_PLAYER_AKTIF_SCRIPT() { SCRIPT_SEDANG_AKTIF = true;
 void PlayerControlFps::GANTI_PLAYER_NONAKTIF_SCRIPT() { SCRIPT_SEDANG_AKTIF = false; }
 
 void PlayerControlFps::PLAYERrestartgame() {
-    auto& f = records().PlayerControlFps;
-    auto& g = records().PlayerSave;
+    auto& f = player_flags();
+    auto& g = player_save();
     auto& p = prefs();
     const std::string& s = scene_name();
     posxAWAL = p.get_float("posxAWAL" + s, posxAWAL);
@@ -529,8 +533,8 @@ void PlayerControlFps::VICTORY() {
 }
 
 void PlayerControlFps::SHOWINTER() {
-    auto& f = records().PlayerControlFps;
-    auto& ad = records().ADMOBFULLSETTING;
+    auto& f = player_flags();
+    auto& ad = ad_record();
     const char* line;
     if (ad.admob_inter_isload) {
         f.intervalinter = 0;
@@ -547,7 +551,7 @@ void PlayerControlFps::SHOWINTER() {
 }
 
 bool PlayerControlFps::use_charge(int n) {
-    auto& f = records().PlayerControlFps;
+    auto& f = player_flags();
     int* charge[] = {&f.save_skill1, &f.save_skill2, &f.save_skill3, &f.save_skill4, &f.save_skill5};
     const std::string key = "save_skill" + std::to_string(n);
     int& c = *charge[n - 1];
@@ -559,7 +563,7 @@ bool PlayerControlFps::use_charge(int n) {
 }
 
 void PlayerControlFps::BTN_SKILL_1_doubleJUMP() {
-    auto& f = records().PlayerControlFps;
+    auto& f = player_flags();
     f.save_skill1 = prefs().get_int("save_skill1", 0);
     if (f.save_skill1 <= 0) return;
     if (Animator* a = anim.get()) a->set_bool("jump", true);
@@ -570,7 +574,7 @@ void PlayerControlFps::BTN_SKILL_1_doubleJUMP() {
 }
 
 void PlayerControlFps::BTN_SKILL_2_HIGHJUMP() {
-    auto& f = records().PlayerControlFps;
+    auto& f = player_flags();
     f.save_skill2 = prefs().get_int("save_skill2", 0);
     if (f.save_skill2 <= 0 || highjump) return;
     if (Animator* a = anim.get()) a->set_bool("jump", true);
@@ -601,7 +605,7 @@ void PlayerControlFps::BTN_SKILL_4_SUMMON() {
     else log_missing("SUMMON_skill_4");
 }
 void PlayerControlFps::BTN_SKILL_5_SUMMON() {
-    auto& f = records().PlayerControlFps;
+    auto& f = player_flags();
     f.save_skill5 = prefs().get_int("save_skill5", 0);
     if (f.save_skill5 <= 0) return;
     launch({0, 6, 0});
@@ -628,27 +632,27 @@ void PlayerControlFps::BTN_KICK() {
     start_routine("skill_kick_reset", kick_reset(&PlayerControlFps::skill_kick, 1.2f));
 }
 void PlayerControlFps::BTN_KICK2() {
-    if (skill_kick2 || !records().PlayerControlFps.hidup) return;
+    if (skill_kick2 || !player_flags().hidup) return;
     if (Animator* a = anim.get()) a->set_trigger("kick2");
     skill_kick2 = true;
     start_routine("skill_kick_reset2", kick_reset(&PlayerControlFps::skill_kick2, 1.2f));
 }
 void PlayerControlFps::BTN_KICK3() {
-    if (skill_kick3 || !records().PlayerControlFps.hidup) return;
+    if (skill_kick3 || !player_flags().hidup) return;
     if (Animator* a = anim.get()) a->set_trigger("kick3");
     skill_kick3 = true;
     start_routine("skill_kick_reset3", kick_reset(&PlayerControlFps::skill_kick3, 2.0f));
 }
 void PlayerControlFps::BTN_KICK4() {
-    if (skill_kick4 || !records().PlayerControlFps.hidup) return;
+    if (skill_kick4 || !player_flags().hidup) return;
     if (Animator* a = anim.get()) a->set_trigger("kick4");
     skill_kick4 = true;
     start_routine("skill_kick_reset4", kick_reset(&PlayerControlFps::skill_kick4, 3.0f));
 }
 
 void PlayerControlFps::BTN_SKILL_SKIP_LEVEL() {
-    auto& f = records().PlayerControlFps;
-    auto& g = records().PlayerSave;
+    auto& f = player_flags();
+    auto& g = player_save();
     const int L = g.LEVELBERAPASEKARANG;
     if (L >= 0 && L <= 49) object().set_position({g.posisi_x(L + 1), g.posisi_y(L + 1), g.posisi_z(L + 1)});
     const Vec3 here = object().position();

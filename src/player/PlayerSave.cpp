@@ -1,13 +1,13 @@
 #include "player/PlayerSave.h"
 
-#include "core/Records.h"
+#include "core/PlayerSaveRecord.h"
 #include "engine/Game.h"
 #include "engine/Registry.h"
 
 namespace kedai {
 
 void PlayerSave::on_start() {
-    auto& r = records().PlayerSave;
+    auto& r = player_save();
     auto& p = prefs();
     const std::string& s = scene_name();
 
@@ -46,7 +46,7 @@ void PlayerSave::on_start() {
 
 Routine PlayerSave::waktuberjalan() {
     co_await wait_seconds(1.0f);
-    auto& r = records().PlayerSave;
+    auto& r = player_save();
     r.MAINBERAPALAMA += 1;
     r.MAINBERAPALAMAmenit = r.MAINBERAPALAMA / 60;
     skrgberapalama = r.MAINBERAPALAMA / 60;

@@ -1,5 +1,8 @@
 #include "player/Player_AI_mode.h"
 
+#include "core/AiRunnerFlags.h"
+#include "core/PlayerFlags.h"
+#include "core/PlayerSaveRecord.h"
 #include "engine/Game.h"
 #include "engine/Registry.h"
 
@@ -12,17 +15,17 @@ void Player_AI_mode::on_start() {
     target = wayPoint;
     speed = 5;
     bisaloncat = true;
-    records().Player_AI_mode.bisajalan = true;
+    ai_runner_flags().bisajalan = true;
 }
 
 void Player_AI_mode::place_by_respawn_point() {
-    const auto& f = records().PlayerControlFps;
+    const auto& f = player_flags();
     object().set_position({f.saveposX + 0.5f, f.saveposY + 2, f.saveposZ + 0.5f});
 }
 
 void Player_AI_mode::on_frame() {
-    auto& ai = records().Player_AI_mode;
-    auto& f = records().PlayerControlFps;
+    auto& ai = ai_runner_flags();
+    auto& f = player_flags();
     Object& self = object();
     if (ai.SKIPLEVEL_PLAYER) {
         BTN_SKILL_SKIP_LEVEL();
@@ -75,7 +78,7 @@ void Player_AI_mode::on_frame() {
 }
 
 void Player_AI_mode::BTN_SKILL_SKIP_LEVEL() {
-    const auto& g = records().PlayerSave;
+    const auto& g = player_save();
     const int L = g.LEVELBERAPASEKARANG;
     if (L >= 0 && L <= 49) object().set_position({g.posisi_x(L + 1), g.posisi_y(L + 1), g.posisi_z(L + 1)});
 }
@@ -139,12 +142,12 @@ void Player_AI_mode::on_collision_enter(Object& other) {
         IsGround = false;
         object().detach();
         if (!animmatisekali) {
-            records().Player_AI_mode.bisajalan = false;
+            ai_runner_flags().bisajalan = false;
             if (Animator* a = anim.get()) a->set_trigger("dead");
-            auto& g = records().PlayerSave;
+            auto& g = player_save();
             g.saveDEAD += 1;
             prefs().set_int("saveDEAD" + scene_name(), g.saveDEAD);
-            if (records().PlayerControlFps.bisajalan) {
+            if (player_flags().bisajalan) {
                 if (PANELGAMEOVER) world().instantiate(PANELGAMEOVER, object().position(), object().rotation());
                 if (Object* nat = PANELNATIVEADS.get()) nat->set_active(true);
             }

@@ -1,7 +1,10 @@
 #include "player/Reward_Checkpoint.h"
 
+#include "core/AdRecord.h"
 #include "core/Money.h"
-#include "core/Records.h"
+#include "core/PlayerFlags.h"
+#include "core/PlayerSaveRecord.h"
+#include "core/StallRecord.h"
 #include "engine/DebugText.h"
 #include "engine/Game.h"
 #include "engine/Registry.h"
@@ -10,7 +13,7 @@
 namespace kedai {
 
 void Reward_Checkpoint::on_enable() {
-    load_money(records().PlayerInventory, prefs());
+    load_money(stall_record(), prefs());
     tambahancoin = 0;
     randomgacha = random().range(1, 100);
     if (randomgacha >= 1 && randomgacha <= 80) randomcoin = random().range(1, 3);
@@ -23,14 +26,14 @@ void Reward_Checkpoint::on_enable() {
 }
 
 void Reward_Checkpoint::CLAIM_REWARD() {
-    auto& ad = records().ADMOBFULLSETTING;
+    auto& ad = ad_record();
     if (ad.detik_interval > ad.detik_interval_inter) {
         ad.SHOW_INTER = true;
         append_debug_text(game(), "\nDETIKWAKTU >60 lsg show inter karna belom show dari tadi");
         ad.detik_interval = 0;
-        records().PlayerControlFps.intervalinter = 0;
+        player_flags().intervalinter = 0;
     }
-    pay_money(records().PlayerInventory, prefs(), jumlahcoin);
+    pay_money(stall_record(), prefs(), jumlahcoin);
 }
 
 void Reward_Checkpoint::describe(TypeBuilder<Reward_Checkpoint>& t) {
@@ -57,7 +60,7 @@ void checkpoint::on_enable() {
 
 void checkpoint::on_trigger_enter(Object& other) {
     if (!scorepoint || other.tag() != "Player") return;
-    auto& g = records().PlayerSave;
+    auto& g = player_save();
     g.highscoresave += 1;
     prefs().set_int("highscoresave", g.highscoresave);
     prefs().flush();

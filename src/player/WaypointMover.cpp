@@ -1,11 +1,12 @@
 #include "player/WaypointMover.h"
 
+#include "core/PlayerFlags.h"
 #include "engine/Registry.h"
 
 namespace kedai {
 
 void WaypointMover::on_frame() {
-    if (only_while_alive && !records().PlayerControlFps.bisajalan) return;
+    if (only_while_alive && !player_flags().bisajalan) return;
     if (Object* leader = world().find_with_tag(follow_tag)) object().set_position(leader->position() + offset);
 }
 

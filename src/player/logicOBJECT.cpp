@@ -2,8 +2,9 @@
 
 #include <charconv>
 
+#include "core/PlayerFlags.h"
+#include "core/PlayerSaveRecord.h"
 #include "core/FloatText.h"
-#include "core/Records.h"
 #include "engine/Registry.h"
 #include "engine/components/Physics.h"
 #include "engine/components/Rendering.h"
@@ -29,7 +30,7 @@ void logicOBJECT::on_enable() {
     if (numbersOnly.empty() || ec != std::errc() || end != last) return;
     nomorposisi = n;
 
-    auto& table = records().PlayerSave;
+    auto& table = player_save();
     if (n < 1 || n > PlayerSaveRecord::kPositionCount) return;
     const Vec3 p = object().position();
     table.posisi_x(n) = p.x;
@@ -52,7 +53,7 @@ void logicOBJECT::on_start() {
 
 void logicOBJECT::on_frame() {
     if (!iniCHECKPOINT) return;
-    if (records().PlayerControlFps.PLAYERSUDAHFINISH) {
+    if (player_flags().PLAYERSUDAHFINISH) {
         savecheckpoint = 0;
         prefs().set_int(checkpoint_key(), savecheckpoint);
         if (auto* s = sphere.get()) s->set_enabled(true);

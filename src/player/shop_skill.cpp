@@ -1,13 +1,13 @@
 #include "player/shop_skill.h"
 
 #include "core/Money.h"
-#include "core/Records.h"
+#include "core/StallRecord.h"
 #include "engine/Registry.h"
 
 namespace kedai {
 
 void shop_skill::on_enable() {
-    load_money(records().PlayerInventory, prefs());
+    load_money(stall_record(), prefs());
     if (btn.empty()) btn = Ref<Button>(get_component<Button>());
     maxlevelskill = 999;
     skilllevel = prefs().get_int(key(), 0);
@@ -34,7 +34,7 @@ void shop_skill::BELI_SKILL() {
         if (Button* b = btn.get()) b->interactable = false;
         return;
     }
-    auto& st = records().PlayerInventory;
+    auto& st = stall_record();
     if (st.UANG < hargajual) {
         clone_here(KURANG_UANG, "KURANG_UANG");
         return;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/Records.h"
+#include "core/StallRecord.h"
 #include "engine/Game.h"
 #include "engine/Registry.h"
 #include "stall/WaypointWalk.h"
@@ -39,7 +39,7 @@ void NPCpembeli::show(const ObjectRef& o, bool on, unsigned bit, const char* fie
 }
 
 void NPCpembeli::on_enable() {
-    auto& r = records().PlayerInventory;
+    auto& r = stall_record();
     marah = true;
     sudahexit = false;
     if (!on_count_) {
@@ -70,14 +70,14 @@ void NPCpembeli::on_enable() {
 
 void NPCpembeli::leave_count() {
     if (!on_count_) return;
-    records().PlayerInventory.jumlahPEMBELI -= 1;
+    stall_record().jumlahPEMBELI -= 1;
     on_count_ = false;
 }
 
 void NPCpembeli::on_destroy() { leave_count(); }
 
 void NPCpembeli::on_frame() {
-    auto& r = records().PlayerInventory;
+    auto& r = stall_record();
     if (r.JAM == 7 && r.MENIT == 0) {
         leave_count();
         world().destroy(object());
@@ -143,7 +143,7 @@ void NPCpembeli::on_frame() {
 }
 
 Routine NPCpembeli::sedangPESANTRUE() {
-    auto& r = records().PlayerInventory;
+    auto& r = stall_record();
     show(dialogbeli1, true, kBubbles << 0, "dialogbeli1");
     randomBAKSONOMOR = random().range(1, r.BAKSOSUDAHLEVELBERAPA + 1);
     const ObjectRef* icons[6] = {&baksoNO1, &baksoNO2, &baksoNO3, &baksoNO4, &baksoNO5, &baksoNO6};
@@ -217,7 +217,7 @@ void NPCpembeli::LOGIC_EXIT() {
 }
 
 void NPCpembeli::serve(Object&) {
-    const auto& r = records().PlayerInventory;
+    const auto& r = stall_record();
     const bool right = randomBAKSONOMOR == r.iniBAKSONOMORBERAPA && r.sudahpakaiTOGE == baksonyaPAKAITOGE &&
                        r.sudahpakaiBIHUN == baksonyaPAKAIBIHUN && r.sudahpakaiMIE == baksonyaPAKAIMIE &&
                        r.sudahpakaiPANGSIT == baksonyaPAKAIPANGSIT;

@@ -1,14 +1,15 @@
 #include "stall/PlayerInventory.h"
 
+#include "core/AdRecord.h"
 #include "core/Money.h"
-#include "core/Records.h"
+#include "core/StallRecord.h"
 #include "engine/Game.h"
 #include "engine/Registry.h"
 
 namespace kedai {
 
 void PlayerInventory::on_start() {
-    auto& r = records().PlayerInventory;
+    auto& r = stall_record();
     auto& p = prefs();
     r.JAM = 7;
     r.JAM = p.get_int("JAM", 7);
@@ -45,15 +46,15 @@ void cook_extra(bool chosen, int& stock, bool& in_bowl) {
 }
 }  // namespace
 
-void PlayerInventory::boolTOGE(bool value) { toggle_extra(records().PlayerInventory, records().PlayerInventory.pakaiTOGE, value); }
-void PlayerInventory::boolBIHUN(bool value) { toggle_extra(records().PlayerInventory, records().PlayerInventory.pakaiBIHUN, value); }
-void PlayerInventory::boolMIE(bool value) { toggle_extra(records().PlayerInventory, records().PlayerInventory.pakaiMIE, value); }
+void PlayerInventory::boolTOGE(bool value) { toggle_extra(stall_record(), stall_record().pakaiTOGE, value); }
+void PlayerInventory::boolBIHUN(bool value) { toggle_extra(stall_record(), stall_record().pakaiBIHUN, value); }
+void PlayerInventory::boolMIE(bool value) { toggle_extra(stall_record(), stall_record().pakaiMIE, value); }
 void PlayerInventory::boolPANGSIT(bool value) {
-    toggle_extra(records().PlayerInventory, records().PlayerInventory.pakaiPANGSIT, value);
+    toggle_extra(stall_record(), stall_record().pakaiPANGSIT, value);
 }
 
 void PlayerInventory::MULAI_MASAK() {
-    auto& r = records().PlayerInventory;
+    auto& r = stall_record();
     cook_extra(r.pakaiPANGSIT, r.stokPANGSIT, r.sudahpakaiPANGSIT);
     cook_extra(r.pakaiTOGE, r.stokTOGE, r.sudahpakaiTOGE);
     cook_extra(r.pakaiBIHUN, r.stokBIHUN, r.sudahpakaiBIHUN);
@@ -81,7 +82,7 @@ void PlayerInventory::MULAI_MASAK() {
 }
 
 void PlayerInventory::RESETTAMBAHANHARGA() {
-    auto& r = records().PlayerInventory;
+    auto& r = stall_record();
     if (r.sudahpakaiTOGE && r.stokTOGE <= 0) r.sudahpakaiTOGE = false;
     if (r.sudahpakaiBIHUN && r.stokBIHUN <= 0) r.sudahpakaiBIHUN = false;
     if (r.sudahpakaiMIE && r.stokMIE <= 0) r.sudahpakaiMIE = false;
@@ -90,15 +91,15 @@ void PlayerInventory::RESETTAMBAHANHARGA() {
 
 void PlayerInventory::btn_TIDUR() {
     start_routine("TIDUR", TIDUR());
-    records().ADMOBFULLSETTING.SHOW_INTER = true;
-    auto& counter = records().PlayerInventory.intervalINTER;
+    ad_record().SHOW_INTER = true;
+    auto& counter = stall_record().intervalINTER;
     counter = counter > 0 ? 0 : counter + 1;
 }
 
 // Five scaled seconds of sleep, then 07:00; the clock saves "JAM" at its next step.
 Routine PlayerInventory::TIDUR() {
     co_await wait_seconds(5.0f);
-    auto& r = records().PlayerInventory;
+    auto& r = stall_record();
     r.JAM = 7;
     r.MENIT = 0;
 }

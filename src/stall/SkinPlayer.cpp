@@ -1,6 +1,6 @@
 #include "stall/SkinPlayer.h"
 
-#include "core/Records.h"
+#include "core/StallRecord.h"
 #include "engine/Game.h"
 #include "engine/Registry.h"
 
@@ -12,7 +12,7 @@ void SkinPlayer::on_start() {
 }
 
 void SkinPlayer::on_frame() {
-    const auto& r = records().PlayerInventory;
+    const auto& r = stall_record();
     if (inibutton) {
         if (Button* b = btn.get()) b->interactable = r.maksimalSKINPLAYER >= iniNOMOR;
         else missing("btn");
@@ -28,7 +28,7 @@ void SkinPlayer::missing(const char* field) {
 }
 
 void SkinPlayer::GANTIBAJU() {
-    records().PlayerInventory.skinPLAYER = iniNOMOR;
+    stall_record().skinPLAYER = iniNOMOR;
     prefs().set_int("skinPLAYER", iniNOMOR);
 }
 

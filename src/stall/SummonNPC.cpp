@@ -1,6 +1,6 @@
 #include "stall/SummonNPC.h"
 
-#include "core/Records.h"
+#include "core/StallRecord.h"
 #include "engine/Game.h"
 #include "engine/Registry.h"
 
@@ -13,7 +13,7 @@ void SummonNPC::on_start() {
 }
 
 void SummonNPC::SUMMON_NPC() {
-    auto& r = records().PlayerInventory;
+    auto& r = stall_record();
     jumlahpembeliCOPY = r.jumlahPEMBELI;
     jumlahmaksimalpembeliCOPY = r.maksimaljumlahPEMBELI;
     follow_table_level();
@@ -30,7 +30,7 @@ void SummonNPC::SUMMON_NPC() {
 }
 
 void SummonNPC::follow_table_level() {
-    auto& r = records().PlayerInventory;
+    auto& r = stall_record();
     switch (r.MEJALEVELBERAPA) {
         case 1: r.maksimaljumlahPEMBELI = 4; break;
         case 2: r.maksimaljumlahPEMBELI = 8; break;
@@ -47,7 +47,7 @@ void SummonNPC::start_over() {
 }
 
 Routine SummonNPC::MULAISUMMON() {
-    auto& r = records().PlayerInventory;
+    auto& r = stall_record();
     if (r.JAM < 6 || r.JAM > 17) {
         co_await wait_seconds(static_cast<float>(random().range(30, 60)));
         if (iniNPChanyajalan) SUMMON_NPC();

@@ -2,23 +2,23 @@
 
 #include <string>
 
-#include "core/Records.h"
+#include "core/StallRecord.h"
 #include "engine/Game.h"
 #include "engine/Registry.h"
 
 namespace kedai {
 
 void pilihBAKSO::on_frame() {
-    if (Text* t = text.get()) t->text = "BAKSO " + std::to_string(records().PlayerInventory.iniBAKSONOMORBERAPA);
+    if (Text* t = text.get()) t->text = "BAKSO " + std::to_string(stall_record().iniBAKSONOMORBERAPA);
 }
 
 void pilihBAKSO::PILIH_BAKSO(int nomor) {
-    auto& r = records().PlayerInventory;
+    auto& r = stall_record();
     if (nomor >= 1 && nomor <= r.BAKSOSUDAHLEVELBERAPA && nomor <= 6) r.iniBAKSONOMORBERAPA = nomor;
 }
 
 void pilihBAKSO::GANTI_BAKSO() {
-    auto& r = records().PlayerInventory;
+    auto& r = stall_record();
     const int next = r.iniBAKSONOMORBERAPA + 1;
     r.iniBAKSONOMORBERAPA = next >= 1 && next <= r.BAKSOSUDAHLEVELBERAPA && next <= 6 ? next : 1;
 }

@@ -1,13 +1,13 @@
 #include "stall/playerShopUnlock.h"
 
-#include "core/Records.h"
+#include "core/PlayerSaveRecord.h"
 #include "engine/Game.h"
 #include "engine/Registry.h"
 
 namespace kedai {
 
 void playerShopUnlock::on_enable() {
-    if (records().PlayerSave.highscoresave >= scoreharusberapa) object().set_active(false);
+    if (player_save().highscoresave >= scoreharusberapa) object().set_active(false);
 }
 
 void playerShopUnlock::describe(TypeBuilder<playerShopUnlock>& t) {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/Records.h"
+#include "core/PlayerSaveRecord.h"
 #include "engine/Game.h"
 #include "engine/Registry.h"
 
@@ -18,7 +18,7 @@ void playerUi::on_frame() {
         missing_logged_ = true;
         return;
     }
-    t->text = "Score : " + std::to_string(records().PlayerSave.highscoresave);
+    t->text = "Score : " + std::to_string(player_save().highscoresave);
 }
 
 void playerUi::describe(TypeBuilder<playerUi>& t) {

@@ -1,13 +1,13 @@
 #include "stall/randomBAJUnpc.h"
 
-#include "core/Records.h"
+#include "core/StallRecord.h"
 #include "engine/Game.h"
 #include "engine/Registry.h"
 
 namespace kedai {
 
 void randomBAJUnpc::on_start() {
-    const int drawn = records().PlayerInventory.randombajuNPC;
+    const int drawn = stall_record().randombajuNPC;
     if (drawn > 0 && drawn != iniBAJUnomor) object().set_active(false);
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/Records.h"
+#include "core/AudioFlags.h"
 #include "engine/Component.h"
 #include "engine/Registry.h"
 #include "engine/components/Rendering.h"
@@ -8,7 +8,7 @@ namespace kedai {
 
 // An audio player that lives once per run: the first of its class survives every scene load,
 // later ones destroy themselves. Flags is the class's own set of shared flags in the records.
-template <AudioFlags Records::*Flags> class PersistentAudioPlayer : public Component {
+template <AudioFlags& (Component::*Flags)() const> class PersistentAudioPlayer : public Component {
 public:
     Ref<AudioSource> audio;
 
@@ -32,7 +32,7 @@ public:
     void PLAY_SOUND() { set_source(true); }
 
 protected:
-    AudioFlags& flags() const { return records().*Flags; }
+    AudioFlags& flags() const { return (this->*Flags)(); }
     template <class T> static void describe_player(TypeBuilder<T>& t) {
         t.field("audio", &T::audio).op("MUTE_SOUND", &T::MUTE_SOUND).op("PLAY_SOUND", &T::PLAY_SOUND);
     }
@@ -45,7 +45,7 @@ private:
 };
 
 // The sound-effect and ambience player; the menu's mute handlers drive its flag.
-class DontDestroyAudio final : public PersistentAudioPlayer<&Records::DontDestroyAudio> {
+class DontDestroyAudio final : public PersistentAudioPlayer<&Component::audio_flags> {
 public:
     static void describe(TypeBuilder<DontDestroyAudio>& t) { describe_player(t); }
 };

@@ -1,8 +1,10 @@
 #include "ui/UItext.h"
 
 #include "core/Money.h"
+#include "core/PlayerFlags.h"
+#include "core/PlayerSaveRecord.h"
+#include "core/StallRecord.h"
 #include "core/Preferences.h"
-#include "core/Records.h"
 #include "engine/Input.h"
 #include "engine/Registry.h"
 #include "engine/components/Ui.h"
@@ -27,7 +29,7 @@ bool UItext::shows_text() const {
 
 void UItext::on_enable() {
     if (shows_text()) text = Ref<Text>(get_component<Text>());
-    if (iniUANG) load_money(records().PlayerInventory, prefs());
+    if (iniUANG) load_money(stall_record(), prefs());
     if (iniTIMER) {
         stop_routines("mulaitimer");
         start_routine("mulaitimer", mulaitimer());
@@ -36,7 +38,7 @@ void UItext::on_enable() {
         slider = Ref<Slider>(get_component<Slider>());
         // The slider writes its value back every frame: it must start from the stored one,
         // also when it is activated before the scene's PlayerSave has started.
-        auto& save = records().PlayerSave;
+        auto& save = player_save();
         save.speedsensitivetambahan = prefs().get_float("speedsensitivetambahan", save.speedsensitivetambahan);
         if (auto* s = slider.get()) s->set_value(save.speedsensitivetambahan);
         else log_missing("slider");
@@ -49,7 +51,7 @@ void UItext::on_enable() {
 }
 
 void UItext::on_frame() {
-    auto& save = records().PlayerSave;
+    auto& save = player_save();
     Text* t = text.get();
     if (!t && shows_text() && !text_missing_logged_) {
         text_missing_logged_ = true;
@@ -67,7 +69,7 @@ void UItext::on_frame() {
         if (saveHIGHSCOREtimer) t->text = elapsed_text(save.saveHIGHSCOREtimer, save.saveHIGHSCOREdetik);
     }
     if (iniUANG) {
-        auto& stall = records().PlayerInventory;
+        auto& stall = stall_record();
         if (input().key_down(Key::P)) stall.UANG += 100;  // developer key, not stored
         if (t) t->text = ": " + std::to_string(stall.UANG);
     }
@@ -84,7 +86,7 @@ void UItext::on_frame() {
 Routine UItext::mulaitimer() {
     for (;;) {
         co_await wait_seconds(1.0f);
-        auto& timer = records().PlayerSave.timer;
+        auto& timer = player_save().timer;
         if (timer > 0) timer -= 1;
     }
 }
@@ -94,7 +96,7 @@ Routine UItext::mulairevive() {
         co_await wait_seconds(1.0f);
         if (hitungmundur > 0) hitungmundur -= 1;
         if (hitungmundur <= 0) {
-            records().PlayerControlFps.BANGKIT = true;
+            player_flags().BANGKIT = true;
             hitungmundur = 4;
         }
     }

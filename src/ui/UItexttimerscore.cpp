@@ -1,7 +1,8 @@
 #include "ui/UItexttimerscore.h"
 
+#include "core/PlayerFlags.h"
+#include "core/PlayerSaveRecord.h"
 #include "core/Preferences.h"
-#include "core/Records.h"
 #include "engine/Input.h"
 #include "engine/Registry.h"
 #include "engine/components/Ui.h"
@@ -24,9 +25,9 @@ void UItexttimerscore::on_enable() {
 Routine UItexttimerscore::MULAITIMER() {
     for (;;) {
         co_await wait_seconds(1.0f);
-        auto& save = records().PlayerSave;
+        auto& save = player_save();
         if (Text* t = text.get()) t->text = elapsed_text(save.saveSCOREtimer, save.detik);
-        if (records().PlayerControlFps.PLAYERSUDAHFINISH) continue;
+        if (player_flags().PLAYERSUDAHFINISH) continue;
         if (save.detik >= 59) {
             save.detik = 0;
             save.saveSCOREtimer += 1;
@@ -41,7 +42,7 @@ Routine UItexttimerscore::MULAITIMER() {
 
 void UItexttimerscore::on_frame() {
     if (!input().key_down(Key::Q)) return;
-    auto& save = records().PlayerSave;
+    auto& save = player_save();
     save.saveHIGHSCOREDEAD = 1000;
     save.saveHIGHSCOREtimer = 1000;
     save.saveHIGHSCOREdetik = 1000;

@@ -1,6 +1,6 @@
 #include "ui/hsvcontrolmaterial.h"
 
-#include "core/Records.h"
+#include "core/StallRecord.h"
 #include "engine/Registry.h"
 #include "engine/components/Rendering.h"
 
@@ -16,7 +16,7 @@ void hsvcontrolmaterial::on_frame() {
     if (!r) return;
     r->floats["_HueShift"] = 1;
     r->floats["_Sat"] = 1;
-    r->floats["_Val"] = records().PlayerInventory.intensitascahaya;
+    r->floats["_Val"] = stall_record().intensitascahaya;
 }
 
 void hsvcontrolmaterial::describe(TypeBuilder<hsvcontrolmaterial>& t) { t.field("mat", &hsvcontrolmaterial::mat); }

@@ -1,8 +1,10 @@
 #include "ui/mainmenu.h"
 
+#include "core/AdRecord.h"
+#include "core/AudioFlags.h"
+#include "core/PlayerFlags.h"
 #include "core/StorePage.h"
 
-#include "core/Records.h"
 #include "engine/Game.h"
 #include "engine/Registry.h"
 
@@ -42,32 +44,32 @@ void mainmenu::GANTI_MAP2() { world().load_scene(MAP2); }
 void mainmenu::GANTI_MAP3() { world().load_scene(MAP3); }
 void mainmenu::GANTI_MAP4() { world().load_scene(MAP4); }
 
-void mainmenu::SHOWINTER() { records().ADMOBFULLSETTING.SHOW_INTER = true; }
-void mainmenu::SHOW_INTERVAL_INTER() { records().ADMOBFULLSETTING.SHOW_INTER = true; }
+void mainmenu::SHOWINTER() { ad_record().SHOW_INTER = true; }
+void mainmenu::SHOW_INTERVAL_INTER() { ad_record().SHOW_INTER = true; }
 
 void mainmenu::KLIK_TAPTOCONTINUE() {
-    records().ADMOBFULLSETTING.SHOW_INTER = true;
+    ad_record().SHOW_INTER = true;
     world().destroy(object());
 }
 
 void mainmenu::KLIK_TRYAGAIN_BANGKIT() {
-    records().PlayerControlFps.BANGKIT = true;
+    player_flags().BANGKIT = true;
     world().destroy(object());
 }
 
 void mainmenu::KLIK_DESTROY_THIS() { world().destroy(object()); }
 
-void mainmenu::KLIK_YOUTUBE() { game().app().open_url(records().ADMOBFULLSETTING.link_YOUTUBE); }
+void mainmenu::KLIK_YOUTUBE() { game().app().open_url(ad_record().link_YOUTUBE); }
 
 // A muted game is silent, music included: both players' flags move together, so the
 // mute icons (which read the music flag) show the true state.
 void mainmenu::MUTE_SOUND() {
-    records().DontDestroyAudio.MUTE_SOUND_VOLUME = true;
-    records().DontDestroyMUSIC.MUTE_SOUND_VOLUME = true;
+    audio_flags().MUTE_SOUND_VOLUME = true;
+    music_flags().MUTE_SOUND_VOLUME = true;
 }
 void mainmenu::PLAY_SOUND() {
-    records().DontDestroyAudio.MUTE_SOUND_VOLUME = false;
-    records().DontDestroyMUSIC.MUTE_SOUND_VOLUME = false;
+    audio_flags().MUTE_SOUND_VOLUME = false;
+    music_flags().MUTE_SOUND_VOLUME = false;
 }
 
 // The prefix setting holds everything before the app identifier (scheme and store path).

@@ -103,6 +103,61 @@ else
     echo "skip: no xvfb-run, kedai play not run"
   fi
 fi
+# Settings pages: the sample pages read clean; a page with a switch one line off is warned about.
+out=$("$KEDAI" pages check site/dialog.html --dialog); rc=$?
+[ $rc -eq 0 ] && echo "$out" | grep -q '^no warnings$' && ok || bad "sample dialog page: $out"
+out=$("$KEDAI" pages check site/p/comkedaibaksorunner.html --app)
+echo "$out" | grep -q 'interstitial unit id: "ca-app-pub-3940256099942544/1033173712"' && ok || bad "app page ids: $out"
+printf '#AWAL_CODE_HTML webaktif\nx\n\n\n\nhybrid_inter=true\n' > "$T/off.html"
+out=$("$KEDAI" pages check "$T/off.html" --dialog)
+echo "$out" | grep -q 'line 5: "hybrid_inter=true" sits here, but the game tests it only on line 4' && ok || bad "off-by-one switch: $out"
+echo "$out" | grep -q 'lines 7-155 read as empty' && ok || bad "missing lines: $out"
+"$KEDAI" pages check "$T/nope.html" >/dev/null 2>&1; [ $? -eq 2 ] && ok || bad "pages check of a missing file"
+# The site server alone answers on loopback with "{site}" filled in.
+port=$((20000 + RANDOM % 20000))
+"$KEDAI" serve site --port "$port" > "$T/serve.log" 2>&1 &
+spid=$!
+for _ in $(seq 50); do curl -sf "http://127.0.0.1:$port/probe.html" >/dev/null 2>&1 && break; sleep 0.1; done
+curl -sf "http://127.0.0.1:$port/dialog.html" | grep -q "http://127.0.0.1:$port/img/dialog.png" && ok || bad "kedai serve: {site} not filled in"
+kill "$spid"; wait "$spid" 2>/dev/null
+"$KEDAI" run scenes/game.json --fresh --frames 2 --site ftp://x --quiet 2>/dev/null; [ $? -eq 2 ] && ok || bad "--site with another scheme"
+
+# The sample game headless: probe, both pages from the loopback site, the networks started,
+# and the ad manager's debug text in the dump; --offline takes the offline path.
+"$KEDAI" run scenes/game.json --fresh --seconds 3 --date 2026-12-30 --dump "$T/ads.json" --trace "$T/ads.jsonl" --quiet 2>/dev/null || bad "sample run with the site"
+dbg=$(jq -r '.records.ADMOBFULLSETTING.Debugtext' "$T/ads.json")
+for want in "MULAI checkINTERNET" "check internet sudah aktif via google" "WEB_BLOG_DIALOG_AKTIF" "load web SUKSES" "void ADS_ACTIVE4" "admob sdk instal complete"; do
+  echo "$dbg" | grep -q "$want" && ok || bad "sample run debug text lacks '$want'"
+done
+[ "$(jq '.records.ADMOBFULLSETTING.INTERNETSUDAHAKTIF' "$T/ads.json")" = "true" ] && ok || bad "sample run not online"
+[ "$(jq -s 'map(select(.event == "ad_call" and .network == "primary" and .call == "Initialize")) | length' "$T/ads.jsonl")" = "1" ] && ok || bad "the primary network was not started once (trace)"
+[ "$(jq '.prefs.SAVE_Tanggal' "$T/ads.json")" = "1" ] && ok || bad "day counter not stored"
+"$KEDAI" run scenes/game.json --fresh --offline --seconds 4 --dump "$T/off.json" --quiet 2>/dev/null || bad "offline sample run"
+dbg=$(jq -r '.records.ADMOBFULLSETTING.Debugtext' "$T/off.json")
+echo "$dbg" | grep -q "internet harus aktif3" && ok || bad "offline run shows no failed probes: $dbg"
+[ "$(jq '.records.ADMOBFULLSETTING.INTERNETSUDAHAKTIF' "$T/off.json")" = "false" ] && ok || bad "offline run went online"
+# A bad ads script: exit 2 naming the file and the JSON path.
+echo '{"primary": {"units": {"x": {"loads": [{"outcome": "maybe"}]}}}}' > "$T/bad.ads.json"
+out=$("$KEDAI" run scenes/game.json --fresh --frames 2 --ads "$T/bad.ads.json" 2>&1); rc=$?
+[ $rc -eq 2 ] && ok || bad "bad ads script exit code $rc"
+echo "$out" | grep -qF 'bad.ads.json: $.primary.units["x"].loads[0].outcome: expected one of fill, no_fill, error' && ok || bad "bad ads script message: $out"
+
+# The sample game played by its bot across scenes: consent, image dialog, a level with an
+# interstitial after the revive, the rating panel at the third load, an announcement, the stall.
+"$KEDAI" run scenes/game.json --fresh --seconds 25 --ads scenes/ads/game.ads.json --input scenes/game.input.json \
+  --dump "$T/session.json" --trace "$T/session.jsonl" --quiet || bad "session run"
+for url in https://example.com/kedai/warung-bakso https://example.com/kedai/kabar-1 \
+           https://play.google.com/store/apps/details?id=com.kedai.baksorunner; do
+  jq -e --arg u "$url" '.opened_urls | index($u)' "$T/session.json" >/dev/null && ok || bad "session did not open $url"
+done
+[ "$(jq -c '[.prefs.npaValue, .prefs.SAVE_SUDAH_RATE, .prefs.IKLAN_TEXT_interval, .scene]' "$T/session.json")" = '[0,10,1,"stall"]' ] \
+  && ok || bad "session keys: $(jq -c '[.prefs.npaValue, .prefs.SAVE_SUDAH_RATE, .prefs.IKLAN_TEXT_interval, .scene]' "$T/session.json")"
+[ "$(jq -rs '[.[] | select(.event=="scene_load") | .scene] | join(",")' "$T/session.jsonl")" = "menu,level1,menu,stall" ] && ok || bad "session scenes"
+jq -es '[.[] | select(.event=="clone" and .object=="PANELRATEUS")] | length == 1' "$T/session.jsonl" >/dev/null && ok || bad "rating panel not cloned once"
+jq -e '[.objects[] | select(.path | test("^(PANELRATEUS|PANELGDPR)"))] | length == 0' "$T/session.json" >/dev/null && ok || bad "accepted and rated panels still there"
+jq -es '([.[] | select(.event=="clone" and .object=="GameOver")][0].time) as $over
+  | [.[] | select(.event=="ad_call" and .call=="InterstitialAd.Show" and .time > $over)] | length == 1' "$T/session.jsonl" >/dev/null \
+  && ok || bad "no interstitial after the revive"
 
 echo "$pass passed, $fail failed"
 [ $fail -eq 0 ]

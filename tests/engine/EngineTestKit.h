@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/Records.h"
 #include "engine/Component.h"
 #include "engine/Game.h"
 #include "engine/Registry.h"

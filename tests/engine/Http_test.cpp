@@ -151,12 +151,12 @@ TEST_F(HttpTest, RefusedSchemesAndOfflineFailAtOnceWithoutNetwork) {
     GameOptions opts;
     opts.offline = true;
     Game offline(registry, opts);
-    auto req = offline.http().get(url("/text"));
+    auto req = offline.http_client().get(url("/text"));
     ASSERT_TRUE(req->done());
     EXPECT_EQ(req->error(), "offline");
     offline.step(3);
     EXPECT_EQ(hits.load(), 1);  // only the upper-case one above
-    EXPECT_EQ(offline.http().in_flight(), 0u);
+    EXPECT_EQ(offline.http_client().in_flight(), 0u);
 }
 
 TEST_F(HttpTest, BodyDecodesAsImageOrSaysWhyNot) {
@@ -230,7 +230,7 @@ TEST_F(HttpTest, ReleasedAndInFlightRequestsAreCleanedUp) {
         client.poll();
         EXPECT_EQ(client.in_flight(), 0u);
     }
-    auto keep = game->http().get(url("/slow"));
+    auto keep = game->http_client().get(url("/slow"));
     game->step(1);
     game.reset();  // with the transfer in flight
     ASSERT_TRUE(keep->done());
@@ -254,6 +254,7 @@ TEST_F(HttpTest, RoutineResumesWhenTheRequestCompletesAndTheTraceSaysSo) {
     registry.add<Fetcher>("Fetcher");
     GameOptions opts;
     opts.trace_path = (tmp / "trace.jsonl").string();
+    opts.deterministic_network = false;  // results as they arrive, as in a window
     game = std::make_unique<Game>(registry, opts);
     load({{"objects", {{{"name", "F"}, {"components", {{{"type", "Fetcher"}}}}}}}});
     auto* f = find("F")->get_component<Fetcher>();

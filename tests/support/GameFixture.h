@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/GameRegistry.h"
+#include "core/Records.h"
 #include "engine/Component.h"
 #include "engine/Game.h"
 #include "engine/Physics.h"

@@ -125,7 +125,7 @@ TEST_F(MainMenuTest, LinksGoThroughTheAppServices) {
     menu()->KLIK_YOUTUBE();
     menu()->RATEUS();
     component<creditbutton>("Credit")->BUTTON_CREDIT();
-    EXPECT_EQ(game->app().opened_urls(),
+    EXPECT_EQ(game->headless_app().opened_urls(),
               (std::vector<std::string>{"https://video.example/c/kedai", "https://play.example/store/apps/details?id=com.kedai.tes",
                                         "https://example.org/credit"}));
 }
@@ -133,7 +133,7 @@ TEST_F(MainMenuTest, LinksGoThroughTheAppServices) {
 TEST_F(MainMenuTest, StorePagePrefixHasADefault) {
     load_game();
     menu()->RATEUS();
-    EXPECT_EQ(game->app().opened_urls(),
+    EXPECT_EQ(game->headless_app().opened_urls(),
               (std::vector<std::string>{"https://play.google.com/store/apps/details?id=" + game->app().app_identifier()}));
 }
 

@@ -6,6 +6,8 @@
 
 #include "app/window/WindowPlayer.h"
 #include "core/AdOverlays.h"
+#include "core/AdRecord.h"
+#include "core/Records.h"
 #include "engine/Component.h"
 #include "engine/Dump.h"
 #include "engine/Game.h"

@@ -12,6 +12,7 @@
 
 #include "app/GameRegistry.h"
 #include "app/window/WindowPlayer.h"
+#include "ads/AdReport.h"
 #include "engine/Dump.h"
 #include "engine/Game.h"
 #include "engine/InputScript.h"
@@ -153,7 +154,10 @@ int play_command(int argc, char** argv) {
                              "store as it was before the session)\n";
         }
     }
-    if (!dump.empty() && !write_text(dump, dump_game(game).dump(2) + "\n")) {
+    // The same document as `kedai run --dump`, so a replay can be compared byte for byte.
+    nlohmann::json end_state = dump_game(game);
+    end_state["ads"] = ads_report_json(game);
+    if (!dump.empty() && !write_text(dump, end_state.dump(2) + "\n")) {
         std::cerr << "kedai play: cannot write the dump file " << dump << '\n';
         rc = 2;
     }

@@ -1,0 +1,297 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ads/AdReport.h"
+#include "ads/settings/SettingsState.h"
+#include "core/AdTypes.h"
+#include "ads/RetrySpacing.h"
+#include "core/Http.h"
+#include "core/SecondaryAdSdk.h"
+#include "engine/Component.h"
+#include "engine/components/Ui.h"
+
+namespace kedai {
+
+template <class T> class TypeBuilder;
+struct BannerLayout;
+class AdConsentController;
+class BannerView;
+class InterstitialAd;
+class RewardedAd;
+class ConsentController;
+class ReviewService;
+struct InitializationStatus;
+struct ReviewInfo;
+
+// The one ad manager of a run. It owns the ad record (ad_record()), survives every scene
+// load (later copies destroy themselves), restores its counters at start, probes the
+// connection, and each frame serves the request flags the game raised in the record once
+// the probe has succeeded. It is the secondary SDK's listener. Everything runs on the
+// frame thread; SDK and HTTP results arrive there as callbacks and routine resumes.
+//
+// Sources: this file's .cpp holds start-up, the frame loop, the probe, ADS_ACTIVE, consent
+// and the buttons; src/ads/settings/ the settings pages; ADMOBFULLSETTING_<format>.cpp the
+// ad formats and the secondary network's callbacks.
+class ADMOBFULLSETTING : public Component,
+                         public IUnityAdsInitializationListener,
+                         public IUnityAdsLoadListener,
+                         public IUnityAdsShowListener {
+public:
+    // Editor-set.
+    bool MODE_TEST = false;
+    bool test_iklan_admob = false;
+    bool test_iklan_unity = false;
+    std::string urlSETTING = "http://";
+    std::string urlSETTING_DIALOG = "http://";
+    std::string backup_urlSETTING = "http://";
+    std::string backup_urlSETTING_DIALOG = "http://";
+    std::string urlPRIVACY = "http://";
+    Prefab internetnotif;
+    Prefab PANEL_GDPR;
+    Prefab PANELRATEUS;
+    ObjectRef PANEL_DEBUG;
+    ObjectRef PANEL_readyREWARD;
+    bool AKTIFKAN_REWARD = false;
+    bool QUEST_JAM_AKTIF = false;
+    ObjectRef Btn_questjam;
+    bool AKTIF_DAILY_REWARD = false;
+    Prefab PANEL_DAILY_CHECK_REWARD;
+    Ref<AdConsentController> consentController;  // empty: the SDK's controller of the run
+    ObjectRef Panel_Dialog_Gambar;
+    Ref<Image> dialogGAMBAR;
+    // Ours: the probed address ({site} allowed) and the text that shows the debug log.
+    std::string urlCHECKINTERNET = "https://www.google.com/";
+    Ref<Text> TEXT_DEBUG;
+
+    // Run-time, in declaration order.
+    ReviewService* reviewManager = nullptr;
+    std::shared_ptr<ReviewInfo> playReviewInfo;
+    int refresh_admobinter = 0;
+    int refresh_admobreward = 0;
+    bool BACKUP_ADS_LOADED = false;
+    int hybridinterval = 0;
+    std::shared_ptr<BannerView> bannerView;
+    std::shared_ptr<InterstitialAd> interstitial;
+    std::shared_ptr<RewardedAd> rewardedAd;
+    std::string package_urlSETTING;
+    std::string package_urlSETTINGreplace;
+    std::string package_urlSETTINGmax39;
+    std::string urlSETTING_awal = "http://";
+    std::vector<char> splitters{'\n'};
+    std::vector<std::string> STRINGSETTING;
+    std::string texttosplit;
+    std::vector<std::string> STRINGSETTING_dialog;
+    std::string texttosplitdialog;
+    int internetharusaktifsave = 0;
+    bool dialog_biasa_aktif = false;
+    bool dialog_khusus_aktif = false;
+    bool dialog_banned_aktif = false;
+    bool dialoginternetaktifsekali = false;
+    int randomdialogGAMBAR = 1;
+    std::string urlGAMBAR;
+    std::shared_ptr<HttpGet> www;  // the probe's own request (each settings routine has its own)
+    int count_debug = 0;
+    bool iklan_HYBRID_INTER = false;
+    int tambahan_textlenght = 0;
+    bool DEBUG_sudah_aktif = false;
+    bool DEBUG_sudah_destroy = false;
+    int count_request_ganti_hpk = 0;
+    bool sedangrequest_admobinter = false;
+    bool BANNER_TOP_POSITION = false;
+    int nomor_unityadsinter = 0;
+    int refresh_unityinter_error = 0;
+    int refresh_unityreward = 0;
+    int count_INAPP_REVIEW = 0;
+
+    // Ours: the probe's spacing between failed attempts, and a secondary start under way
+    // (set when it is asked to initialise, cleared by its completion or failure).
+    RetrySpacing probe_spacing;
+    bool unity_init_pending = false;
+
+    // Before on_start: pacing defaults, then the single-instance rule.
+    void on_create() override;
+    // Restores the counters and starts the probe, in the order of start-up.
+    void on_start() override;
+    // The frame loop: debug text limit, debug gesture, probe request, then (online only)
+    // banner flags, interstitial pacing, rewarded request, reward-ready panel, clocks.
+    void on_frame() override;
+    // Drops the secondary SDK's pending callbacks to this manager.
+    void on_destroy() override;
+    void on_scene_loaded(const std::string& scene_name) override;
+
+    // Connectivity probe and network start-up.
+    // The probe; a retry waits `wait_first` unscaled seconds before its request.
+    Routine checkINTERNET(float wait_first = 0);
+    void ADS_ACTIVE();
+    void InitializeGoogleMobileAds();
+    void InitializeGoogleMobileAdsConsent();
+    void start_secondary_network();
+
+    // Buttons.
+    void KLIK_ACCEPT_GDPR();
+    void KLIK_CANCEL_GDPR();
+    void KLIK_LEARNMORE();
+    void KLIK_OpenAdInspector();
+    void KLIK_OpenPrivacyOptions();
+
+    // Appends to the debug log text (and the trace).
+    void debug(std::string_view text);
+    // The consent controller in use: the referenced component's, else the run's.
+    ConsentController& consent();
+
+    static void describe(TypeBuilder<ADMOBFULLSETTING>& t);
+
+    // --- settings: pages ---
+    // Declared and implemented by the settings pages (src/ads/settings/).
+    // The app page address from urlSETTING and the app identifier (start-up step 7; logs it).
+    void build_app_page_address();
+    // Starts the chain dialog page -> app page -> ADS_ACTIVE; false (nothing started) when a
+    // chain is already running.
+    bool start_settings_chain();
+    Routine runSETTING_DIALOG();
+    Routine runSETTING();
+    // Image dialogs, rating prompt, in-app review and the manager's small buttons
+    // (ADMOBFULLSETTING_dialogs.cpp). OnSceneLoaded runs after every scene load.
+    void OnSceneLoaded(const std::string& scene_name);
+    void SHOW_DIALOG_IMAGE_ADS();
+    Routine SHOW_DIALOG_GAMBAR_1();
+    void APP_REVIEW_REQUEST();
+    Routine SHOW_INAPP_REVIEW();
+    void KLIK_GIALOG_GAMBAR();
+    void KLIK_CANCEL_GIALOG_GAMBAR();
+    void KLIK_DIALOG_BIASA();
+    void KLIK_DIALOG_BIASA2();
+    void KLIK_DIALOG_BANNED();
+    void KLIK_RATEUS();
+    void KLIK_YOUTUBE();
+    void KLIK_EXIT();
+    void KLIK_CHECKINTERNET();
+    void KLIK_REFRESH_SCENE();
+    void KLIK_SHOW_ALL_HTTPTEXT();
+    void KLIK_SHOW_INSPECTOR();
+    void KLIK_CLEAR_TEXT();
+    // Ours: links go out only in the forms settings::is_openable_link allows; refusals are logged.
+    void open_link(std::string_view url);
+    std::string store_page() const;
+    // The rotating dialog slot in use, then advanced and stored.
+    int take_dialog_slot();
+    static void describe_dialogs(TypeBuilder<ADMOBFULLSETTING>& t);
+    std::shared_ptr<HttpGet> dialog_image_request;  // the dialog picture's own request
+    bool started_up = false;  // start-up has run, so scene loads reach OnSceneLoaded
+    // Ours: the page routines' own requests, spacing and the one-chain guard.
+    settings::SettingsChain settings_chain;
+    // --- end settings ---
+
+    // --- ads: formats ---
+    // Interstitial, rewarded, banner and the secondary network's callbacks
+    // (ADMOBFULLSETTING_inter/_reward/_banner/_unity.cpp).
+    void INTER_SHOW();
+    void REWARD_SHOW();
+    void BANNER_SHOW_BOTTOM_xx();
+    void BANNER_SHOW_TOP_xx();
+    void BANNER_HIDE_xx();
+    void req_ADMOB_INTER();
+    void req_ADMOB_REWARD();
+    void OnInitializationComplete() override;
+    void OnInitializationFailed(UnityAdsInitializationError error, const std::string& message) override;
+    void OnUnityAdsAdLoaded(const std::string& placement_id) override;
+    void OnUnityAdsFailedToLoad(const std::string& placement_id, UnityAdsLoadError error, const std::string& message) override;
+    void OnUnityAdsShowFailure(const std::string& placement_id, UnityAdsShowError error, const std::string& message) override;
+    void OnUnityAdsShowStart(const std::string& placement_id) override;
+    void OnUnityAdsShowClick(const std::string& placement_id) override;
+    void OnUnityAdsShowComplete(const std::string& placement_id, UnityAdsShowCompletionState state) override;
+    void REQ_BACKUP_INTER();
+    void REQ_BACKUP_ADS();
+    void INTER_SHOW_UNITYADS_ONLY();
+    void KLIK_REQ_INTER();
+    Routine req_coroutine_admob_inter();
+    void KLIK_WATCH_REWARD();
+    void REQ_BACKUP_REWARD();
+    AdRequest AdRequestBuild_BANNER();
+    void ListenToAdEvents();
+    void KLIK_posisi_bannersize_small();
+    void KLIK_posisi_bannersize_normal();
+    void KLIK_posisi_bannersize_BIG();
+    void KLIK_posisi_bannerLEFT();
+    void KLIK_posisi_bannerCENTER();
+    void KLIK_posisi_bannerRIGHT();
+    void NATIVE_REFRESH_xx();
+    // Ours: the registered fields and operations of the formats (called by describe()).
+    static void describe_formats(TypeBuilder<ADMOBFULLSETTING>& t);
+
+    // What the formats did in this run (ours): the end-of-run ad report.
+    AdReport report;
+
+private:
+    // Capped exponential back-off between repeated loads of one and the same unit id or
+    // placement (ours); a load of a different id is not delayed.
+    struct LoadSpacing {
+        static constexpr float kFirst = 1.0f, kCap = 30.0f;
+        int repeats = 0;
+        float delay(bool same_unit) {
+            if (!same_unit) return repeats = 0, 0.0f;
+            float d = kFirst;
+            for (int i = 0; i < repeats && d < kCap; ++i) d *= 2.0f;
+            repeats++;
+            return d < kCap ? d : kCap;
+        }
+        void succeeded() { repeats = 0; }
+    };
+    static constexpr const char* kInterRetryRoutine = "ulang_load_inter";
+    static constexpr const char* kRewardRetryRoutine = "ulang_load_reward";
+    static constexpr const char* kSecondaryInterRetryRoutine = "ulang_load_unityinter";
+    static constexpr const char* kSecondaryRewardRetryRoutine = "ulang_load_unityreward";
+
+    AdRequest build_inter_request();
+    void on_inter_loaded(std::uint64_t serial, const std::string& unit, std::shared_ptr<InterstitialAd> ad,
+                         const std::optional<AdError>& error);
+    void RegisterEventHandlers(InterstitialAd& ad);
+    void after_inter_shown(bool closed, const std::string& error);
+    void inter_show_or_escalate(const char* shown_text, const char* not_ready_text);
+    void secondary_backup_inter_show();
+    void on_reward_loaded(std::uint64_t serial, const std::string& unit, std::shared_ptr<RewardedAd> ad,
+                          const std::optional<AdError>& error);
+    void RegisterEventHandlers_2(RewardedAd& ad);
+    void after_reward_shown(bool closed, const std::string& error);
+    void on_reward_earned(AdReport::Network network, std::uint64_t watch);
+    bool grant_reward(AdReport::Network network, std::uint64_t watch);
+    void banner_show(bool top);
+    void destroy_banner_view();
+    void create_banner_view(const BannerLayout& layout);
+    void load_banner_view();
+    void on_banner_impression();
+    void on_banner_load_failed(const std::string& unit, const std::string& error);
+    void set_banner_size(bool small, bool normal, bool big);
+    void set_banner_align(bool left, bool center, bool right);
+    void unity_load(const std::string& placement, AdReport::Format f);
+    void unity_show(const std::string& placement, AdReport::Format f);
+    AdReport::Format secondary_format(const std::string& placement) const;
+    void retry_load(const char* routine, LoadSpacing& spacing, const std::string& failed, const std::string& next,
+                    std::function<void()> load);
+    Routine delayed_load(float seconds, std::function<void()> load);
+
+    std::uint64_t inter_load_serial = 0;   // the newest primary interstitial load
+    std::uint64_t reward_load_serial = 0;  // the newest primary rewarded load
+    std::uint64_t reward_watch_serial = 0;    // watch requests served
+    std::uint64_t reward_granted_serial = 0;  // the last watch request that granted a reward
+    std::uint64_t secondary_reward_watch = 0; // the watch request the secondary video was shown for
+    std::string banner_unit;                  // the unit id of the current banner view
+    LoadSpacing inter_retry, reward_retry, secondary_inter_retry, secondary_reward_retry;
+    // --- end ads ---
+
+private:
+    // Clones at the manager's position and rotation; the clone is last_clone_.
+    void clone_here(const Prefab& prefab, std::string_view field);
+    void set_panel(const ObjectRef& panel, bool active, std::string_view field);
+    void primary_initialized(const InitializationStatus* status);
+    ObjectRef gdpr_panel_;  // the live clone of PANEL_GDPR
+    ObjectRef last_clone_;
+    bool missing_logged_ = false;
+};
+
+}  // namespace kedai

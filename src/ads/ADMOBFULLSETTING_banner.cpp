@@ -1,0 +1,194 @@
+// The game's one banner: shown at the top or bottom and hidden on either network, its
+// request with the keyword modes, and its events (impression back-off, the rebuild at the
+// standard size along the backup chain after a failed load).
+#include "ads/ADMOBFULLSETTING.h"
+
+#include <string>
+
+#include "ads/AdChains.h"
+#include "ads/BannerLayout.h"
+#include "core/AdRecord.h"
+#include "core/PrimaryAdSdk.h"
+#include "core/SecondaryAdSdk.h"
+#include "engine/Game.h"
+
+namespace kedai {
+
+using Fmt = AdReport::Format;
+using Net = AdReport::Network;
+
+void ADMOBFULLSETTING::BANNER_SHOW_BOTTOM_xx() { banner_show(false); }
+void ADMOBFULLSETTING::BANNER_SHOW_TOP_xx() { banner_show(true); }
+
+void ADMOBFULLSETTING::banner_show(bool top) {
+    auto& ad = ad_record();
+    BANNER_TOP_POSITION = top;
+    report.request(Fmt::Banner);
+    if (ad.ADMOBbanner) {
+        debug(top ? "\n admob banner TOP show" : "\n admob banner bottom show");
+        destroy_banner_view();
+        if (auto layout = BannerLayout::wanted(ad, top)) {
+            if (layout->size == BannerLayout::Size::Small) debug("\n admob banner small size ");
+            else if (layout->size == BannerLayout::Size::Normal) debug("\n admob banner normal size ");
+            create_banner_view(*layout);
+            load_banner_view();
+            debug("\n admob banner AdRequestBuild_BANNER ");
+        }
+    }
+    if (ad.UNITYADSbanner) {
+        debug("\n unityads banner show");
+        auto& sdk = game().secondary_ads();
+        if (auto align = BannerLayout::wanted_align(ad))
+            sdk.BannerSetPosition(BannerLayout{BannerLayout::Size::Normal, *align, top}.secondary_position());
+        report.load(Fmt::Banner, Net::Secondary, ad.unityadsbannerAdUnitId);
+        sdk.BannerLoad(ad.unityadsbannerAdUnitId);
+        sdk.BannerShow(ad.unityadsbannerAdUnitId);
+        report.show(Fmt::Banner, Net::Secondary);
+    }
+}
+
+void ADMOBFULLSETTING::BANNER_HIDE_xx() {
+    auto& ad = ad_record();
+    if (ad.ADMOBbanner) {
+        debug("\n admob banner hide");
+        destroy_banner_view();
+    }
+    if (ad.UNITYADSbanner) {
+        debug("\n unityads banner hide");
+        game().secondary_ads().BannerHide();
+    }
+}
+
+void ADMOBFULLSETTING::destroy_banner_view() {
+    if (!bannerView) return;
+    bannerView->Destroy();
+    bannerView.reset();
+}
+
+void ADMOBFULLSETTING::create_banner_view(const BannerLayout& layout) {
+    const auto& ad = ad_record();
+    bannerView = game().primary_ads().CreateBannerView(ad.BannerAdUnitID, layout.ad_size(), layout.ad_position());
+    banner_unit = ad.BannerAdUnitID;
+}
+
+void ADMOBFULLSETTING::load_banner_view() {
+    if (!bannerView) return;
+    AdRequest request = AdRequestBuild_BANNER();
+    report.load(Fmt::Banner, Net::Primary, banner_unit);
+    bannerView->LoadAd(request);
+}
+
+AdRequest ADMOBFULLSETTING::AdRequestBuild_BANNER() {
+    auto& ad = ad_record();
+    ListenToAdEvents();
+    debug(adchain::banner_request_keyword(ad));
+    return AdRequestBuilder().AddKeyword(ad.FULL_HPK_banner).AddExtra("npa", std::to_string(ad.npaValue)).Build();
+}
+
+void ADMOBFULLSETTING::ListenToAdEvents() {
+    if (!bannerView) return;
+    const Ref<ADMOBFULLSETTING> self(this);
+    const std::string unit = banner_unit;
+    BannerView& view = *bannerView;
+    view.OnBannerAdLoaded = [self, unit] {
+        if (auto* m = self.get()) {
+            m->report.fill(Fmt::Banner, Net::Primary, unit);
+            m->log_info("Banner view loaded an ad with response : " + (m->bannerView ? m->bannerView->GetResponseInfo() : std::string()));
+        }
+    };
+    view.OnBannerAdLoadFailed = [self, unit](const AdError& e) {
+        if (auto* m = self.get()) m->on_banner_load_failed(unit, e.message);
+    };
+    view.events.OnAdPaid = [self](const AdValue& v) {
+        if (auto* m = self.get()) m->log_info("Banner view paid " + std::to_string(v.value_micros) + " " + v.currency_code + ".");
+    };
+    view.events.OnAdImpressionRecorded = [self] {
+        if (auto* m = self.get()) m->on_banner_impression();
+    };
+    view.events.OnAdClicked = [self] {
+        if (auto* m = self.get()) m->log_info("Banner view was clicked.");
+    };
+    view.events.OnAdFullScreenContentOpened = [self] {
+        if (auto* m = self.get()) m->log_info("Banner view full screen content opened.");
+    };
+    view.events.OnAdFullScreenContentClosed = [self] {
+        if (auto* m = self.get()) m->log_info("Banner view full screen content closed.");
+    };
+}
+
+void ADMOBFULLSETTING::on_banner_impression() {
+    auto& ad = ad_record();
+    report.show(Fmt::Banner, Net::Primary);
+    if (ad.interval_admob_backup_langsungNOL) {
+        ad.BannerAdUnitID = ad.BannerAdUnitID_original;
+        ad.interval_banner_backup = 0;
+        debug("interval_admob_backup_langsungNOL=true banner " + std::to_string(ad.interval_banner_backup));
+    } else if (ad.interval_banner_backup >= 2) {
+        ad.BannerAdUnitID = ad.BannerAdUnitID_original;
+        ad.interval_banner_backup -= 2;
+        debug("\n interval_banner_backup -2 :" + std::to_string(ad.interval_banner_backup));
+    }
+    log_info("Banner view recorded an impression.");
+}
+
+void ADMOBFULLSETTING::on_banner_load_failed(const std::string& unit, const std::string& error) {
+    auto& ad = ad_record();
+    report.failure(Fmt::Banner, Net::Primary, unit);
+    ad.BannerAdUnitID = adchain::banner_id(ad, ad.interval_banner_backup);
+    if (ad.interval_banner_backup <= 8) {
+        destroy_banner_view();
+        debug("\n admob banner normal size ");
+        const auto align = BannerLayout::wanted_align(ad).value_or(BannerLayout::Align::Center);
+        create_banner_view(BannerLayout{BannerLayout::Size::Normal, align, BANNER_TOP_POSITION});
+        load_banner_view();
+        ad.interval_banner_backup++;
+        report.backup_position(Fmt::Banner, ad.interval_banner_backup);
+    }
+    debug("\ninterval backup banner :" + std::to_string(ad.interval_banner_backup) + " banner ganti ke adunit backup admob " +
+          ad.BannerAdUnitID);
+    debug(adchain::change_banner_keyword_after_failure(ad));
+    log_error("Banner view failed to load an ad with error : " + error);
+}
+
+void ADMOBFULLSETTING::set_banner_size(bool small, bool normal, bool big) {
+    auto& ad = ad_record();
+    ad.size_SMALL = small;
+    ad.size_NORMAL = normal;
+    ad.size_BIG = big;
+}
+
+void ADMOBFULLSETTING::set_banner_align(bool left, bool center, bool right) {
+    auto& ad = ad_record();
+    ad.posisi_LEFT = left;
+    ad.posisi_CENTER = center;
+    ad.posisi_RIGHT = right;
+}
+
+void ADMOBFULLSETTING::KLIK_posisi_bannersize_small() {
+    set_banner_size(true, false, false);
+    debug("\nklik size small");
+}
+void ADMOBFULLSETTING::KLIK_posisi_bannersize_normal() {
+    set_banner_size(false, true, false);
+    debug("\nklik size normal");
+}
+void ADMOBFULLSETTING::KLIK_posisi_bannersize_BIG() { set_banner_size(false, false, true); }
+void ADMOBFULLSETTING::KLIK_posisi_bannerLEFT() {
+    set_banner_align(true, false, false);
+    debug("\nklik left true");
+}
+void ADMOBFULLSETTING::KLIK_posisi_bannerCENTER() {
+    set_banner_align(false, true, false);
+    debug("\nklik center true");
+}
+void ADMOBFULLSETTING::KLIK_posisi_bannerRIGHT() {
+    set_banner_align(false, false, true);
+    debug("\nklik right true");
+}
+
+void ADMOBFULLSETTING::NATIVE_REFRESH_xx() {
+    ad_record().NATIVE_REFRESH = true;
+    debug("\n native refresh");
+}
+
+}  // namespace kedai

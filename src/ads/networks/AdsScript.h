@@ -1,0 +1,87 @@
+#pragma once
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "core/AdTypes.h"
+#include "core/PrimaryAdSdk.h"
+
+// What the simulated ad networks do in a run: the `--ads FILE` script (format in the README).
+// Per network and per unit id (primary) or placement (secondary), a sequence of load
+// outcomes and a sequence of show outcomes, each with its delay in game seconds; the n-th
+// load of a unit takes the n-th entry, the last entry repeating; a unit not listed takes
+// the "*" entry. Also the start-up outcomes, the consent controller and the review service.
+
+namespace kedai {
+
+// A start-up, form or flow step: succeeds or not after a delay.
+struct ScriptedStep {
+    bool ok = true;
+    double delay = 0.3;
+    std::string message;  // error text when !ok
+};
+
+struct ScriptedLoad {
+    enum class Outcome { Fill, NoFill, Error };
+    Outcome outcome = Outcome::Fill;
+    double delay = 0.5;
+    std::string message;
+    bool impression = true;       // banners: an impression follows a fill
+    std::optional<AdValue> paid;  // banners: a paid event follows a fill
+};
+
+struct ScriptedShow {
+    // Closed: watched and closed (rewarded: no reward); Completed: rewarded and closed;
+    // Skipped: closed before the end; Failed: could not open.
+    enum class Outcome { Closed, Completed, Skipped, Failed };
+    Outcome outcome = Outcome::Completed;
+    double delay = 1.0;  // from the show to the close
+    std::string message;
+    bool impression = true;
+    bool clicked = false;
+    std::optional<AdValue> paid;
+};
+
+struct UnitScript {
+    std::vector<ScriptedLoad> loads;
+    std::vector<ScriptedShow> shows;
+};
+
+struct NetworkScript {
+    ScriptedStep init;
+    std::vector<AdapterStatus> adapters;  // primary: the adapters' status on success
+    ScriptedStep inspector;               // primary: the ad inspector
+    std::map<std::string, UnitScript> units;  // "*" = every unit not listed
+    // The load / show outcome for the n-th call (0-based) on this unit.
+    ScriptedLoad load(const std::string& unit, int n) const;
+    ScriptedShow show(const std::string& unit, int n) const;
+};
+
+struct ConsentScript {
+    bool can_request_ads = false;  // before any form
+    ScriptedStep gather;
+    bool grants = true;            // CanRequestAds after a successful gather
+    ScriptedStep privacy_form;
+};
+
+struct ReviewScript {
+    ScriptedStep request;
+    ScriptedStep launch;
+};
+
+struct AdsScript {
+    std::optional<double> http_latency;
+    NetworkScript primary;
+    NetworkScript secondary;
+    ConsentScript consent;
+    ReviewScript review;
+
+    // Throws LoadError naming the file and the JSON path of the first fault.
+    static AdsScript parse(const nlohmann::json& j, const std::string& file);
+    static AdsScript from_file(const std::string& file);
+};
+
+}  // namespace kedai

@@ -1,0 +1,141 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "ads/networks/AdsScript.h"
+#include "core/ConsentController.h"
+#include "core/PrimaryAdSdk.h"
+#include "core/ReviewService.h"
+#include "core/SecondaryAdSdk.h"
+#include "engine/Game.h"
+
+// Simulated ad SDKs that behave like the real ones: every call returns at once, its
+// outcome comes from the ads script and is delivered on the frame thread after the
+// scripted delay (Game::deliveries(), so headless runs repeat exactly). Every call and
+// every callback goes to the trace ("ad_call" / "ad_callback") and to journal().
+
+namespace kedai {
+
+// What the four simulations share: the game, the script, the trace and the journal.
+class SimContext {
+public:
+    SimContext(Game& game, AdsScript script) : game(game), script(std::move(script)) {}
+    Game& game;
+    AdsScript script;
+    // "network.Call detail" and "network.Callback detail" lines, in order (tests read them).
+    std::vector<std::string> journal;
+
+    void call(const char* network, const char* name, const std::string& detail, const nlohmann::json& extra);
+    void callback(const char* network, const char* name, const std::string& detail, const nlohmann::json& extra);
+    // Runs fn after `delay` unscaled game seconds, at a frame's hand-over point.
+    void after(double delay, std::function<void()> fn);
+};
+
+class SimPrimaryAds final : public PrimaryAdSdk {
+public:
+    explicit SimPrimaryAds(SimContext& ctx) : ctx_(ctx) {}
+    void Initialize(std::function<void(const InitializationStatus*)> on_done) override;
+    void LoadInterstitial(const std::string& ad_unit_id, const AdRequest& request,
+                          std::function<void(std::shared_ptr<InterstitialAd>, std::optional<AdError>)> on_loaded) override;
+    void LoadRewarded(const std::string& ad_unit_id, const AdRequest& request,
+                      std::function<void(std::shared_ptr<RewardedAd>, std::optional<AdError>)> on_loaded) override;
+    std::shared_ptr<BannerView> CreateBannerView(const std::string& ad_unit_id, AdSize size, AdPosition position) override;
+    void OpenAdInspector(std::function<void(std::optional<AdError>)> on_done) override;
+
+    int next_load(const std::string& unit) { return loads_[unit]++; }
+    int next_show(const std::string& unit) { return shows_[unit]++; }
+    SimContext& ctx() { return ctx_; }
+
+private:
+    SimContext& ctx_;
+    std::map<std::string, int> loads_, shows_;
+};
+
+class SimSecondaryAds final : public SecondaryAdSdk {
+public:
+    explicit SimSecondaryAds(SimContext& ctx) : ctx_(ctx) {}
+    void Initialize(const std::string& game_id, bool test_mode, IUnityAdsInitializationListener* listener) override;
+    bool isInitialized() const override { return initialized_; }
+    void Load(const std::string& placement_id, IUnityAdsLoadListener* listener) override;
+    void Show(const std::string& placement_id, IUnityAdsShowListener* listener) override;
+    void BannerSetPosition(BannerPosition position) override;
+    void BannerLoad(const std::string& placement_id, BannerLoadOptions options) override;
+    void BannerShow(const std::string& placement_id, BannerOptions options) override;
+    void BannerHide(bool destroy) override;
+    void RemoveListener(const void* listener) override;
+
+    bool loaded(const std::string& placement) const;
+    BannerPosition banner_position() const { return banner_position_; }
+    bool banner_visible() const { return banner_visible_; }
+
+private:
+    // Runs fn later unless the listener was removed in between.
+    void to_listener(const void* listener, double delay, std::function<void()> fn);
+    SimContext& ctx_;
+    bool initialized_ = false;
+    bool initializing_ = false;
+    std::map<std::string, int> loads_, shows_;
+    std::map<std::string, bool> loaded_;
+    std::unordered_map<const void*, std::uint64_t> listener_epoch_;
+    BannerPosition banner_position_ = BannerPosition::BOTTOM_CENTER;
+    std::string banner_loaded_;
+    bool banner_visible_ = false;
+};
+
+class SimConsent final : public ConsentController {
+public:
+    explicit SimConsent(SimContext& ctx);
+    bool CanRequestAds() const override { return can_request_ads_; }
+    void GatherConsent(std::function<void(std::optional<std::string>)> on_done) override;
+    void ShowPrivacyOptionsForm(std::function<void(std::optional<std::string>)> on_done) override;
+
+private:
+    SimContext& ctx_;
+    bool can_request_ads_ = false;
+};
+
+class SimReview final : public ReviewService {
+public:
+    explicit SimReview(SimContext& ctx) : ctx_(ctx) {}
+    void RequestReviewFlow(std::function<void(std::shared_ptr<ReviewInfo>, std::optional<std::string>)> on_done) override;
+    void LaunchReviewFlow(std::shared_ptr<ReviewInfo> info, std::function<void(std::optional<std::string>)> on_done) override;
+
+private:
+    SimContext& ctx_;
+    int next_id_ = 1;
+};
+
+// The four simulations of one run, as the Game holds them.
+class SimAdNetworks final : public AdNetworks {
+public:
+    SimAdNetworks(Game& game, AdsScript script);
+    PrimaryAdSdk& primary() override { return primary_; }
+    SecondaryAdSdk& secondary() override { return secondary_; }
+    ConsentController& consent() override { return consent_; }
+    ReviewService& review() override { return review_; }
+    SimContext& context() { return ctx_; }
+    SimPrimaryAds& sim_primary() { return primary_; }
+    SimSecondaryAds& sim_secondary() { return secondary_; }
+
+private:
+    SimContext ctx_;
+    SimPrimaryAds primary_{ctx_};
+    SimSecondaryAds secondary_{ctx_};
+    SimConsent consent_{ctx_};
+    SimReview review_{ctx_};
+};
+
+// Installs simulations driven by `script` (replacing any installed before); the script's
+// HTTP latency, when it gives one, becomes the run's.
+SimAdNetworks& install_simulated_ad_networks(Game& game, AdsScript script);
+// The simulations a Game was given (nullptr when it has others or none).
+SimAdNetworks* simulated_ad_networks(Game& game);
+
+}  // namespace kedai

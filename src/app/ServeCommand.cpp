@@ -1,0 +1,102 @@
+#include "app/ServeCommand.h"
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Game.h"
+
+namespace kedai {
+
+namespace {
+volatile std::sig_atomic_t g_stop = 0;
+void on_signal(int) { g_stop = 1; }
+}  // namespace
+
+int run_serve_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::string dir;
+    int port = 0;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--port" && i + 1 < args.size()) {
+            try {
+                std::size_t used = 0;
+                port = std::stoi(args[++i], &used);
+                if (used != args[i].size() || port < 1 || port > 65535) throw std::invalid_argument("port");
+            } catch (const std::exception&) {
+                err << "kedai serve: --port must be 1-65535, got '" << args[i] << "'\n";
+                return 2;
+            }
+        } else if (dir.empty() && !args[i].starts_with("--")) {
+            dir = args[i];
+        } else {
+            err << "usage: kedai serve DIR [--port N]\n";
+            return 2;
+        }
+    }
+    if (dir.empty()) {
+        err << "usage: kedai serve DIR [--port N]\n";
+        return 2;
+    }
+    std::mutex out_mutex;
+    std::string error;
+    auto server = SiteServer::start(dir, port, &error, [&](const SiteServer::Hit& hit) {
+        std::lock_guard lock(out_mutex);
+        out << hit.status << ' ' << hit.method << ' ' << hit.path << std::endl;
+    });
+    if (!server) {
+        err << "kedai serve: " << error << '\n';
+        return 2;
+    }
+    {
+        std::lock_guard lock(out_mutex);
+        out << "serving " << dir << " at " << server->base_url() << " (Ctrl-C stops)" << std::endl;
+    }
+    std::signal(SIGINT, on_signal);
+    std::signal(SIGTERM, on_signal);
+    while (!g_stop) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return 0;
+}
+
+bool start_site_for_run(const std::string& game_file, const std::string& site_flag, bool offline, GameOptions& options,
+                        std::unique_ptr<SiteServer>& server, std::string* error) {
+    if (offline) {
+        options.site_url = SiteServer::kRunSiteName;  // the same addresses as online; nothing answers
+        return true;
+    }
+    if (!site_flag.empty()) {
+        if (!site_flag.starts_with("http://") && !site_flag.starts_with("https://")) {
+            if (error) *error = "--site must be an http:// or https:// address, got '" + site_flag + "'";
+            return false;
+        }
+        options.site_url = site_flag;
+        return true;
+    }
+    std::ifstream in(game_file);
+    const nlohmann::json root = nlohmann::json::parse(in, nullptr, false);
+    if (!root.is_object() || !root.contains("settings") || !root["settings"].is_object()) return true;
+    const auto& s = root["settings"];
+    if (!s.contains("site")) return true;
+    if (!s["site"].is_string()) {
+        if (error) *error = game_file + ": $.settings.site: expected a folder name";
+        return false;
+    }
+    const std::filesystem::path dir = std::filesystem::path(game_file).parent_path() / s["site"].get<std::string>();
+    std::string why;
+    server = SiteServer::start(dir.string(), 0, &why);
+    if (!server) {
+        if (error) *error = game_file + ": $.settings.site: " + why;
+        return false;
+    }
+    server->set_public_base(SiteServer::kRunSiteName);
+    options.site_url = SiteServer::kRunSiteName;
+    options.site_address = server->base_url();
+    return true;
+}
+
+}  // namespace kedai

@@ -1,0 +1,24 @@
+#pragma once
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/SiteServer.h"
+
+namespace kedai {
+
+struct GameOptions;
+
+// `kedai serve DIR [--port N]`: the settings site alone, until interrupted.
+int run_serve_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// The site a run uses. `--site URL` names another server; `--offline` uses none; otherwise a
+// game whose settings name a "site" folder (relative to the game file) gets an in-process
+// server for it, named SiteServer::kRunSiteName whatever its port (options.site_address is
+// where it really is). Sets options.site_url; returns the server to
+// keep alive for the run (may be null). False with *error set when the folder cannot be served.
+bool start_site_for_run(const std::string& game_file, const std::string& site_flag, bool offline,
+                        GameOptions& options, std::unique_ptr<SiteServer>& server, std::string* error);
+
+}  // namespace kedai
