@@ -149,11 +149,23 @@ std::shared_ptr<const JsonDocument> parse_json_text(std::string text, const std:
 }
 
 std::shared_ptr<const JsonDocument> read_json_document(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in) throw LoadError(file + ": cannot open the file");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return parse_json_text(std::move(ss).str(), file);
+    const std::streamoff size = in.tellg();
+    std::string text;
+    if (size > 0) {
+        text.resize(static_cast<std::size_t>(size));
+        in.seekg(0);
+        in.read(text.data(), size);
+        text.resize(static_cast<std::size_t>(in.gcount()));
+    } else {  // not a regular file: read to the end
+        in.clear();
+        in.seekg(0);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        text = std::move(ss).str();
+    }
+    return parse_json_text(std::move(text), file);
 }
 
 nlohmann::json to_nlohmann(JsonView v) {
