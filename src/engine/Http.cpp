@@ -172,6 +172,8 @@ struct HttpClient::Worker {
         if (t.over_limit || code == CURLE_FILESIZE_EXCEEDED)
             r.error = "body over the limit of " + std::to_string(t.job.settings.max_body_bytes) + " bytes";
         else if (t.header_over_limit) r.error = "response header over the limit of " + std::to_string(kMaxHeaderBytes) + " bytes";
+        // libcurl refuses a single header line over 100 KiB as "out of memory".
+        else if (code == CURLE_OUT_OF_MEMORY && t.body.empty()) r.error = "response header over the limit (a line over 100 KiB)";
         else if (code == CURLE_OPERATION_TIMEDOUT) r.error = "timeout";
         else if (code == CURLE_UNSUPPORTED_PROTOCOL) r.error = "refused: only http and https";
         else if (code != CURLE_OK) r.error = t.errbuf[0] ? t.errbuf : curl_easy_strerror(static_cast<CURLcode>(code));

@@ -83,8 +83,8 @@ std::optional<DecodedImage> decode_image(std::string_view bytes, int max_side, s
     std::int64_t hw = 0, hh = 0;
     if (header_size(bytes, &hw, &hh) && hw > 0 && hh > 0) {
         if (hw > max_side || hh > max_side)
-            return fail("image: " + std::to_string(hw) + "x" + std::to_string(hh) + " is over the " +
-                        std::to_string(max_side) + "x" + std::to_string(max_side) + " limit");
+            return fail("image: " + std::to_string(hw) + "x" + std::to_string(hh) + " is too large (over the " +
+                        std::to_string(max_side) + "x" + std::to_string(max_side) + " limit)");
         if (hw * hh > kMaxImagePixels)
             return fail("image: " + std::to_string(hw) + "x" + std::to_string(hh) + " is too large (over " +
                         std::to_string(kMaxImagePixels) + " pixels)");
