@@ -129,9 +129,10 @@ TEST_F(HttpTest, TransfersEndWithTheRightResult) {
     };
     HttpClient client;
     client.settings().max_body_bytes = 1024;
-    client.settings().total_timeout_ms = 100;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
+        // Short only where the timeout is the point: a loaded machine is slow at the rest.
+        client.settings().total_timeout_ms = std::string(c.path) == "/slow" ? 100 : 2000;
         auto req = client.get(url(c.path));
         EXPECT_FALSE(req->done());
         await(client, *req);
