@@ -1,5 +1,6 @@
 #include "engine/JsonReader.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -78,11 +79,20 @@ struct BoundedHandler {
     void element() {
         if (!levels.empty() && levels.back().array) ++levels.back().count;
     }
+    // Long paths keep their first and last steps: the depth error names where it began.
     std::string path() const {
+        std::vector<std::string> steps;
+        for (std::size_t i = 0; i + 1 < levels.size(); ++i)
+            steps.push_back(levels[i].array ? "[" + std::to_string(levels[i].count - 1) + "]"
+                                            : "." + std::string(levels[i].key));
         std::string p = "$";
-        for (std::size_t i = 0; i + 1 < levels.size(); ++i) {
-            if (levels[i].array) p += "[" + std::to_string(levels[i].count - 1) + "]";
-            else p += "." + std::string(levels[i].key);
+        constexpr std::size_t kKeep = 8;
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            if (steps.size() > 2 * kKeep && i == kKeep) {
+                p += "{" + std::to_string(steps.size() - 2 * kKeep) + " more levels}";
+                i = steps.size() - kKeep;
+            }
+            p += steps[i];
         }
         return p;
     }
@@ -149,6 +159,8 @@ std::shared_ptr<const JsonDocument> parse_json_text(std::string text, const std:
 }
 
 std::shared_ptr<const JsonDocument> read_json_document(const std::string& file) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) throw LoadError(file + ": cannot open the file (it is a folder)");
     std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in) throw LoadError(file + ": cannot open the file");
     const std::streamoff size = in.tellg();

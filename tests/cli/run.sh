@@ -96,6 +96,10 @@ for args in "--dt 100000" "--dt 1e38" "--dt 1e-30" "--dt nan" "--seconds 1e300" 
   [ $rc -eq 2 ] && ok || bad "run $args: exit $rc, want 2"
 done
 
+# A folder where a file belongs is a load error, not an internal failure.
+"$KEDAI" run scenes/menu.json --fresh --frames 2 --quiet --input "$T" >/dev/null 2>&1; rc=$?
+[ $rc -eq 2 ] && ok || bad "a folder as the input script: exit $rc"
+
 # A store that cannot be written is an error naming it; --prefs "" is refused.
 mkdir -p "$T/stores/dir.db" "$T/stores/ro"
 mkfifo "$T/stores/fifo.db"
