@@ -64,6 +64,42 @@ bool header_size(std::string_view bytes, std::int64_t* w, std::int64_t* h) {
     }
     return false;
 }
+// stb_image 2.27 (Debian 12) trusts a Huffman table's symbol count: more than 256 symbols
+// write past its tables. Every DHT segment (between scans too) is checked before stb sees it.
+bool jpeg_tables_fit(std::string_view bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    std::size_t i = 2;
+    while (i + 4 <= n) {
+        if (p[i] != 0xff) return true;  // not a marker where one belongs: stb refuses it itself
+        const unsigned marker = p[i + 1];
+        if (marker == 0xff) {
+            ++i;
+            continue;
+        }
+        if (marker == 0xd8 || marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7)) {
+            i += 2;
+            continue;
+        }
+        if (marker == 0xd9) return true;
+        const std::size_t end = i + 2 + be16(p + i + 2);
+        if (marker == 0xc4) {
+            std::size_t t = i + 4;
+            while (t < end && t + 17 <= n) {  // as stb reads: a table may run past its segment
+                unsigned symbols = 0;
+                for (int k = 1; k <= 16; ++k) symbols += p[t + k];
+                if (symbols > 256) return false;
+                t += 17 + symbols;
+            }
+        }
+        i = end;
+        if (marker == 0xda) {  // entropy-coded data runs to the next marker
+            while (i + 1 < n && !(p[i] == 0xff && p[i + 1] != 0x00 && p[i + 1] != 0xff && (p[i + 1] < 0xd0 || p[i + 1] > 0xd7)))
+                ++i;
+        }
+    }
+    return true;
+}
 }  // namespace
 
 bool looks_like_image(std::string_view bytes) {
@@ -89,6 +125,9 @@ std::optional<DecodedImage> decode_image(std::string_view bytes, int max_side, s
             return fail("image: " + std::to_string(hw) + "x" + std::to_string(hh) + " is too large (over " +
                         std::to_string(kMaxImagePixels) + " pixels)");
     }
+    if (bytes.size() > 2 && static_cast<unsigned char>(bytes[0]) == 0xff && static_cast<unsigned char>(bytes[1]) == 0xd8 &&
+        !jpeg_tables_fit(bytes))
+        return fail("image: corrupt JPEG (a Huffman table of more than 256 symbols)");
     int w = 0, h = 0, channels = 0;
     if (!stbi_info_from_memory(data, len, &w, &h, &channels))
         return fail(std::string("image: not a PNG or JPEG (") + stbi_failure_reason() + ")");

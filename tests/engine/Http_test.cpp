@@ -244,6 +244,14 @@ TEST(DecodeImage, RefusesWhatIsNoPictureOrTooLarge) {
     ASSERT_NE(sof, std::string::npos);
     jpeg_huge[sof + 5] = jpeg_huge[sof + 7] = '\x75';  // 30000 high and wide
     jpeg_huge[sof + 6] = jpeg_huge[sof + 8] = '\x30';
+    std::string jpeg_bad_table = jpeg_2x2();
+    const auto dht = jpeg_bad_table.find("\xff\xc4");
+    ASSERT_NE(dht, std::string::npos);
+    for (int k = 0; k < 16; ++k) jpeg_bad_table[dht + 5 + k] = '\x20';  // 512 symbols
+    error.clear();
+    EXPECT_FALSE(decode_image(jpeg_bad_table, 4096, &error));
+    EXPECT_EQ(error, "image: corrupt JPEG (a Huffman table of more than 256 symbols)");
+
     const Case too_large[] = {
         {"image: 30000x30000 is too large (over the 4096x4096 limit)", png_sized(30000, 30000), 4096},
         {"image: 4096x4096 is too large (over 4194304 pixels)", png_sized(4096, 4096), 4096},
