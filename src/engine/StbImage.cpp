@@ -65,37 +65,25 @@ bool header_size(std::string_view bytes, std::int64_t* w, std::int64_t* h) {
     return false;
 }
 // stb_image 2.27 (Debian 12) trusts a Huffman table's symbol count: more than 256 symbols
-// write past its tables. Every DHT segment (between scans too) is checked before stb sees it.
+// write past its tables. stb finds markers after skipping any bytes, so every FF C4 in the
+// file is read the way stb would read a DHT segment there. (A JPEG whose other segments hold
+// FF C4 followed by such counts is refused too; a real encoder writes none.)
 bool jpeg_tables_fit(std::string_view bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t n = bytes.size();
-    std::size_t i = 2;
-    while (i + 4 <= n) {
-        if (p[i] != 0xff) return true;  // not a marker where one belongs: stb refuses it itself
-        const unsigned marker = p[i + 1];
-        if (marker == 0xff) {
-            ++i;
-            continue;
-        }
-        if (marker == 0xd8 || marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7)) {
-            i += 2;
-            continue;
-        }
-        if (marker == 0xd9) return true;
-        const std::size_t end = i + 2 + be16(p + i + 2);
-        if (marker == 0xc4) {
-            std::size_t t = i + 4;
-            while (t < end && t + 17 <= n) {  // as stb reads: a table may run past its segment
-                unsigned symbols = 0;
-                for (int k = 1; k <= 16; ++k) symbols += p[t + k];
-                if (symbols > 256) return false;
-                t += 17 + symbols;
-            }
-        }
-        i = end;
-        if (marker == 0xda) {  // entropy-coded data runs to the next marker
-            while (i + 1 < n && !(p[i] == 0xff && p[i + 1] != 0x00 && p[i + 1] != 0xff && (p[i + 1] < 0xd0 || p[i + 1] > 0xd7)))
-                ++i;
+    auto at = [&](std::size_t i) -> unsigned { return i < n ? p[i] : 0; };  // stb reads 0 past the end
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        if (p[i] != 0xff || p[i + 1] != 0xc4) continue;
+        long left = static_cast<long>((at(i + 2) << 8) | at(i + 3)) - 2;
+        std::size_t t = i + 4;
+        while (left > 0 && t < n) {
+            const unsigned q = at(t);
+            if ((q >> 4) > 1 || (q & 15) > 3) break;  // stb stops at a bad table header
+            unsigned symbols = 0;
+            for (std::size_t k = 1; k <= 16; ++k) symbols += at(t + k);
+            if (symbols > 256) return false;
+            t += 17 + symbols;
+            left -= 17 + static_cast<long>(symbols);
         }
     }
     return true;
