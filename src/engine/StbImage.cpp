@@ -113,8 +113,8 @@ std::optional<DecodedImage> decode_image(std::string_view bytes, int max_side, s
             return fail("image: " + std::to_string(hw) + "x" + std::to_string(hh) + " is too large (over " +
                         std::to_string(kMaxImagePixels) + " pixels)");
     }
-    if (bytes.size() > 2 && static_cast<unsigned char>(bytes[0]) == 0xff && static_cast<unsigned char>(bytes[1]) == 0xd8 &&
-        !jpeg_tables_fit(bytes))
+    // stb also takes a JPEG whose start marker comes after fill bytes: any non-PNG is checked.
+    if (bytes.substr(0, 8) != "\x89PNG\r\n\x1a\n" && !jpeg_tables_fit(bytes))
         return fail("image: corrupt JPEG (a Huffman table of more than 256 symbols)");
     int w = 0, h = 0, channels = 0;
     if (!stbi_info_from_memory(data, len, &w, &h, &channels))

@@ -251,6 +251,9 @@ TEST(DecodeImage, RefusesWhatIsNoPictureOrTooLarge) {
     error.clear();
     EXPECT_FALSE(decode_image(jpeg_bad_table, 4096, &error));
     EXPECT_EQ(error, "image: corrupt JPEG (a Huffman table of more than 256 symbols)");
+    error.clear();  // stb skips fill bytes before the start marker
+    EXPECT_FALSE(decode_image(std::string(40, '\xff') + jpeg_bad_table.substr(1), 4096, &error));
+    EXPECT_EQ(error, "image: corrupt JPEG (a Huffman table of more than 256 symbols)");
 
     const Case too_large[] = {
         {"image: 30000x30000 is too large (over the 4096x4096 limit)", png_sized(30000, 30000), 4096},
