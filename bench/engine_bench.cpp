@@ -195,7 +195,7 @@ BENCHMARK(BM_LoadScene10k)->Unit(benchmark::kMillisecond);
 // Reading the same file as JSON only: the part of a load the engine does not control.
 void BM_ParseScene10k(benchmark::State& state) {
     const std::string file = write_big_scene(2500, 3);
-    for (auto _ : state) benchmark::DoNotOptimize(read_json_file(file).size());
+    for (auto _ : state) benchmark::DoNotOptimize(read_json_document(file)->root().size());
     std::filesystem::remove(file);
 }
 BENCHMARK(BM_ParseScene10k)->Unit(benchmark::kMillisecond);

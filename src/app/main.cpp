@@ -1,4 +1,7 @@
+#include <cmath>
 #include <cstdio>
+#include <memory>
+#include <sstream>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -28,6 +31,33 @@
 
 namespace {
 
+// Bounds of the numeric options: outside them a run would hang, never end, or convert a
+// value that does not fit (NaN, infinities, 1e300 frames).
+constexpr double kMinDt = 1e-4, kMaxDt = 1.0;
+constexpr double kMaxSeconds = 1e7;          // about 115 days of game time
+constexpr long long kMaxFrames = 1'000'000'000;
+
+CLI::Validator bounded(double lo, double hi, const std::string& what) {
+    return CLI::Validator(
+        [lo, hi, what](std::string& text) -> std::string {
+            double v = 0;
+            try {
+                std::size_t used = 0;
+                v = std::stod(text, &used);
+                if (used != text.size()) return "'" + text + "' is not a number";
+            } catch (const std::exception&) {
+                return "'" + text + "' is not a number";
+            }
+            if (!std::isfinite(v) || v < lo || v > hi) {
+                std::ostringstream ss;
+                ss << what << " must be from " << lo << " to " << hi << ", got " << text;
+                return ss.str();
+            }
+            return {};
+        },
+        "", "bounded");
+}
+
 int run_command(int argc, char** argv) {
     CLI::App app{"kedai run: run a game or scene headless"};
     std::string file, input, prefs, date, dump, trace, ads, site;
@@ -40,7 +70,9 @@ int run_command(int argc, char** argv) {
     auto* s = app.add_option("--seconds", seconds, "seconds of game time to run (default 10)");
     auto* f = app.add_option("--frames", frames, "frames to run");
     s->excludes(f);
-    app.add_option("--dt", dt, "frame delta time in seconds")->check(CLI::PositiveNumber);
+    s->check(bounded(0, kMaxSeconds, "--seconds"));
+    f->check(bounded(0, static_cast<double>(kMaxFrames), "--frames"));
+    app.add_option("--dt", dt, "frame delta time in seconds")->check(bounded(kMinDt, kMaxDt, "--dt"));
     app.add_option("--seed", seed, "random seed");
     app.add_option("--input", input, "input script (JSON)");
     auto* p = app.add_option("--prefs", prefs, "preferences store file");
@@ -59,10 +91,18 @@ int run_command(int argc, char** argv) {
         return app.exit(e) == 0 ? 0 : 2;
     }
 
+    if (p->count() > 0 && prefs.empty()) {
+        std::cerr << "kedai run: --prefs needs a store file (use --fresh for a store that is not saved)\n";
+        return 2;
+    }
     kedai::GameOptions opts;
     opts.seed = seed;
     opts.dt = dt;
     opts.prefs_path = fresh ? ":memory:" : (prefs.empty() ? kedai::default_store_path() : prefs);
+    if (opts.prefs_path.empty()) {
+        std::cerr << "kedai run: no default store: neither XDG_DATA_HOME nor HOME is set (use --prefs FILE or --fresh)\n";
+        return 2;
+    }
     opts.trace_path = trace;
     opts.echo_errors = true;
     opts.offline = offline;
@@ -88,7 +128,14 @@ int run_command(int argc, char** argv) {
         std::cerr << "kedai run: " << why << '\n';
         return 2;
     }
-    kedai::Game game(kedai::game_registry(), opts);
+    std::unique_ptr<kedai::Game> owned;
+    try {
+        owned = std::make_unique<kedai::Game>(kedai::game_registry(), opts);
+    } catch (const kedai::LoadError& e) {
+        std::cerr << "kedai run: " << e.what() << '\n';
+        return 2;
+    }
+    kedai::Game& game = *owned;
     kedai::install_physics(game);
     kedai::install_ui(game);
     try {
@@ -103,14 +150,15 @@ int run_command(int argc, char** argv) {
     for (long long i = 0; i < n && !game.quit_requested(); ++i) game.frame();
     game.prefs().flush();
     if (!dump.empty()) {
-        std::ofstream out(dump);
-        if (!out) {
-            std::cerr << "kedai run: cannot write the dump file " << dump << '\n';
-            return 2;
-        }
         nlohmann::json d = kedai::dump_game(game);
         d["ads"] = kedai::ads_report_json(game);
-        out << d.dump(2) << '\n';
+        for (const auto& at : kedai::invalid_utf8_paths(d))
+            std::cerr << "kedai run: the dump's " << at << " is not valid UTF-8; its bad bytes read as U+FFFD\n";
+        std::string error;
+        if (!kedai::write_file_atomically(dump, kedai::json_text(d, 2) + "\n", &error)) {
+            std::cerr << "kedai run: cannot write the dump file " << dump << ": " << error << '\n';
+            return 2;
+        }
     }
     if (!quiet) kedai::print_run_summary(game, std::cout);
     return game.exit_code();

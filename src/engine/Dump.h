@@ -1,4 +1,7 @@
 #pragma once
+#include <string>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 namespace kedai {
@@ -12,5 +15,15 @@ nlohmann::json dump_records(Game& game);
 // or the value does not fit.
 bool set_record_field(Game& game, const std::string& record, const std::string& field, const nlohmann::json& value,
                       std::string* error);
+
+// Whether a text is valid UTF-8 (JSON text must be).
+bool is_valid_utf8(std::string_view s);
+// The JSON paths of strings (keys included) that are not valid UTF-8.
+std::vector<std::string> invalid_utf8_paths(const nlohmann::json& j);
+// JSON text in which every byte that is not valid UTF-8 reads as U+FFFD: always valid JSON.
+std::string json_text(const nlohmann::json& j, int indent = -1);
+// Writes the text to a temporary file beside `path`, then renames it into place: a failed
+// write leaves no partial file (and the old one, if any). false with *error.
+bool write_file_atomically(const std::string& path, const std::string& text, std::string* error);
 
 }  // namespace kedai

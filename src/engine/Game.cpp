@@ -1,6 +1,7 @@
 #include "engine/Game.h"
 
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
@@ -24,7 +25,7 @@ void Trace::write(const nlohmann::json& event, std::uint64_t frame, double time)
     if (!out_.is_open()) return;
     nlohmann::json line = {{"frame", frame}, {"time", time}};
     for (auto it = event.begin(); it != event.end(); ++it) line[it.key()] = it.value();
-    out_ << line.dump() << '\n';
+    out_ << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
 }
 
 void GameLog::info(std::string_view text) {
@@ -80,13 +81,12 @@ Game::Game(const Registry& registry, GameOptions options)
       world_(*this, registry, routines_) {
     if (!options_.trace_path.empty() && !trace_.open(options_.trace_path))
         std::cerr << "error: cannot write the trace file " << options_.trace_path << '\n';
+    // A store that cannot be used would drop every save of the run: that is the caller's
+    // error to report, not something to paper over with a store in memory.
     std::string err;
     auto store = SqlitePreferences::open(options_.prefs_path, &err);
+    if (!store) throw LoadError(err);
     if (!err.empty()) log_.error(err);
-    if (!store) {
-        log_.error("preferences: falling back to a store in memory; nothing will be saved");
-        store = SqlitePreferences::open(":memory:", &err);
-    }
     sql_prefs_ = store.get();
     prefs_ = std::move(store);
     calendar_.override_date = options_.date;
@@ -123,30 +123,34 @@ struct GameFile {
     std::map<std::string, std::string> files;
 };
 
-bool is_game_file(const nlohmann::json& j) { return j.is_object() && j.contains("scenes"); }
+bool is_game_file(JsonView j) { return j.is_object() && j.contains("scenes"); }
 
-GameFile parse_game_file(const nlohmann::json& j, const std::string& file) {
+std::string scene_name_at(JsonView j, const std::string& file, const std::string& at) {
+    if (has_control_char(j.str())) throw LoadError(file + ": " + at + ": a scene name has no control characters");
+    return j.get<std::string>();
+}
+
+GameFile parse_game_file(JsonView j, const std::string& file) {
     GameFile g;
-    for (auto it = j.begin(); it != j.end(); ++it)
-        if (it.key() != "scenes" && it.key() != "settings" && it.key() != "name")
-            throw LoadError(file + ": $: unknown key '" + it.key() + "'");
+    for (auto [key, value] : j.members())
+        if (key != "scenes" && key != "settings" && key != "name")
+            throw LoadError(file + ": $: unknown key '" + std::string(key) + "'");
     if (j.contains("settings")) {
         if (!j["settings"].is_object()) throw LoadError(file + ": $.settings: expected an object");
-        g.settings = j["settings"];
+        g.settings = to_nlohmann(j["settings"]);
     }
-    const auto& sc = j["scenes"];
-    if (!sc.is_array() || sc.empty()) throw LoadError(file + ": $.scenes: expected a non-empty array of scene names");
+    const JsonView sc = j["scenes"];
+    if (!sc.is_array() || sc.size() == 0) throw LoadError(file + ": $.scenes: expected a non-empty array of scene names");
     const std::filesystem::path dir = std::filesystem::path(file).parent_path();
     for (std::size_t i = 0; i < sc.size(); ++i) {
         const std::string at = "$.scenes[" + std::to_string(i) + "]";
         std::string name, f;
         if (sc[i].is_string()) {
-            name = sc[i].get<std::string>();
+            name = scene_name_at(sc[i], file, at);
             f = (dir / (name + ".json")).string();
-        } else if (sc[i].is_object() && sc[i].contains("name") && sc[i]["name"].is_string() && sc[i].contains("file") &&
-                   sc[i]["file"].is_string()) {
-            name = sc[i]["name"].get<std::string>();
-            f = (dir / sc[i]["file"].get<std::string>()).string();
+        } else if (sc[i].is_object() && sc[i]["name"].is_string() && sc[i]["file"].is_string()) {
+            name = scene_name_at(sc[i]["name"], file, at + ".name");
+            f = (dir / scene_name_at(sc[i]["file"], file, at + ".file")).string();
         } else {
             throw LoadError(file + ": " + at + ": expected a scene name or {\"name\", \"file\"}");
         }
@@ -159,7 +163,8 @@ GameFile parse_game_file(const nlohmann::json& j, const std::string& file) {
 }  // namespace
 
 void Game::load(const std::string& file) {
-    nlohmann::json root = read_json_file(file);
+    std::shared_ptr<const JsonDocument> doc = read_json_document(file);
+    const JsonView root = doc->root();
     SceneData first;  // read once: checked, then loaded
     if (is_game_file(root)) {
         GameFile g = parse_game_file(root, file);
@@ -177,8 +182,8 @@ void Game::load(const std::string& file) {
             return it == files.end() ? n + ".json" : it->second;
         });
     } else {
-        if (root.contains("settings") && root["settings"].is_object()) *settings_ = root["settings"];
-        SceneData d = SceneBuilder::parse_scene(std::move(root), file, world_.registry());
+        if (root["settings"].is_object()) *settings_ = to_nlohmann(root["settings"]);
+        SceneData d = SceneBuilder::parse_scene(std::move(doc), file, world_.registry());
         const std::string name = d.name.empty() ? std::filesystem::path(file).stem().string() : d.name;
         world_.set_scene_list({name}, [file](const std::string&) { return file; });
         first = std::move(d);
@@ -190,15 +195,15 @@ void Game::load(const std::string& file) {
 
 void Game::check_file(const Registry& registry, const std::string& file) {
     Game scratch(registry, GameOptions{});
-    const nlohmann::json root = read_json_file(file);
-    if (is_game_file(root)) {
-        GameFile g = parse_game_file(root, file);
+    std::shared_ptr<const JsonDocument> doc = read_json_document(file);
+    if (is_game_file(doc->root())) {
+        GameFile g = parse_game_file(doc->root(), file);
         for (const auto& name : g.scenes) {
             SceneData d = SceneBuilder::parse_scene_file(g.files[name], registry);
             SceneBuilder::validate(scratch.world_, d);
         }
     } else {
-        SceneData d = SceneBuilder::parse_scene(root, file, registry);
+        SceneData d = SceneBuilder::parse_scene(std::move(doc), file, registry);
         SceneBuilder::validate(scratch.world_, d);
     }
 }
@@ -227,9 +232,16 @@ void Game::frame(float dt) {
 
     world_.run_starts();
 
-    // Whole fixed steps of scaled time; none while the time scale is 0.
+    // Whole fixed steps of scaled time; none while the time scale is 0. At most
+    // kMaxPhysicsStepsPerFrame: the time a long frame owes beyond that is dropped, so one
+    // slow frame cannot make the next ones slower still.
     time_.fixed_accumulator_ += time_.delta_;
+    int steps = 0;
     while (time_.fixed_accumulator_ + 1e-7 >= time_.fixed_delta_ && time_.fixed_delta_ > 0) {
+        if (++steps > kMaxPhysicsStepsPerFrame) {
+            time_.fixed_accumulator_ = std::fmod(time_.fixed_accumulator_, time_.fixed_delta_);
+            break;
+        }
         time_.fixed_accumulator_ -= time_.fixed_delta_;
         time_.in_fixed_step_ = true;
         world_.run_physics_steps();

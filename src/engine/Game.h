@@ -37,6 +37,9 @@ public:
 };
 
 // Everything a run is set up with; the `kedai run` flags map onto it.
+// Physics steps one frame may take (50 covers a one-second frame at the default step).
+inline constexpr int kMaxPhysicsStepsPerFrame = 50;
+
 struct GameOptions {
     std::uint64_t seed = 1;
     float dt = 1.0f / 60.0f;
@@ -129,6 +132,8 @@ public:
 // random numbers, input, the scene graph and the services. No state is shared between Games.
 class Game {
 public:
+    // Throws LoadError naming the path and the reason when the store at prefs_path cannot be
+    // opened for writing (a corrupt one is moved aside and the run starts from defaults).
     explicit Game(const Registry& registry, GameOptions options = {});
     ~Game();
     Game(const Game&) = delete;

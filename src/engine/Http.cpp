@@ -4,15 +4,20 @@
 
 #include <algorithm>
 #include <cctype>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
 namespace kedai {
 
+// Bodies that start like a picture were decoded on the worker; anything else is no picture.
 const DecodedImage* HttpRequest::image() {
     if (!image_tried_ && done_) {
         image_tried_ = true;
         if (!error_.empty()) image_error_ = "image: request failed (" + error_ + ")";
+        else if (!looks_like_image(body_)) image_error_ = "image: not a PNG or JPEG";
         else image_ = decode_image(body_, max_image_side_, &image_error_);
     }
     if (!done_ && image_error_.empty()) image_error_ = "image: request not done";
@@ -27,28 +32,16 @@ void HttpRequest::finish(long status, std::string body, std::string error) {
     image_error_.clear();
 }
 
-struct HttpClient::Transfer {
-    CURL* easy = nullptr;
-    std::weak_ptr<HttpRequest> request;
-    std::string url;
-    std::string body;
-    std::size_t limit = 0;
-    bool over_limit = false;
-    char errbuf[CURL_ERROR_SIZE] = {};
-
-    static std::size_t write(char* data, std::size_t size, std::size_t n, void* self) {
-        auto& t = *static_cast<Transfer*>(self);
-        const std::size_t bytes = size * n;
-        if (bytes > t.limit - t.body.size()) {
-            t.over_limit = true;
-            return 0;  // aborts the transfer with CURLE_WRITE_ERROR
-        }
-        t.body.append(data, bytes);
-        return bytes;
-    }
-};
+void HttpRequest::set_image(std::optional<DecodedImage> image, std::string error) {
+    image_tried_ = true;
+    image_ = std::move(image);
+    image_error_ = std::move(error);
+}
 
 namespace {
+
+constexpr std::size_t kMaxHeaderBytes = 64u << 10;  // all response header lines together
+
 bool scheme_allowed(std::string_view url) {
     const auto sep = url.find("://");
     if (sep == std::string_view::npos) return false;
@@ -56,21 +49,206 @@ bool scheme_allowed(std::string_view url) {
     std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
     return scheme == "http" || scheme == "https";
 }
+
+struct Job {
+    std::uint64_t id;
+    std::string url;
+    HttpSettings settings;
+};
+
+struct Result {
+    std::uint64_t id;
+    long status = 0;
+    std::string body;
+    std::string error;
+    bool image_tried = false;
+    std::optional<DecodedImage> image;
+    std::string image_error;
+
+    static Result failure(std::uint64_t id, std::string error) {
+        Result r;
+        r.id = id;
+        r.error = std::move(error);
+        return r;
+    }
+};
+
+// One transfer, owned by the worker thread.
+struct Transfer {
+    CURL* easy = nullptr;
+    Job job;
+    std::string body;
+    std::size_t header_bytes = 0;
+    bool over_limit = false;
+    bool header_over_limit = false;
+    char errbuf[CURL_ERROR_SIZE] = {};
+
+    static std::size_t write(char* data, std::size_t size, std::size_t n, void* self) {
+        auto& t = *static_cast<Transfer*>(self);
+        const std::size_t bytes = size * n;
+        if (bytes > t.job.settings.max_body_bytes - t.body.size()) {
+            t.over_limit = true;
+            return 0;  // aborts the transfer with CURLE_WRITE_ERROR
+        }
+        t.body.append(data, bytes);
+        return bytes;
+    }
+    static std::size_t header(char*, std::size_t size, std::size_t n, void* self) {
+        auto& t = *static_cast<Transfer*>(self);
+        t.header_bytes += size * n;
+        if (t.header_bytes > kMaxHeaderBytes) {
+            t.header_over_limit = true;
+            return 0;
+        }
+        return size * n;
+    }
+};
+
 }  // namespace
 
+struct HttpClient::Worker {
+    CURLM* multi = nullptr;
+    std::mutex m;
+    std::condition_variable wake;
+    std::vector<Job> jobs;                 // frame thread -> worker
+    std::vector<std::uint64_t> cancels;    // frame thread -> worker
+    std::vector<Result> done;              // worker -> frame thread
+    bool stop = false;
+    std::thread thread;
+
+    Worker() : multi(curl_multi_init()) { thread = std::thread([this] { run(); }); }
+    ~Worker() {
+        {
+            std::lock_guard<std::mutex> lock(m);
+            stop = true;
+        }
+        nudge();
+        thread.join();
+        if (multi) curl_multi_cleanup(multi);
+    }
+    void nudge() {
+        wake.notify_one();
+        if (multi) curl_multi_wakeup(multi);
+    }
+
+    void start(std::map<std::uint64_t, std::unique_ptr<Transfer>>& live, Job job) {
+        auto t = std::make_unique<Transfer>();
+        t->job = std::move(job);
+        CURL* easy = curl_easy_init();
+        if (!easy) {
+            finished(Result::failure(t->job.id, "http: cannot start a transfer"));
+            return;
+        }
+        t->easy = easy;
+        const HttpSettings& s = t->job.settings;
+        curl_easy_setopt(easy, CURLOPT_URL, t->job.url.c_str());
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, s.max_redirects);
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, s.connect_timeout_ms);
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, s.total_timeout_ms);
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(s.max_body_bytes));
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::write);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
+        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::header);
+        curl_easy_setopt(easy, CURLOPT_HEADERDATA, t.get());
+        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->errbuf);
+        curl_easy_setopt(easy, CURLOPT_USERAGENT, "kedai");
+        if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
+            curl_easy_cleanup(easy);
+            finished(Result::failure(t->job.id, "http: cannot start a transfer"));
+            return;
+        }
+        live[t->job.id] = std::move(t);
+    }
+
+    void end(Transfer& t, int code) {
+        Result r;
+        r.id = t.job.id;
+        curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.status);
+        if (t.over_limit || code == CURLE_FILESIZE_EXCEEDED)
+            r.error = "body over the limit of " + std::to_string(t.job.settings.max_body_bytes) + " bytes";
+        else if (t.header_over_limit) r.error = "response header over the limit of " + std::to_string(kMaxHeaderBytes) + " bytes";
+        // libcurl refuses a single header line over 100 KiB as "out of memory".
+        else if (code == CURLE_OUT_OF_MEMORY && t.body.empty()) r.error = "response header over the limit (a line over 100 KiB)";
+        else if (code == CURLE_OPERATION_TIMEDOUT) r.error = "timeout";
+        else if (code == CURLE_UNSUPPORTED_PROTOCOL) r.error = "refused: only http and https";
+        else if (code != CURLE_OK) r.error = t.errbuf[0] ? t.errbuf : curl_easy_strerror(static_cast<CURLcode>(code));
+        else if (r.status < 200 || r.status > 299) r.error = "HTTP " + std::to_string(r.status);
+        if (code == CURLE_OK) r.body = std::move(t.body);
+        if (r.error.empty() && looks_like_image(r.body)) {
+            r.image_tried = true;
+            r.image = decode_image(r.body, t.job.settings.max_image_side, &r.image_error);
+        }
+        finished(std::move(r));
+    }
+
+    void finished(Result r) {
+        std::lock_guard<std::mutex> lock(m);
+        done.push_back(std::move(r));
+    }
+
+    void run() {
+        std::map<std::uint64_t, std::unique_ptr<Transfer>> live;
+        auto drop = [&](std::uint64_t id) {
+            auto it = live.find(id);
+            if (it == live.end()) return;
+            curl_multi_remove_handle(multi, it->second->easy);
+            curl_easy_cleanup(it->second->easy);
+            live.erase(it);
+        };
+        for (;;) {
+            std::vector<Job> new_jobs;
+            std::vector<std::uint64_t> gone;
+            {
+                std::unique_lock<std::mutex> lock(m);
+                if (live.empty()) wake.wait(lock, [&] { return stop || !jobs.empty() || !cancels.empty(); });
+                if (stop) break;
+                new_jobs.swap(jobs);
+                gone.swap(cancels);
+            }
+            for (std::uint64_t id : gone) drop(id);
+            for (Job& j : new_jobs) {
+                if (!multi) finished(Result::failure(j.id, "http: cannot start a transfer"));
+                else start(live, std::move(j));
+            }
+            if (live.empty()) continue;
+            int running = 0;
+            curl_multi_perform(multi, &running);
+            int left = 0;
+            while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+                if (msg->msg != CURLMSG_DONE) continue;
+                CURL* easy = msg->easy_handle;
+                const int code = msg->data.result;  // read before the handle goes
+                for (auto& [id, t] : live)
+                    if (t->easy == easy) {
+                        end(*t, code);
+                        drop(id);
+                        break;
+                    }
+            }
+            if (!live.empty()) curl_multi_poll(multi, nullptr, 0, 100, nullptr);
+        }
+        for (auto& [id, t] : live) {
+            curl_multi_remove_handle(multi, t->easy);
+            curl_easy_cleanup(t->easy);
+        }
+    }
+};
+
 HttpClient::HttpClient(HttpSettings settings, TraceFn trace) : settings_(settings), trace_(std::move(trace)) {
+    // Once per process in practice (curl counts), and before the first frame.
     curl_global_init(CURL_GLOBAL_DEFAULT);
-    multi_ = curl_multi_init();
 }
 
 HttpClient::~HttpClient() {
-    for (auto& t : transfers_) {
-        curl_multi_remove_handle(static_cast<CURLM*>(multi_), t->easy);
-        curl_easy_cleanup(t->easy);
-        if (auto req = t->request.lock()) req->finish(0, {}, "cancelled");
-    }
-    transfers_.clear();
-    if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
+    worker_.reset();  // stops and joins the worker, which aborts its transfers
+    for (auto& [id, weak] : pending_)
+        if (auto req = weak.lock()) req->finish(0, {}, "cancelled");
+    pending_.clear();
     curl_global_cleanup();
 }
 
@@ -90,80 +268,46 @@ std::shared_ptr<HttpRequest> HttpClient::get(std::string url) {
         fail_at_once(*req, "refused: only http and https");
         return req;
     }
-    CURL* easy = multi_ ? curl_easy_init() : nullptr;
-    if (!easy) {
-        fail_at_once(*req, "http: cannot start a transfer");
-        return req;
+    if (!worker_) worker_ = std::make_unique<Worker>();
+    const std::uint64_t id = next_id_++;
+    pending_[id] = req;
+    {
+        std::lock_guard<std::mutex> lock(worker_->m);
+        worker_->jobs.push_back({id, req->url(), settings_});
     }
-    auto t = std::make_unique<Transfer>();
-    t->easy = easy;
-    t->request = req;
-    t->url = req->url();
-    t->limit = settings_.max_body_bytes;
-    curl_easy_setopt(easy, CURLOPT_URL, t->url.c_str());
-    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, settings_.max_redirects);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, settings_.connect_timeout_ms);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, settings_.total_timeout_ms);
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(settings_.max_body_bytes));
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::write);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->errbuf);
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, "kedai");
-    if (curl_multi_add_handle(static_cast<CURLM*>(multi_), easy) != CURLM_OK) {
-        curl_easy_cleanup(easy);
-        fail_at_once(*req, "http: cannot start a transfer");
-        return req;
-    }
-    transfers_.push_back(std::move(t));
+    worker_->nudge();
     return req;
 }
 
-void HttpClient::remove(std::size_t i) {
-    curl_multi_remove_handle(static_cast<CURLM*>(multi_), transfers_[i]->easy);
-    curl_easy_cleanup(transfers_[i]->easy);
-    transfers_.erase(transfers_.begin() + static_cast<std::ptrdiff_t>(i));
-}
-
-void HttpClient::finish(Transfer& t, int code) {
-    long status = 0;
-    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
-    std::string error;
-    if (t.over_limit || code == CURLE_FILESIZE_EXCEEDED)
-        error = "body over the limit of " + std::to_string(settings_.max_body_bytes) + " bytes";
-    else if (code == CURLE_OPERATION_TIMEDOUT) error = "timeout";
-    else if (code == CURLE_UNSUPPORTED_PROTOCOL) error = "refused: only http and https";
-    else if (code != CURLE_OK) error = t.errbuf[0] ? t.errbuf : curl_easy_strerror(static_cast<CURLcode>(code));
-    else if (status < 200 || status > 299) error = "HTTP " + std::to_string(status);
-    std::string body = code == CURLE_OK ? std::move(t.body) : std::string();
-    if (trace_)
-        trace_({{"event", "http_result"}, {"url", t.url}, {"ok", error.empty()}, {"status", status}, {"error", error},
-                {"bytes", body.size()}});
-    if (auto req = t.request.lock()) req->finish(status, std::move(body), std::move(error));
-}
-
 void HttpClient::poll() {
-    if (!multi_) return;
+    if (!worker_) return;
+    std::vector<Result> results;
+    std::vector<std::uint64_t> released;
     // Requests nobody holds any more are dropped before they cost more network.
-    for (std::size_t i = transfers_.size(); i-- > 0;)
-        if (transfers_[i]->request.expired()) remove(i);
-    if (transfers_.empty()) return;
-    int running = 0;
-    curl_multi_perform(static_cast<CURLM*>(multi_), &running);
-    int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(static_cast<CURLM*>(multi_), &left)) {
-        if (msg->msg != CURLMSG_DONE) continue;
-        for (std::size_t i = 0; i < transfers_.size(); ++i) {
-            if (transfers_[i]->easy != msg->easy_handle) continue;
-            const int code = msg->data.result;  // read before the handle goes
-            finish(*transfers_[i], code);
-            remove(i);
-            break;
+    for (auto it = pending_.begin(); it != pending_.end();)
+        if (it->second.expired()) {
+            released.push_back(it->first);
+            it = pending_.erase(it);
+        } else {
+            ++it;
         }
+    {
+        std::lock_guard<std::mutex> lock(worker_->m);
+        results.swap(worker_->done);
+        worker_->cancels.insert(worker_->cancels.end(), released.begin(), released.end());
+    }
+    if (!released.empty()) worker_->nudge();
+    for (Result& r : results) {
+        auto it = pending_.find(r.id);
+        if (it == pending_.end()) continue;  // released meanwhile
+        std::shared_ptr<HttpRequest> req = it->second.lock();
+        pending_.erase(it);
+        if (trace_)
+            trace_({{"event", "http_result"}, {"url", req ? req->url() : std::string()}, {"ok", r.error.empty()},
+                    {"status", r.status}, {"error", r.error}, {"bytes", r.body.size()}});
+        if (!req) continue;
+        req->finish(r.status, std::move(r.body), std::move(r.error));
+        if (r.image_tried) req->set_image(std::move(r.image), std::move(r.image_error));
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,9 +19,15 @@
 
 namespace kedai {
 
-// Decodes PNG or JPEG bytes; nullopt with *error set when the bytes are no such picture or
-// either side is over max_side (checked before any pixel is decoded).
+// Pictures over this many pixels are refused ("too large") whatever their sides.
+inline constexpr std::int64_t kMaxImagePixels = 2048 * 2048;
+
+// Decodes PNG or JPEG bytes; nullopt with *error set when the bytes are no such picture,
+// either side is over max_side or the pixel count over kMaxImagePixels (both checked from
+// the header, before any pixel is decoded).
 std::optional<DecodedImage> decode_image(std::string_view bytes, int max_side, std::string* error);
+// Whether the bytes start like a PNG or a JPEG.
+bool looks_like_image(std::string_view bytes);
 
 struct HttpSettings {
     std::size_t max_body_bytes = 4u << 20;
@@ -50,6 +58,7 @@ public:
 private:
     friend class HttpClient;
     void finish(long status, std::string body, std::string error);
+    void set_image(std::optional<DecodedImage> image, std::string error);
 
     std::string url_;
     int max_image_side_;
@@ -62,8 +71,12 @@ private:
     std::string image_error_;
 };
 
-// Non-blocking GETs over one libcurl multi handle, advanced by poll() once per frame.
-// Only http and https (redirects too), bounded body, connect and total timeouts, no signals.
+// Non-blocking GETs. The transfers run on one worker thread over a libcurl multi handle:
+// name lookups, TLS start-up and image decoding (a body that starts like a PNG or JPEG is
+// decoded there once it arrived) never run on the frame thread. poll(), once per frame,
+// only hands over what has finished, so no HTTP step blocks a frame.
+// Only http and https (redirects too), bounded body and response header, connect and
+// total timeouts, no signals.
 class HttpClient {
 public:
     using TraceFn = std::function<void(const nlohmann::json&)>;
@@ -74,23 +87,22 @@ public:
 
     // Starts a GET; a refused scheme or offline mode gives a request that is done at once.
     std::shared_ptr<HttpRequest> get(std::string url);
-    // Advances transfers without blocking; finishes completed ones; drops released ones.
+    // Finishes the requests whose transfers have ended; drops released ones. Never waits.
     void poll();
-    std::size_t in_flight() const { return transfers_.size(); }
+    std::size_t in_flight() const { return pending_.size(); }
 
     HttpSettings& settings() { return settings_; }
     const HttpSettings& settings() const { return settings_; }
 
 private:
-    struct Transfer;
+    struct Worker;
     void fail_at_once(HttpRequest& req, const std::string& error);
-    void finish(Transfer& t, int curl_code);
-    void remove(std::size_t i);
 
     HttpSettings settings_;
     TraceFn trace_;
-    void* multi_ = nullptr;  // CURLM*
-    std::vector<std::unique_ptr<Transfer>> transfers_;
+    std::unique_ptr<Worker> worker_;  // started by the first transfer
+    std::map<std::uint64_t, std::weak_ptr<HttpRequest>> pending_;
+    std::uint64_t next_id_ = 1;
 };
 
 }  // namespace kedai

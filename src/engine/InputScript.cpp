@@ -1,6 +1,8 @@
 #include "engine/InputScript.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "engine/Binding.h"
 #include "engine/Game.h"
@@ -13,6 +15,19 @@ namespace kedai {
 std::unique_ptr<InputScript> InputScript::from_file(const std::string& file) {
     return from_json(read_json_file(file), file);
 }
+
+namespace {
+bool is_float(const nlohmann::json& j) {
+    return j.is_number() && std::fabs(j.get<double>()) <= static_cast<double>(std::numeric_limits<float>::max());
+}
+bool is_float_pair(const nlohmann::json& j) { return j.is_array() && j.size() == 2 && is_float(j[0]) && is_float(j[1]); }
+bool is_int(const nlohmann::json& j) {
+    if (j.is_number_unsigned()) return j.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max());
+    if (!j.is_number_integer()) return false;
+    const auto v = j.get<std::int64_t>();
+    return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
+}
+}  // namespace
 
 std::unique_ptr<InputScript> InputScript::from_json(const nlohmann::json& events, const std::string& file) {
     auto fail = [&](const std::string& path, const std::string& what) { throw LoadError(file + ": " + path + ": " + what); };
@@ -30,7 +45,10 @@ std::unique_ptr<InputScript> InputScript::from_json(const nlohmann::json& events
             if (!e["at"].is_number() || e["at"].get<double>() < 0) fail(path + ".at", "expected seconds >= 0");
             ev.at = e["at"].get<double>();
         } else if (e.contains("frame")) {
-            if (!e["frame"].is_number_integer() || e["frame"].get<std::int64_t>() < 0) fail(path + ".frame", "expected a frame number >= 0");
+            const auto& fr = e["frame"];
+            if (!fr.is_number_integer() || (fr.is_number_unsigned() && fr.get<std::uint64_t>() > (1ull << 62)) ||
+                fr.get<std::int64_t>() < 0)
+                fail(path + ".frame", "expected a frame number >= 0");
             ev.frame = std::max<std::int64_t>(1, e["frame"].get<std::int64_t>());
         } else {
             fail(path, "an event needs \"at\" or \"frame\"");
@@ -42,20 +60,30 @@ std::unique_ptr<InputScript> InputScript::from_json(const nlohmann::json& events
             if (!e["key"].is_string() || !key_from_name(e["key"].get<std::string>())) fail(path + ".key", "unknown key name");
             if (!e.contains("down") || !e["down"].is_boolean()) fail(path + ".down", "expected a bool");
         }
-        if (e.contains("joystick") && (!e.contains("value") || !e["value"].is_array() || e["value"].size() != 2))
-            fail(path + ".value", "expected [horizontal, vertical]");
+        if (e.contains("joystick")) {
+            if (!e["joystick"].is_string()) fail(path + ".joystick", "expected an object path");
+            if (!e.contains("value") || !is_float_pair(e["value"])) fail(path + ".value", "expected [horizontal, vertical]");
+        }
         if (e.contains("pointer")) {
             const auto& p = e["pointer"];
             if (!p.is_string() || (p != "down" && p != "move" && p != "up")) fail(path + ".pointer", "expected \"down\", \"move\" or \"up\"");
-            if (!e.contains("pos") || !e["pos"].is_array() || e["pos"].size() != 2) fail(path + ".pos", "expected [x, y]");
+            if (!e.contains("pos") || !is_float_pair(e["pos"])) fail(path + ".pos", "expected [x, y]");
+            if (e.contains("id") && !is_int(e["id"])) fail(path + ".id", "expected a pointer id (an integer)");
         }
-        if (e.contains("axis") && (!e["axis"].is_string() || !e.contains("value") || !e["value"].is_number()))
+        if (e.contains("axis") && (!e["axis"].is_string() || !e.contains("value") || !is_float(e["value"])))
             fail(path, "an axis event has a name and a numeric value");
+        if (e.contains("click") && !e["click"].is_string()) fail(path + ".click", "expected an object path");
         if (e.contains("call")) {
             const auto& c = e["call"];
             if (!c.is_object() || !c.contains("object") || !c.contains("component") || !c.contains("op"))
                 fail(path + ".call", "expected {object, component, op[, arg]}");
+            for (const char* k : {"object", "component", "op"})
+                if (!c[k].is_string()) fail(path + ".call." + k, "expected a string");
+            if (c.contains("arg") && !c["arg"].is_primitive()) fail(path + ".call.arg", "expected a bool, a number or a string");
+            if (c.contains("arg") && c["arg"].is_number_float() && !is_float(c["arg"]))
+                fail(path + ".call.arg", "number " + c["arg"].dump() + " is out of range for a float");
         }
+        if (e.contains("pause") && !e["pause"].is_boolean()) fail(path + ".pause", "expected a bool");
         (ev.frame >= 0 ? s->by_frame_ : s->by_time_).push_back(s->events_.size());
         s->events_.push_back(std::move(ev));
     }

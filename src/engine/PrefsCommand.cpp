@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <ostream>
 #include <system_error>
@@ -74,6 +75,7 @@ int run_prefs_command(const std::vector<std::string>& args, std::ostream& out, s
     const size_t want = op == "list" ? 2 : op == "get" || op == "delete" ? 3 : op == "set" ? 5 : 0;
     if (want == 0) return usage(err, "unknown command '" + op + "'");
     if (args.size() != want) return usage(err, "wrong number of arguments for " + op);
+    if (store.empty()) return usage(err, "the STORE path is empty");
 
     PrefValue value;
     if (op == "set") {
@@ -87,9 +89,20 @@ int run_prefs_command(const std::vector<std::string>& args, std::ostream& out, s
             }
             value = i;
         } else if (kind == "float") {
+            // Read as a double first, so a value below the float range is told apart from one
+            // above it and from text that is no number at all.
+            double d = 0;
+            const char* end = text.data() + text.size();
+            auto [ptr, ec] = std::from_chars(text.data(), end, d);
             float f = 0;
-            if (!parse_whole(text, &f) || !std::isfinite(f)) {
-                err << "kedai prefs: '" << text << "' is not a finite float\n";
+            const bool number = ptr == end && (ec == std::errc() || ec == std::errc::result_out_of_range);
+            if (number && !parse_whole(text, &f) && std::fabs(std::strtod(text.c_str(), nullptr)) < 1) {
+                err << "kedai prefs: '" << text << "' is too close to 0 for a float (the smallest is about 1.2e-38)\n";
+                return 2;
+            }
+            if (!number || !parse_whole(text, &f) || !std::isfinite(f)) {
+                err << "kedai prefs: '" << text << "' is not a finite float"
+                    << (number && std::isfinite(std::strtod(text.c_str(), nullptr)) ? " (beyond 3.4e38)" : "") << '\n';
                 return 2;
             }
             value = f;

@@ -1,5 +1,9 @@
 #include "engine/Registry.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+
 #include "engine/Game.h"
 #include "engine/SceneBuilder.h"
 #include "engine/World.h"
@@ -28,6 +32,32 @@ const TypeInfo* Registry::find(std::type_index t) const {
     return it == by_type_.end() ? nullptr : it->second;
 }
 
+namespace {
+std::string cpp_name(std::type_index t) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> d(abi::__cxa_demangle(t.name(), nullptr, nullptr, &status), std::free);
+    return status == 0 && d ? std::string(d.get()) : std::string(t.name());
+}
+}  // namespace
+
+void Registry::check_new_type(const char* name, std::type_index t) const {
+    if (const TypeInfo* old = find(std::string_view(name)))
+        throw std::logic_error("component type '" + std::string(name) + "' is registered twice: for " + cpp_name(old->cpp_type) +
+                               " and for " + cpp_name(t));
+    if (const TypeInfo* old = find(t))
+        throw std::logic_error(cpp_name(t) + " is registered twice: as '" + old->name + "' and as '" + name + "'");
+}
+
+void check_new_field(const TypeInfo& info, const char* name) {
+    if (info.field(name))
+        throw std::logic_error(info.name + ": field '" + name + "' is registered twice (" + cpp_name(info.cpp_type) + ")");
+}
+
+void check_new_op(const TypeInfo& info, const char* name) {
+    if (info.op(name))
+        throw std::logic_error(info.name + ": operation '" + name + "' is registered twice (" + cpp_name(info.cpp_type) + ")");
+}
+
 std::vector<std::string> Registry::names() const {
     std::vector<std::string> out;
     for (const auto& [n, _] : by_name_) out.push_back(n);
@@ -36,27 +66,20 @@ std::vector<std::string> Registry::names() const {
 
 double json_float(float v) { return std::stod(float_text(v)); }
 
-std::string json_kind(const Json& j) {
-    switch (j.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::boolean: return "a bool";
-        case Json::value_t::number_integer:
-        case Json::value_t::number_unsigned: return "an integer";
-        case Json::value_t::number_float: return "a number";
-        case Json::value_t::string: return "a string";
-        case Json::value_t::array: return "an array";
-        case Json::value_t::object: return "an object";
-        default: return "something else";
-    }
+float read_float(JsonView j) {
+    const double d = j.get_double();
+    if (std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+        throw FieldError("number " + j.dump() + " is out of range for a float");
+    return static_cast<float>(d);
 }
 
-Object* read_object_reference(const Json& j, LoadContext& ctx) {
+Object* read_object_reference(JsonView j, LoadContext& ctx) {
     if (j.is_null()) return nullptr;
-    if (!j.is_object() || !j.contains("object") || !j["object"].is_string())
+    if (!j.is_object() || !j["object"].is_string())
         throw FieldError("expected a reference {\"object\": \"path\"}, got " + json_kind(j));
-    for (auto it = j.begin(); it != j.end(); ++it)
-        if (it.key() != "object" && it.key() != "component") throw FieldError("unknown key '" + it.key() + "' in a reference");
-    return ctx.resolve_object(j["object"].get<std::string>());
+    for (auto [key, value] : j.members())
+        if (key != "object" && key != "component") throw FieldError("unknown key '" + std::string(key) + "' in a reference");
+    return ctx.resolve_object(j["object"].str());
 }
 
 Json write_object_reference(const ObjectRef& r) {
@@ -65,21 +88,26 @@ Json write_object_reference(const ObjectRef& r) {
     return Json{{"object", o->path()}};
 }
 
-Component* read_component_reference(const Json& j, LoadContext& ctx, const std::type_info&,
+namespace {
+Component* component_named(Object* o, JsonView type_json, LoadContext& ctx, const std::function<bool(Component*)>& matches) {
+    if (!type_json.is_string()) throw FieldError("a component reference needs \"component\": \"Type\"");
+    const std::string_view type = type_json.str();
+    if (!ctx.world().registry().find(type)) throw FieldError("unknown component type '" + std::string(type) + "'");
+    for (auto& c : o->components())
+        if (!c->destroyed() && c->type().name == type) {
+            if (!matches(c.get())) throw FieldError("component " + std::string(type) + " does not fit this field");
+            return c.get();
+        }
+    throw FieldError("object '" + o->path() + "' has no " + std::string(type));
+}
+}  // namespace
+
+Component* read_component_reference(JsonView j, LoadContext& ctx, const std::type_info&,
                                      const std::function<bool(Component*)>& matches) {
     if (j.is_null()) return nullptr;
     Object* o = read_object_reference(j, ctx);
     if (!o) return nullptr;
-    if (!j.contains("component") || !j["component"].is_string())
-        throw FieldError("a component reference needs \"component\": \"Type\"");
-    const std::string type = j["component"].get<std::string>();
-    if (!ctx.world().registry().find(type)) throw FieldError("unknown component type '" + type + "'");
-    for (auto& c : o->components())
-        if (!c->destroyed() && c->type().name == type) {
-            if (!matches(c.get())) throw FieldError("component " + type + " does not fit this field");
-            return c.get();
-        }
-    throw FieldError("object '" + o->path() + "' has no " + type);
+    return component_named(o, j["component"], ctx, matches);
 }
 
 Json write_component_reference(const Component* c) {
@@ -87,14 +115,14 @@ Json write_component_reference(const Component* c) {
     return Json{{"object", c->object().path()}, {"component", c->type().name}};
 }
 
-void Codec<Prefab>::read(Prefab& v, const Json& j, LoadContext& ctx) {
+void Codec<Prefab>::read(Prefab& v, JsonView j, LoadContext& ctx) {
     if (j.is_null()) {
         v = Prefab();
         return;
     }
     if (j.is_object() && j.contains("template")) {
         if (!j["template"].is_string() || j.size() != 1) throw FieldError("expected {\"template\": \"Name\"}");
-        v = Prefab(ctx.resolve_template(j["template"].get<std::string>()));
+        v = Prefab(ctx.resolve_template(j["template"].str()));
         return;
     }
     Object* o = read_object_reference(j, ctx);
@@ -117,26 +145,39 @@ bool op_arg_fits(OpInfo::Arg kind, const Json& a) {
     return false;
 }
 
-void Codec<Bindings>::read(Bindings& v, const Json& j, LoadContext& ctx) {
+bool op_arg_fits(OpInfo::Arg kind, JsonView a) {
+    switch (kind) {
+        case OpInfo::Arg::None: return true;
+        case OpInfo::Arg::Bool: return a.is_boolean();
+        case OpInfo::Arg::Int: return a.is_number_integer();
+        case OpInfo::Arg::Float: return a.is_number();
+        case OpInfo::Arg::String: return a.is_string();
+    }
+    return false;
+}
+
+void Codec<Bindings>::read(Bindings& v, JsonView j, LoadContext& ctx) {
     if (!j.is_array()) throw FieldError("expected an array of bindings, got " + json_kind(j));
     Bindings out;
     for (std::size_t i = 0; i < j.size(); ++i) {
-        const Json& b = j[i];
+        const JsonView b = j[i];
         const std::string at = "[" + std::to_string(i) + "]";
         if (!b.is_object() || !b.contains("object") || !b.contains("component") || !b.contains("call"))
             throw FieldError(at + ": a binding is {\"object\", \"component\", \"call\"[, \"arg\"]}");
-        for (auto it = b.begin(); it != b.end(); ++it)
-            if (it.key() != "object" && it.key() != "component" && it.key() != "call" && it.key() != "arg")
-                throw FieldError(at + ": unknown key '" + it.key() + "' in a binding");
-        Json ref = {{"object", b["object"]}, {"component", b["component"]}};
+        for (auto [key, value] : b.members())
+            if (key != "object" && key != "component" && key != "call" && key != "arg")
+                throw FieldError(at + ": unknown key '" + std::string(key) + "' in a binding");
         Component* c = nullptr;
         try {
-            c = read_component_reference(ref, ctx, typeid(Component), [](Component*) { return true; });
+            if (!b["object"].is_string()) throw FieldError("expected a reference {\"object\": \"path\"}, got an object");
+            Object* o = ctx.resolve_object(b["object"].str());
+            if (!o) throw FieldError("expected a reference {\"object\": \"path\"}, got null");
+            c = component_named(o, b["component"], ctx, [](Component*) { return true; });
         } catch (const FieldError& e) {
             throw FieldError(at + ": " + e.what());
         }
         if (!b["call"].is_string()) throw FieldError(at + ".call: expected an operation name");
-        const OpInfo* op = c->type().op(b["call"].get<std::string>());
+        const OpInfo* op = c->type().op(b["call"].str());
         if (!op) throw FieldError(at + ".call: " + c->type().name + " has no operation '" + b["call"].get<std::string>() + "'");
         Binding bd;
         bd.target = Ref<Component>(c);

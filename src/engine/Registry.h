@@ -18,6 +18,7 @@
 #include "core/FloatText.h"
 #include "engine/Binding.h"
 #include "engine/Component.h"
+#include "engine/JsonReader.h"
 
 namespace kedai {
 
@@ -44,7 +45,7 @@ struct FieldInfo {
     std::string name;
     bool required = false;
     bool reference = false;
-    std::function<void(Component&, const Json&, LoadContext&)> set;
+    std::function<void(Component&, JsonView, LoadContext&)> set;
     std::function<Json(const Component&)> get;
     std::function<bool(const Component&)> is_empty;  // references only
 };
@@ -69,6 +70,11 @@ struct TypeInfo {
     const OpInfo* op(std::string_view n) const;
 };
 
+// A second registration under a name already taken (type, field or operation) throws
+// std::logic_error naming both, when it is made: lookups would find only one of them.
+void check_new_field(const TypeInfo& info, const char* name);
+void check_new_op(const TypeInfo& info, const char* name);
+
 template <class T> class TypeBuilder {
 public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
@@ -76,11 +82,12 @@ public:
     // A scene-settable field; required references must be set by the scene.
     template <class M, class C> TypeBuilder& field(const char* name, M C::*member, bool required = false) {
         static_assert(std::is_base_of_v<C, T>);
+        check_new_field(info_, name);
         FieldInfo f;
         f.name = name;
         f.required = required;
         f.reference = Codec<M>::is_reference;
-        f.set = [member](Component& c, const Json& j, LoadContext& ctx) {
+        f.set = [member](Component& c, JsonView j, LoadContext& ctx) {
             Codec<M>::read(static_cast<T&>(c).*member, j, ctx);
         };
         f.get = [member](const Component& c) { return Codec<M>::write(static_cast<const T&>(c).*member); };
@@ -95,10 +102,12 @@ public:
 
     // A public operation for buttons, bindings and input scripts.
     template <class C> TypeBuilder& op(const char* name, void (C::*fn)()) {
+        check_new_op(info_, name);
         info_.ops.push_back({name, OpInfo::Arg::None, [fn](Component& c, const Json&) { (static_cast<T&>(c).*fn)(); }});
         return *this;
     }
     template <class C, class A> TypeBuilder& op(const char* name, void (C::*fn)(A)) {
+        check_new_op(info_, name);
         using D = std::remove_cvref_t<A>;
         OpInfo::Arg kind = OpInfo::Arg::String;
         if constexpr (std::is_same_v<D, bool>) kind = OpInfo::Arg::Bool;
@@ -114,11 +123,13 @@ private:
 
 // Whether a JSON value can be passed to an operation taking that kind of argument.
 bool op_arg_fits(OpInfo::Arg kind, const Json& arg);
+bool op_arg_fits(OpInfo::Arg kind, JsonView arg);
 
 // The one registry of component types, their fields and operations.
 class Registry {
 public:
     template <class T> void add(const char* name) {
+        check_new_type(name, typeid(T));
         auto info = std::make_unique<TypeInfo>();
         info->name = name;
         info->cpp_type = typeid(T);
@@ -139,6 +150,7 @@ public:
 
 private:
     std::vector<std::function<void(Game&)>> game_setups_;
+    void check_new_type(const char* name, std::type_index t) const;
     std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> by_name_;
     std::unordered_map<std::type_index, const TypeInfo*> by_type_;
 };
@@ -148,13 +160,15 @@ void register_platform_components(Registry& r);
 
 // ---- codecs -------------------------------------------------------------------------
 
-std::string json_kind(const Json& j);
 // A float as the JSON number with its shortest round-trip text (0.1f dumps as 0.1).
 double json_float(float v);
 
+// A JSON number as a float; one beyond the float range is an error, not an infinity.
+float read_float(JsonView j);
+
 template <> struct Codec<bool> {
     static constexpr bool is_reference = false;
-    static void read(bool& v, const Json& j, LoadContext&) {
+    static void read(bool& v, JsonView j, LoadContext&) {
         if (!j.is_boolean()) throw FieldError("expected a bool, got " + json_kind(j));
         v = j.get<bool>();
     }
@@ -162,7 +176,7 @@ template <> struct Codec<bool> {
 };
 template <class I> struct Codec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>>> {
     static constexpr bool is_reference = false;
-    static void read(I& v, const Json& j, LoadContext&) {
+    static void read(I& v, JsonView j, LoadContext&) {
         using L = std::numeric_limits<I>;
         if (j.is_number_unsigned()) {
             if (j.get<std::uint64_t>() > static_cast<std::uint64_t>(L::max())) throw FieldError(out_of_range(j));
@@ -180,13 +194,15 @@ template <class I> struct Codec<I, std::enable_if_t<std::is_integral_v<I> && !st
         if (j.is_number_float()) {
             const double d = j.get<double>();
             if (d != std::floor(d)) throw FieldError("expected an integer, got " + json_kind(j));
-            if (d < static_cast<double>(L::min()) || d > static_cast<double>(L::max())) throw FieldError(out_of_range(j));
+            // The upper bound is max + 1, exact in a double, so a value that rounds to max is refused too.
+            if (!(d >= static_cast<double>(L::min()) && d < static_cast<double>(L::max()) + 1.0))
+                throw FieldError(out_of_range(j));
             v = static_cast<I>(d);
             return;
         }
         throw FieldError("expected an integer, got " + json_kind(j));
     }
-    static std::string out_of_range(const Json& j) {
+    static std::string out_of_range(JsonView j) {
         return "integer " + j.dump() + " is out of range (" + std::to_string(std::numeric_limits<I>::min()) + " to " +
                std::to_string(std::numeric_limits<I>::max()) + ")";
     }
@@ -194,9 +210,10 @@ template <class I> struct Codec<I, std::enable_if_t<std::is_integral_v<I> && !st
 };
 template <class F> struct Codec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
     static constexpr bool is_reference = false;
-    static void read(F& v, const Json& j, LoadContext&) {
+    static void read(F& v, JsonView j, LoadContext&) {
         if (!j.is_number()) throw FieldError("expected a number, got " + json_kind(j));
-        v = j.get<F>();
+        if constexpr (std::is_same_v<F, float>) v = read_float(j);
+        else v = j.get<double>();
     }
     static Json write(F v) {
         if constexpr (std::is_same_v<F, float>) return json_float(v);
@@ -205,39 +222,39 @@ template <class F> struct Codec<F, std::enable_if_t<std::is_floating_point_v<F>>
 };
 template <> struct Codec<std::string> {
     static constexpr bool is_reference = false;
-    static void read(std::string& v, const Json& j, LoadContext&) {
+    static void read(std::string& v, JsonView j, LoadContext&) {
         if (!j.is_string()) throw FieldError("expected a string, got " + json_kind(j));
         v = j.get<std::string>();
     }
     static Json write(const std::string& v) { return v; }
 };
-template <int N> void read_floats(float* out, const Json& j) {
+template <int N> void read_floats(float* out, JsonView j) {
     if (!j.is_array() || j.size() != N) throw FieldError("expected an array of " + std::to_string(N) + " numbers");
     for (int i = 0; i < N; ++i) {
         if (!j[i].is_number()) throw FieldError("expected an array of " + std::to_string(N) + " numbers");
-        out[i] = j[i].get<float>();
+        out[i] = read_float(j[i]);
     }
 }
 template <> struct Codec<Vec2> {
     static constexpr bool is_reference = false;
-    static void read(Vec2& v, const Json& j, LoadContext&) { read_floats<2>(&v.x, j); }
+    static void read(Vec2& v, JsonView j, LoadContext&) { read_floats<2>(&v.x, j); }
     static Json write(const Vec2& v) { return Json::array({json_float(v.x), json_float(v.y)}); }
 };
 template <> struct Codec<Vec3> {
     static constexpr bool is_reference = false;
-    static void read(Vec3& v, const Json& j, LoadContext&) { read_floats<3>(&v.x, j); }
+    static void read(Vec3& v, JsonView j, LoadContext&) { read_floats<3>(&v.x, j); }
     static Json write(const Vec3& v) { return Json::array({json_float(v.x), json_float(v.y), json_float(v.z)}); }
 };
 template <> struct Codec<Vec4> {
     static constexpr bool is_reference = false;
-    static void read(Vec4& v, const Json& j, LoadContext&) { read_floats<4>(&v.x, j); }
+    static void read(Vec4& v, JsonView j, LoadContext&) { read_floats<4>(&v.x, j); }
     static Json write(const Vec4& v) { return Json::array({json_float(v.x), json_float(v.y), json_float(v.z), json_float(v.w)}); }
 };
 // A rotation field: Euler degrees [x, y, z] in JSON, as an object's "rotation"; dumped back
 // as degrees, each in [0, 360).
 template <> struct Codec<Quat> {
     static constexpr bool is_reference = false;
-    static void read(Quat& v, const Json& j, LoadContext&) {
+    static void read(Quat& v, JsonView j, LoadContext&) {
         Vec3 degrees;
         read_floats<3>(&degrees.x, j);
         v = quat_from_euler(degrees);
@@ -248,14 +265,14 @@ template <> struct Codec<Quat> {
     }
 };
 
-Object* read_object_reference(const Json& j, LoadContext& ctx);
+Object* read_object_reference(JsonView j, LoadContext& ctx);
 Json write_object_reference(const ObjectRef& r);
-Component* read_component_reference(const Json& j, LoadContext& ctx, const std::type_info& want,
+Component* read_component_reference(JsonView j, LoadContext& ctx, const std::type_info& want,
                                      const std::function<bool(Component*)>& matches);
 
 template <> struct Codec<ObjectRef> {
     static constexpr bool is_reference = true;
-    static void read(ObjectRef& v, const Json& j, LoadContext& ctx) {
+    static void read(ObjectRef& v, JsonView j, LoadContext& ctx) {
         Object* o = read_object_reference(j, ctx);
         v = o ? ObjectRef(o) : ObjectRef();
     }
@@ -263,7 +280,7 @@ template <> struct Codec<ObjectRef> {
 };
 template <class T> struct Codec<Ref<T>> {
     static constexpr bool is_reference = true;
-    static void read(Ref<T>& v, const Json& j, LoadContext& ctx) {
+    static void read(Ref<T>& v, JsonView j, LoadContext& ctx) {
         Component* c = read_component_reference(j, ctx, typeid(T),
                                                 [](Component* c) { return dynamic_cast<T*>(c) != nullptr; });
         v = c ? Ref<T>(dynamic_cast<T*>(c)) : Ref<T>();
@@ -276,17 +293,17 @@ template <class T> Json Codec<Ref<T>>::write(const Ref<T>& v) {
 }
 template <> struct Codec<Prefab> {
     static constexpr bool is_reference = true;
-    static void read(Prefab& v, const Json& j, LoadContext& ctx);
+    static void read(Prefab& v, JsonView j, LoadContext& ctx);
     static Json write(const Prefab& v);
 };
 template <> struct Codec<Bindings> {
     static constexpr bool is_reference = false;
-    static void read(Bindings& v, const Json& j, LoadContext& ctx);
+    static void read(Bindings& v, JsonView j, LoadContext& ctx);
     static Json write(const Bindings& v);
 };
 template <class E> struct Codec<std::vector<E>> {
     static constexpr bool is_reference = false;
-    static void read(std::vector<E>& v, const Json& j, LoadContext& ctx) {
+    static void read(std::vector<E>& v, JsonView j, LoadContext& ctx) {
         if (!j.is_array()) throw FieldError("expected an array, got " + json_kind(j));
         std::vector<E> out(j.size());
         for (std::size_t i = 0; i < j.size(); ++i) {
@@ -306,14 +323,14 @@ template <class E> struct Codec<std::vector<E>> {
 };
 template <class V> struct Codec<std::map<std::string, V>> {
     static constexpr bool is_reference = false;
-    static void read(std::map<std::string, V>& v, const Json& j, LoadContext& ctx) {
+    static void read(std::map<std::string, V>& v, JsonView j, LoadContext& ctx) {
         if (!j.is_object()) throw FieldError("expected an object, got " + json_kind(j));
         std::map<std::string, V> out;
-        for (auto it = j.begin(); it != j.end(); ++it) {
+        for (auto [key, value] : j.members()) {
             try {
-                Codec<V>::read(out[it.key()], it.value(), ctx);
+                Codec<V>::read(out[std::string(key)], value, ctx);
             } catch (const FieldError& e) {
-                throw FieldError("." + it.key() + ": " + e.what());
+                throw FieldError("." + std::string(key) + ": " + e.what());
             }
         }
         v = std::move(out);

@@ -13,76 +13,49 @@ namespace kedai {
 
 namespace {
 
-std::string line_col(const std::string& text, std::size_t byte) {
-    std::size_t line = 1, col = 1;
-    for (std::size_t i = 0; i < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            col = 1;
-        } else {
-            ++col;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(col);
-}
-
-void check_keys(const Json& node, std::initializer_list<std::string_view> allowed, const std::string& file,
-                const std::string& path) {
-    for (auto it = node.begin(); it != node.end(); ++it)
-        if (std::find(allowed.begin(), allowed.end(), it.key()) == allowed.end()) throw LoadError(file + ": " + path + ": unknown key '" + it.key() + "'");
+[[noreturn]] void unknown_key(const std::string& file, const std::string& path, std::string_view key) {
+    throw LoadError(file + ": " + path + ": unknown key '" + std::string(key) + "'");
 }
 
 }  // namespace
 
-Json read_json_file(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw LoadError(file + ": cannot open the file");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    const std::string text = ss.str();
-    try {
-        return Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        std::string what = e.what();
-        if (auto p = what.find(": "); p != std::string::npos) what = what.substr(p + 2);
-        throw LoadError(file + ": invalid JSON at " + line_col(text, e.byte > 0 ? e.byte - 1 : 0) + ": " + what);
-    }
-}
+Json read_json_file(const std::string& file) { return to_nlohmann(read_json_document(file)->root()); }
 
 SceneData SceneBuilder::parse_scene_file(const std::string& file, const Registry& registry) {
-    return parse_scene(read_json_file(file), file, registry);
+    return parse_scene(read_json_document(file), file, registry);
 }
 
-SceneData SceneBuilder::parse_scene(const Json& root, const std::string& file, const Registry& registry) {
-    return parse_scene(Json(root), file, registry);
-}
-
-SceneData SceneBuilder::parse_scene(Json&& root, const std::string& file, const Registry&) {
+SceneData SceneBuilder::parse_scene(std::shared_ptr<const JsonDocument> doc, const std::string& file, const Registry&) {
+    const JsonView root = doc->root();
     if (!root.is_object()) throw LoadError(file + ": $: a scene file is a JSON object");
-    check_keys(root, {"name", "templates", "objects", "settings"}, file, "$");
     SceneData s;
     s.file = file;
-    if (root.contains("name")) {
-        if (!root["name"].is_string()) throw LoadError(file + ": $.name: expected a string, got " + json_kind(root["name"]));
-        s.name = root["name"].get<std::string>();
-    }
-    if (root.contains("templates")) {
-        Json& t = root["templates"];
-        if (!t.is_object()) throw LoadError(file + ": $.templates: expected an object of templates by name");
-        for (auto it = t.begin(); it != t.end(); ++it) {
-            auto d = std::make_shared<TemplateData>();
-            d->name = it.key();
-            d->file = file;
-            d->json_path = "$.templates." + it.key();
-            d->node = std::move(it.value());
-            if (!d->node.is_object()) throw LoadError(file + ": " + d->json_path + ": a template is an object");
-            s.templates[it.key()] = std::move(d);
+    for (auto [key, value] : root.members()) {
+        if (key == "name") {
+            if (!value.is_string()) throw LoadError(file + ": $.name: expected a string, got " + json_kind(value));
+            if (has_control_char(value.str())) throw LoadError(file + ": $.name: a scene name has no control characters");
+            s.name = value.get<std::string>();
+        } else if (key == "templates") {
+            if (!value.is_object()) throw LoadError(file + ": $.templates: expected an object of templates by name");
+            for (auto [tname, tnode] : value.members()) {
+                auto d = std::make_shared<TemplateData>();
+                d->name = std::string(tname);
+                d->file = file;
+                d->json_path = "$.templates." + d->name;
+                d->owner = doc;
+                d->node = tnode;
+                if (!tnode.is_object()) throw LoadError(file + ": " + d->json_path + ": a template is an object");
+                if (has_control_char(tname)) throw LoadError(file + ": " + d->json_path + ": a template name has no control characters");
+                s.templates[d->name] = std::move(d);
+            }
+        } else if (key == "objects") {
+            if (!value.is_array()) throw LoadError(file + ": $.objects: expected an array of objects");
+            s.objects = value;
+        } else if (key != "settings") {
+            unknown_key(file, "$", key);
         }
     }
-    if (root.contains("objects")) {
-        if (!root["objects"].is_array()) throw LoadError(file + ": $.objects: expected an array of objects");
-        s.objects = std::move(root["objects"]);
-    }
+    s.doc = std::move(doc);
     return s;
 }
 
@@ -90,66 +63,78 @@ void SceneBuilder::fail(const std::string& path, const std::string& what) const 
     throw LoadError((file_.empty() ? std::string("clone") : file_) + ": " + path + ": " + what);
 }
 
-Object* SceneBuilder::create_tree(const Json& node, const std::string& path, Object* parent, bool hidden) {
+// Recursion is bounded by kMaxObjectDepth, checked before going a level deeper.
+Object* SceneBuilder::create_tree(JsonView node, const std::string& path, Object* parent, bool hidden, int depth) {
     if (!node.is_object()) fail(path, "an object entry is a JSON object");
-    check_keys(node, {"name", "tag", "active", "position", "rotation", "scale", "components", "children"},
-               file_.empty() ? "clone" : file_, path);
+    JsonView name_j, tag_j, active_j, position_j, rotation_j, scale_j, components_j, children_j;
+    for (auto [key, value] : node.members()) {
+        if (key == "name") name_j = value;
+        else if (key == "tag") tag_j = value;
+        else if (key == "active") active_j = value;
+        else if (key == "position") position_j = value;
+        else if (key == "rotation") rotation_j = value;
+        else if (key == "scale") scale_j = value;
+        else if (key == "components") components_j = value;
+        else if (key == "children") children_j = value;
+        else unknown_key(file_.empty() ? "clone" : file_, path, key);
+    }
     std::string name = "Object";
-    if (node.contains("name")) {
-        if (!node["name"].is_string()) fail(path + ".name", "expected a string, got " + json_kind(node["name"]));
-        name = node["name"].get<std::string>();
+    if (name_j.exists()) {
+        if (!name_j.is_string()) fail(path + ".name", "expected a string, got " + json_kind(name_j));
+        if (has_control_char(name_j.str())) fail(path + ".name", "an object name has no control characters");
+        name = name_j.get<std::string>();
     }
     Object& o = world_.create_object(name, parent, false);
     o.hidden_ = hidden;
     created_.push_back(&o);
     if (indexing_) names_[name].push_back(&o);
-    auto vec3 = [&](const char* key, Vec3 def) {
-        if (!node.contains(key)) return def;
+    auto vec3 = [&](JsonView j, const char* key, Vec3 def) {
+        if (!j.exists()) return def;
         Vec3 v;
         try {
-            read_floats<3>(&v.x, node[key]);
+            read_floats<3>(&v.x, j);
         } catch (const FieldError& e) {
             fail(path + "." + key, e.what());
         }
         return v;
     };
-    if (node.contains("tag")) {
-        if (!node["tag"].is_string()) fail(path + ".tag", "expected a string, got " + json_kind(node["tag"]));
-        world_.set_tag(o, node["tag"].get<std::string>());
+    if (tag_j.exists()) {
+        if (!tag_j.is_string()) fail(path + ".tag", "expected a string, got " + json_kind(tag_j));
+        world_.set_tag(o, tag_j.get<std::string>());
     }
-    if (node.contains("active")) {
-        if (!node["active"].is_boolean()) fail(path + ".active", "expected a bool, got " + json_kind(node["active"]));
-        o.active_self_ = node["active"].get<bool>();
+    if (active_j.exists()) {
+        if (!active_j.is_boolean()) fail(path + ".active", "expected a bool, got " + json_kind(active_j));
+        o.active_self_ = active_j.get_bool();
     }
-    o.local_position_ = vec3("position", Vec3(0));
-    o.local_rotation_ = quat_from_euler(vec3("rotation", Vec3(0)));
-    o.local_scale_ = vec3("scale", Vec3(1));
-    if (node.contains("components")) {
-        const Json& cs = node["components"];
-        if (!cs.is_array()) fail(path + ".components", "expected an array of components");
-        for (std::size_t i = 0; i < cs.size(); ++i) {
-            const Json& e = cs[i];
+    o.local_position_ = vec3(position_j, "position", Vec3(0));
+    o.local_rotation_ = quat_from_euler(vec3(rotation_j, "rotation", Vec3(0)));
+    o.local_scale_ = vec3(scale_j, "scale", Vec3(1));
+    if (components_j.exists()) {
+        if (!components_j.is_array()) fail(path + ".components", "expected an array of components");
+        for (std::size_t i = 0; i < components_j.size(); ++i) {
+            const JsonView e = components_j[i];
             const std::string cpath = path + ".components[" + std::to_string(i) + "]";
             if (!e.is_object()) fail(cpath, "a component entry is a JSON object");
-            if (!e.contains("type") || !e["type"].is_string()) fail(cpath, "missing component \"type\"");
-            const std::string type = e["type"].get<std::string>();
-            const TypeInfo* info = world_.registry().find(type);
-            if (!info) fail(cpath, "unknown component type '" + type + "'");
+            const JsonView type_j = e["type"], enabled_j = e["enabled"];
+            if (!type_j.is_string()) fail(cpath, "missing component \"type\"");
+            const TypeInfo* info = world_.registry().find(type_j.str());
+            if (!info) fail(cpath, "unknown component type '" + type_j.get<std::string>() + "'");
             auto c = info->make();
             c->type_ = info;
-            if (e.contains("enabled")) {
-                if (!e["enabled"].is_boolean()) fail(cpath + ".enabled", "expected a bool, got " + json_kind(e["enabled"]));
-                c->enabled_ = e["enabled"].get<bool>();
+            if (enabled_j.exists()) {
+                if (!enabled_j.is_boolean()) fail(cpath + ".enabled", "expected a bool, got " + json_kind(enabled_j));
+                c->enabled_ = enabled_j.get_bool();
             }
             Component* raw = world_.add_component(o, std::move(c));
-            pending_.push_back({raw, &e, cpath + "(" + type + ")"});
+            pending_.push_back({raw, e, cpath + "(" + info->name + ")"});
         }
     }
-    if (node.contains("children")) {
-        const Json& ch = node["children"];
-        if (!ch.is_array()) fail(path + ".children", "expected an array of objects");
-        for (std::size_t i = 0; i < ch.size(); ++i)
-            create_tree(ch[i], path + ".children[" + std::to_string(i) + "]", &o, hidden);
+    if (children_j.exists()) {
+        if (!children_j.is_array()) fail(path + ".children", "expected an array of objects");
+        if (children_j.size() > 0 && depth >= kMaxObjectDepth)
+            fail(path + ".children", "objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+        for (std::size_t i = 0; i < children_j.size(); ++i)
+            create_tree(children_j[i], path + ".children[" + std::to_string(i) + "]", &o, hidden, depth + 1);
     }
     return &o;
 }
@@ -157,12 +142,12 @@ Object* SceneBuilder::create_tree(const Json& node, const std::string& path, Obj
 void SceneBuilder::apply_fields() {
     for (auto& p : pending_) {
         const TypeInfo& info = p.component->type();
-        for (auto it = p.entry->begin(); it != p.entry->end(); ++it) {
-            if (it.key() == "type" || it.key() == "enabled") continue;
-            const FieldInfo* f = info.field(it.key());
-            if (!f) fail(p.path + "." + it.key(), "unknown field '" + it.key() + "' of " + info.name);
+        for (auto [key, value] : p.entry.members()) {
+            if (key == "type" || key == "enabled") continue;
+            const FieldInfo* f = info.field(key);
+            if (!f) fail(p.path + "." + std::string(key), "unknown field '" + std::string(key) + "' of " + info.name);
             try {
-                f->set(*p.component, it.value(), *this);
+                f->set(*p.component, value, *this);
             } catch (const FieldError& e) {
                 std::string what = e.what();
                 std::string sub;
@@ -171,7 +156,7 @@ void SceneBuilder::apply_fields() {
                     sub = what.substr(0, colon);
                     what = colon == std::string::npos ? "" : what.substr(colon + 2);
                 }
-                fail(p.path + "." + it.key() + sub, what);
+                fail(p.path + "." + std::string(key) + sub, what);
             }
         }
         for (const FieldInfo& f : info.fields)
@@ -275,8 +260,12 @@ Object* SceneBuilder::clone_object(Object& src, Object* parent) {
     TemplateData t;
     t.name = src.name();
     t.json_path = "$";
-    t.node = serialize_tree(src);
-    relocate_refs(t.node, src.path(), src.name());
+    Json tree = serialize_tree(src);
+    relocate_refs(tree, src.path(), src.name());
+    auto doc = std::make_shared<rapidjson::Document>();
+    from_nlohmann(tree, *doc, doc->GetAllocator());
+    t.node = JsonView(doc.get());
+    t.owner = std::move(doc);
     Object* root = build_template(t, parent, false);
     root->set_name(src.name() + "(Clone)");
     return root;

@@ -7,30 +7,32 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/JsonReader.h"
 #include "engine/Registry.h"
 
 namespace kedai {
 
-// A load error names the file, the JSON path and what is wrong; nothing runs after one.
-struct LoadError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
+// Objects nest at most this deep in a scene or template (the JSON bound holds as well).
+inline constexpr int kMaxObjectDepth = 100;
 
 struct TemplateData {
     std::string name;
     std::string file;
     std::string json_path;
-    Json node;
+    std::shared_ptr<const void> owner;  // keeps the parsed tree that node points into
+    JsonView node;
 };
 
 struct SceneData {
     std::string file;
     std::string name;
     std::unordered_map<std::string, std::shared_ptr<const TemplateData>> templates;
-    Json objects = Json::array();
+    std::shared_ptr<const JsonDocument> doc;
+    JsonView objects;  // an array, or nothing
 };
 
-Json read_json_file(const std::string& file);  // throws LoadError with line and column
+// The whole file as an nlohmann value (settings, scripts); throws LoadError with line and column.
+Json read_json_file(const std::string& file);
 
 // Builds object trees from scene-file JSON in two passes (objects, then fields and
 // references), so a reference may point at any object of the scene or template.
@@ -39,8 +41,7 @@ public:
     SceneBuilder(World& world, std::string file) : world_(world), file_(std::move(file)) {}
 
     static SceneData parse_scene_file(const std::string& file, const Registry& registry);
-    static SceneData parse_scene(const Json& root, const std::string& file, const Registry& registry);
-    static SceneData parse_scene(Json&& root, const std::string& file, const Registry& registry);  // moves the trees out
+    static SceneData parse_scene(std::shared_ptr<const JsonDocument> doc, const std::string& file, const Registry& registry);
 
     // Roots come back not yet activated. With hidden, nothing runs and the caller frees them.
     std::vector<Object*> build_scene(const SceneData& scene, bool hidden = false);
@@ -59,10 +60,10 @@ public:
 private:
     struct PendingFields {
         Component* component;
-        const Json* entry;
+        JsonView entry;
         std::string path;
     };
-    Object* create_tree(const Json& node, const std::string& path, Object* parent, bool hidden);
+    Object* create_tree(JsonView node, const std::string& path, Object* parent, bool hidden, int depth = 1);
     void apply_fields();
     void rollback();
     [[noreturn]] void fail(const std::string& path, const std::string& what) const;

@@ -130,7 +130,7 @@ std::unique_ptr<SqlitePreferences> SqlitePreferences::open(const std::string& pa
     std::string& line = error_line ? *error_line : ignored;
     line.clear();
     if (path.empty()) {  // SQLite would open a private temporary file: nothing would be saved
-        line = "preferences: no store path (neither XDG_DATA_HOME nor HOME is set?)";
+        line = "preferences: the store path is empty";
         return nullptr;
     }
     const bool memory = path == ":memory:";

@@ -86,6 +86,14 @@ protected:
         });
         server.Get("/png", [](const httplib::Request&, httplib::Response& r) { r.set_content(png_2x2(), "image/png"); });
         server.Get("/garbage", [](const httplib::Request&, httplib::Response& r) { r.set_content("not a picture", "image/png"); });
+        server.Get("/huge-header", [](const httplib::Request&, httplib::Response& r) {
+            r.set_header("X-Filler", std::string(1 << 20, 'h'));
+            r.set_content("late", "text/plain");
+        });
+        server.Get("/many-headers", [](const httplib::Request&, httplib::Response& r) {
+            for (int i = 0; i < 10; ++i) r.set_header("X-Filler-" + std::to_string(i), std::string(10000, 'h'));
+            r.set_content("late", "text/plain");
+        });
         port = server.bind_to_any_port("127.0.0.1");
         ASSERT_GT(port, 0);
         thread = std::thread([this] { server.listen_after_bind(); });
@@ -116,12 +124,15 @@ TEST_F(HttpTest, TransfersEndWithTheRightResult) {
         {"/redirect-ftp", false, 302, "refused: only http and https", ""},
         {"/loop", false, 302, "redirect", ""},
         {"/slow", false, 0, "timeout", ""},
+        {"/huge-header", false, 200, "response header over the limit", ""},
+        {"/many-headers", false, 200, "response header over the limit of 65536 bytes", ""},
     };
     HttpClient client;
     client.settings().max_body_bytes = 1024;
-    client.settings().total_timeout_ms = 100;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
+        // Short only where the timeout is the point: a loaded machine is slow at the rest.
+        client.settings().total_timeout_ms = std::string(c.path) == "/slow" ? 100 : 2000;
         auto req = client.get(url(c.path));
         EXPECT_FALSE(req->done());
         await(client, *req);
@@ -217,6 +228,43 @@ TEST(DecodeImage, RefusesWhatIsNoPictureOrTooLarge) {
         error.clear();
         EXPECT_FALSE(decode_image(c.bytes, c.max_side, &error));
         EXPECT_NE(error, "");
+    }
+
+    // Pictures too large to decode say so, from their header alone.
+    auto png_sized = [&](std::uint32_t w, std::uint32_t h) {
+        std::string b = png;
+        for (int i = 0; i < 4; ++i) {
+            b[16 + i] = static_cast<char>(w >> (24 - 8 * i));
+            b[20 + i] = static_cast<char>(h >> (24 - 8 * i));
+        }
+        return b;
+    };
+    std::string jpeg_huge = jpeg_2x2();
+    const auto sof = jpeg_huge.find("\xff\xc0");
+    ASSERT_NE(sof, std::string::npos);
+    jpeg_huge[sof + 5] = jpeg_huge[sof + 7] = '\x75';  // 30000 high and wide
+    jpeg_huge[sof + 6] = jpeg_huge[sof + 8] = '\x30';
+    std::string jpeg_bad_table = jpeg_2x2();
+    const auto dht = jpeg_bad_table.find("\xff\xc4");
+    ASSERT_NE(dht, std::string::npos);
+    for (int k = 0; k < 16; ++k) jpeg_bad_table[dht + 5 + k] = '\x20';  // 512 symbols
+    error.clear();
+    EXPECT_FALSE(decode_image(jpeg_bad_table, 4096, &error));
+    EXPECT_EQ(error, "image: corrupt JPEG (a Huffman table of more than 256 symbols)");
+    error.clear();  // stb skips fill bytes before the start marker
+    EXPECT_FALSE(decode_image(std::string(40, '\xff') + jpeg_bad_table.substr(1), 4096, &error));
+    EXPECT_EQ(error, "image: corrupt JPEG (a Huffman table of more than 256 symbols)");
+
+    const Case too_large[] = {
+        {"image: 30000x30000 is too large (over the 4096x4096 limit)", png_sized(30000, 30000), 4096},
+        {"image: 4096x4096 is too large (over 4194304 pixels)", png_sized(4096, 4096), 4096},
+        {"image: 30000x30000 is too large (over 4194304 pixels)", jpeg_huge, 30000},
+    };
+    for (const auto& c : too_large) {
+        SCOPED_TRACE(c.name);
+        error.clear();
+        EXPECT_FALSE(decode_image(c.bytes, c.max_side, &error));
+        EXPECT_EQ(error, c.name);
     }
 }
 

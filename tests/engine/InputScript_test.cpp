@@ -111,23 +111,42 @@ TEST_F(Scripted, CallsPassTheirArgumentAndRefuseBadOnes) {
     EXPECT_FLOAT_EQ(j->vertical, -1.0f);
 }
 
-TEST(InputScriptFile, BadEventsNameThePath) {
+// Every event is checked before the first frame, through the file as a run reads it.
+TEST_F(Scripted, BadEventsNameTheFileAndThePathBeforeAnyFrame) {
     struct Case {
-        const char* text;
+        std::string text;
         const char* expect;
     };
-    for (const Case& c : {Case{R"({"frame": 1})", "input.json: $: an input script is a JSON array"},
-                          Case{R"([{"key": "W", "down": true}])", "$[0]: an event needs \"at\" or \"frame\""},
-                          Case{R"([{"frame": 1, "key": "W", "down": true, "click": "X"}])", "$[0]: an event has exactly one"},
-                          Case{R"([{"frame": 1, "pause": false}, {"frame": 1, "key": "Wat", "down": true}])", "$[1].key: unknown key name"},
-                          Case{R"([{"at": -1, "key": "W", "down": true}])", "$[0].at"},
-                          Case{R"([{"frame": 1, "key": "W"}])", "$[0].down"},
-                          Case{R"([{"frame": 1, "pointer": "tap", "pos": [0, 0]}])", "$[0].pointer"}}) {
-        SCOPED_TRACE(c.text);
+    const std::string deep = "[{\"frame\": 1, \"call\": {\"object\": \"R\", \"component\": \"Recorder\", \"op\": \"Add\", \"arg\": " +
+                             std::string(300000, '[') + std::string(300000, ']') + "}}]";
+    const std::vector<Case> cases = {
+        {R"({"frame": 1})", "input.json: $: an input script is a JSON array"},
+        {R"([{"key": "W", "down": true}])", "$[0]: an event needs \"at\" or \"frame\""},
+        {R"([{"frame": 1, "key": "W", "down": true, "click": "X"}])", "$[0]: an event has exactly one"},
+        {R"([{"frame": 1, "pause": false}, {"frame": 1, "key": "Wat", "down": true}])", "$[1].key: unknown key name"},
+        {R"([{"at": -1, "key": "W", "down": true}])", "$[0].at"},
+        {R"([{"frame": 1, "key": "W"}])", "$[0].down"},
+        {R"([{"frame": 1, "pointer": "tap", "pos": [0, 0]}])", "$[0].pointer"},
+        {R"([{"frame": 1, "click": 5}])", "$[0].click: expected an object path"},
+        {R"([{"frame": 1, "joystick": 3, "value": [0, 1]}])", "$[0].joystick: expected an object path"},
+        {R"([{"frame": 1, "joystick": "Stick", "value": ["a", 1]}])", "$[0].value"},
+        {R"([{"frame": 1, "pointer": "down", "pos": [0, null]}])", "$[0].pos"},
+        {R"([{"frame": 1, "pointer": "down", "id": 1e300, "pos": [0, 0]}])", "$[0].id"},
+        {R"([{"frame": 1, "pause": "yes"}])", "$[0].pause: expected a bool"},
+        {R"([{"frame": 1, "call": {"object": "R", "component": 7, "op": "Ping"}}])", "$[0].call.component: expected a string"},
+        {R"([{"frame": 1, "axis": "Mouse ScrollWheel", "value": 1e39}])", "$[0]: an axis event"},
+        {R"([{"frame": 1, "joystick": "Stick", "value": [1e400, 0]}])", "input.json: invalid JSON at line 1"},
+        {R"([{"frame": 1e300, "pause": true}])", "$[0].frame"},
+        {deep, "input.json: $[0].call.arg[0][0][0]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 120));
+        const std::string file = write_file("input.json", c.text);
         try {
-            InputScript::from_json(json::parse(c.text), "input.json");
+            game->set_input_script(InputScript::from_file(file));
             ADD_FAILURE() << "accepted";
         } catch (const LoadError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(file + ": ", 0), 0u) << e.what();
             EXPECT_NE(std::string(e.what()).find(c.expect), std::string::npos) << e.what();
         }
     }

@@ -118,8 +118,8 @@ TEST_F(Lifecycle, DestroyIsDeferredButReadsAsGoneAtOnce) {
         EXPECT_FALSE(rrc);
         EXPECT_EQ(find("B"), nullptr);
         EXPECT_EQ(find("B/C"), nullptr);
-        self.on_frame_do = nullptr;
         checked = true;
+        self.on_frame_do = nullptr;  // frees this closure: nothing of it may be used after
     };
     EXPECT_EQ(step_log(), (Log{"A:frame", "D:frame", "C:disable", "C:destroy", "B:disable", "B:destroy"}));
     EXPECT_TRUE(checked);

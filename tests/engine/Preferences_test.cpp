@@ -191,6 +191,26 @@ TEST_F(PreferencesFile, EachCommitReachesTheFileAsTheGameSawIt) {
     }
 }
 
+// One open store writing the same keys in two frames: the second commit reaches the file too.
+TEST_F(PreferencesFile, AKeyWrittenAgainInALaterFrameIsReadBackAfterReopening) {
+    const std::string path = file("prefs.db");
+    crash_after(path, [&](SqlitePreferences& prefs) {
+        prefs.set_int("money", 10);
+        prefs.set_float("facing", 0.5f);
+        prefs.set_string("name", "a");
+        prefs.commit();
+        prefs.set_int("money", 20);
+        prefs.set_float("facing", -90.0f);
+        prefs.set_string("name", "b");
+        prefs.commit();
+        if (!prefs.last_error().empty()) std::_Exit(4);
+    });
+    auto back = open_clean(path);
+    EXPECT_EQ(back->get_int("money", 0), 20);
+    EXPECT_EQ(back->get_float("facing", 0), -90.0f);
+    EXPECT_EQ(back->get_string("name", ""), "b");
+}
+
 TEST_F(PreferencesFile, CrashLosesOnlyWritesNotYetCommitted) {
     const std::string path = file("prefs.db");
     open_clean(path)->set_int("money", 500);  // closing flushes

@@ -71,6 +71,7 @@ TEST_F(PrefsCommand, EditsTheStoreTheGameReads) {
         {{"set", "x", "float", "abc"}, 2, "", "not a finite float"},
         {{"set", "x", "float", "1e39"}, 2, "", "not a finite float"},
         {{"set", "x", "float", "nan"}, 2, "", "not a finite float"},
+        {{"set", "x", "float", "1e-50"}, 2, "", "'1e-50' is too close to 0 for a float"},
         {{"set", "x", "bool", "1"}, 2, "", "unknown kind 'bool'"},
         {{"set", "x", "int"}, 2, "", "usage:"},
         {{"get"}, 2, "", "usage:"},
@@ -99,6 +100,10 @@ TEST_F(PrefsCommand, EditsTheStoreTheGameReads) {
     EXPECT_EQ(game->get_string("nama", ""), "Budi\tSantoso");
     EXPECT_FALSE(game->has_key("money"));
     EXPECT_EQ(run({}).code, 2);
+    // An empty STORE is the user's slip, whatever HOME holds.
+    Outcome empty = run({"", "list"});
+    EXPECT_EQ(empty.code, 2);
+    EXPECT_NE(empty.err.find("the STORE path is empty"), std::string::npos) << empty.err;
 }
 
 TEST_F(PrefsCommand, UnreadableStoreIsReportedNotListedAsEmpty) {

@@ -9,6 +9,7 @@ using nlohmann::json;
 class Runner : public Component {
 public:
     int ticks = 0;
+    int* ticks_outside = nullptr;  // a count that outlives the component
     int done = 0;
     int after_stop = 0;
     int cycles = 0;
@@ -17,6 +18,7 @@ public:
     Routine ticker() {
         for (;;) {
             ++ticks;
+            if (ticks_outside) ++*ticks_outside;
             co_await next_frame();
         }
     }
@@ -204,9 +206,10 @@ TEST_F(Routines, RoutinesEndWithTheObjectNotWithTheComponent) {
         self.world().destroy(*find("B"));
         self.on_frame_do = nullptr;
     };
-    const int b_before = b->ticks;
+    int b_ticks = 0;  // b itself is freed by the end of the frame
+    b->ticks_outside = &b_ticks;
     game->step(1);
-    EXPECT_EQ(b_before, b->ticks);
+    EXPECT_EQ(b_ticks, 0);
     EXPECT_EQ(world().routines().count(), 1u);  // only A's
 
     // An inactive object cannot start routines.

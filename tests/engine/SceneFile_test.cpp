@@ -21,7 +21,30 @@ std::string scene_text(const BadScene& c) {
            (c.objects.empty() ? "" : ", " + c.objects) + "]}";
 }
 
+std::string nested_children(int levels) {
+    std::string open, close;
+    for (int i = 0; i < levels; ++i) {
+        open += R"({"name": "N", "children": [)";
+        close += "]}";
+    }
+    return R"({"objects": [)" + open + R"({"name": "Leaf"})" + close + "]}";
+}
+
 const std::vector<BadScene> kBadScenes = {
+    {"objects nested too deep", nested_children(120), "", "", {"$.objects[0].children[0]", "objects nested deeper than 100 levels"}},
+    {"30,000 nested children", nested_children(30000), "", "", {"$.objects[0].children[0]", "nested deeper than 256 levels"}},
+    {"JSON nested too deep", R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "speed": )" + std::string(30000, '[') +
+                                 std::string(30000, ']') + "}]}]}",
+     "", "", {"$.objects[0].components[0].speed[0][0]", "nested deeper than 256 levels"}},
+    {"number beyond a double", "", R"({"name": "X", "components": [{"type": "Recorder", "speed": 1e400}]})", "",
+     {"invalid JSON at line 1", "Number too big"}},
+    {"number beyond a float", "", R"({"name": "X", "components": [{"type": "Recorder", "speed": -1e39}]})", "",
+     {"$.objects[1].components[0](Recorder).speed", "out of range for a float"}},
+    {"position beyond a float", "", R"({"name": "X", "position": [0, 1e300, 0]})", "", {"$.objects[1].position", "out of range"}},
+    {"integer just past its range", "", R"({"name": "X", "components": [{"type": "Recorder", "count": 2147483648.0}]})", "",
+     {"(Recorder).count", "out of range"}},
+    {"NUL in an object name", "", R"({"name": "A\u0000B"})", "", {"$.objects[1].name", "control characters"}},
+    {"line feed in a scene name", R"({"name": "lev\nel", "objects": []})", "", "", {"$.name", "control characters"}},
     {"malformed JSON", "{\n  \"objects\": [\n    {\"name\": \"A\",, }\n  ]\n}\n", "", "", {"invalid JSON at line 3, column 18"}},
     {"not an object", "[1, 2]", "", "", {"$: a scene file is a JSON object"}},
     {"unknown top-level key", R"({"object": []})", "", "", {"$: unknown key 'object'"}},
@@ -123,6 +146,23 @@ TEST_F(SceneFile, AnErrorInALaterSceneOfAGameStopsTheWholeLoad) {
     }
     EXPECT_TRUE(take().empty());
     EXPECT_EQ(world().object_count(), 0u);
+}
+
+// A scene name picks the file that is opened: one with control characters names no file.
+TEST_F(SceneFile, GameFilesRefuseSceneNamesWithControlCharacters) {
+    write_file("one.json", R"({"objects": []})");
+    for (const char* scenes : {R"(["one\u0000two"])", R"([{"name": "one", "file": "one.json\u0000.txt"}])", R"(["one\ttwo"])"}) {
+        SCOPED_TRACE(scenes);
+        const std::string game_file = write_file("game.json", std::string(R"({"scenes": )") + scenes + "}");
+        try {
+            game->load(game_file);
+            ADD_FAILURE() << "loaded";
+        } catch (const LoadError& e) {
+            EXPECT_NE(std::string(e.what()).find(game_file + ": $.scenes[0]"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("control characters"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(world().object_count(), 0u);
+    }
 }
 
 TEST_F(SceneFile, GoodReferencesResolveByPathBareNameAndComponent) {

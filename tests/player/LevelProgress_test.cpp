@@ -279,6 +279,7 @@ TEST_F(LevelProgressTest, RestartResetsThisLevelsCountersOnly) {
 TEST_F(LevelProgressTest, CheckpointLockCountsOncePerSecondButPaysEveryTouch) {
     run_for(1.1);  // the start lock has run out
     player()->set_position({1, 2, 3});
+    player()->set_rotation(quat_from_euler({0, 30, 0}));
     touch("Checkpoint");
     leave("Checkpoint");
     touch("Checkpoint");
@@ -286,7 +287,13 @@ TEST_F(LevelProgressTest, CheckpointLockCountsOncePerSecondButPaysEveryTouch) {
     EXPECT_EQ(save().LEVELBERAPASEKARANG, 1);
     EXPECT_EQ(money(), 2);
     EXPECT_EQ(flags().saveposX, 1);
-    EXPECT_EQ(prefs().get_float("saveposZlvl", 0), 3);
+    // Every key the checkpoint stores, as the game holds it.
+    const Vec3 at = player()->position();
+    for (const auto& [key, value] : {std::pair<const char*, float>{"saveposXlvl", at.x}, {"saveposYlvl", at.y},
+                                     {"saveposZlvl", at.z}, {"saverotYlvl", player()->euler().y}})
+        EXPECT_EQ(prefs().get_float(key, -1000), value) << key;
+    EXPECT_NEAR(prefs().get_float("saverotYlvl", 0), 30, 1e-3);
+    EXPECT_EQ(prefs().get_int("UANG", -1), money());
     EXPECT_EQ(count_named("RewardPanel"), 1) << "the stored counter starts at 1: the reward panel";
     EXPECT_EQ(prefs().get_int("interval_checkpoint", -1), 0);
     run_for(1.1);
@@ -373,6 +380,7 @@ TEST_F(LevelProgressTest, ClaimRewardPaysAndRequestsAnOverdueInterstitial) {
     ad.detik_interval_inter = 40;
     r->CLAIM_REWARD();
     EXPECT_EQ(money(), r->jumlahcoin);
+    EXPECT_EQ(prefs().get_int("UANG", -1), money());
     EXPECT_TRUE(ad.SHOW_INTER);
     EXPECT_EQ(ad.detik_interval, 0);
     EXPECT_EQ(ad.Debugtext, "\nDETIKWAKTU >60 lsg show inter karna belom show dari tadi");

@@ -91,13 +91,27 @@ TEST_F(PlayerInventoryTest, CookingTakesStockAndDescribesTheBowl) {
     EXPECT_EQ(prefs().get_int("stokBAKSO4", 99), 1);
     EXPECT_EQ(prefs().get_int("stokBAKSO1", 99), 9);
 
+    // A bowl with every extra: each stock count the step keeps is in the store as the game has it.
+    r.pakaiTOGE = r.pakaiMIE = r.pakaiBIHUN = r.pakaiPANGSIT = true;
+    r.iniBAKSONOMORBERAPA = 6;
+    inv()->MULAI_MASAK();
+    const std::pair<const char*, int StallRecord::*> stock[] = {
+        {"stokTOGE", &StallRecord::stokTOGE},     {"stokMIE", &StallRecord::stokMIE},
+        {"stokBIHUN", &StallRecord::stokBIHUN},   {"stokPANGSIT", &StallRecord::stokPANGSIT},
+        {"stokBAKSO1", &StallRecord::stokBAKSO1}, {"stokBAKSO2", &StallRecord::stokBAKSO2},
+        {"stokBAKSO3", &StallRecord::stokBAKSO3}, {"stokBAKSO4", &StallRecord::stokBAKSO4},
+        {"stokBAKSO5", &StallRecord::stokBAKSO5}, {"stokBAKSO6", &StallRecord::stokBAKSO6}};
+    for (const auto& [key, field] : stock) EXPECT_EQ(prefs().get_int(key, 99), r.*field) << key;
+    EXPECT_EQ(r.stokMIE, 14);
+    EXPECT_EQ(r.stokBAKSO6, 1);
+
     inv()->RESETTAMBAHANHARGA();
     EXPECT_FALSE(r.sudahpakaiTOGE) << "made without sprouts: none were in stock";
     EXPECT_TRUE(r.sudahpakaiPANGSIT);
 
     r.iniBAKSONOMORBERAPA = 7;  // no such kind: takes no meatballs
     inv()->MULAI_MASAK();
-    EXPECT_EQ(r.stokBAKSO1 + r.stokBAKSO2 + r.stokBAKSO3 + r.stokBAKSO4 + r.stokBAKSO5 + r.stokBAKSO6, 9 + 2 + 2 + 1 + 2 + 2);
+    EXPECT_EQ(r.stokBAKSO1 + r.stokBAKSO2 + r.stokBAKSO3 + r.stokBAKSO4 + r.stokBAKSO5 + r.stokBAKSO6, 9 + 2 + 2 + 1 + 2 + 1);
 }
 
 TEST_F(PlayerInventoryTest, SleepAtHalfPastNineWakesAtSevenFiveSecondsLater) {
