@@ -122,7 +122,12 @@ TEST(InputScriptFile, BadEventsNameThePath) {
                           Case{R"([{"frame": 1, "pause": false}, {"frame": 1, "key": "Wat", "down": true}])", "$[1].key: unknown key name"},
                           Case{R"([{"at": -1, "key": "W", "down": true}])", "$[0].at"},
                           Case{R"([{"frame": 1, "key": "W"}])", "$[0].down"},
-                          Case{R"([{"frame": 1, "pointer": "tap", "pos": [0, 0]}])", "$[0].pointer"}}) {
+                          Case{R"([{"frame": 1, "pointer": "tap", "pos": [0, 0]}])", "$[0].pointer"},
+                          Case{R"([{"frame": 1, "ad": "banner"}])", "$[0].ad: expected \"cards\""},
+                          Case{R"([{"frame": 1, "ad": {"id": 0, "action": "close"}}])", "$[0].ad: expected"},
+                          Case{R"([{"frame": 1, "ad": {"id": "1", "action": "close"}}])", "$[0].ad: expected"},
+                          Case{R"([{"frame": 1, "ad": {"id": 1, "action": "tap"}}])", "$[0].ad.action"},
+                          Case{R"([{"frame": 1, "ad": {"id": 1}}])", "$[0].ad.action"}}) {
         SCOPED_TRACE(c.text);
         try {
             InputScript::from_json(json::parse(c.text), "input.json");

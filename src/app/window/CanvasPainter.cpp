@@ -127,6 +127,11 @@ void CanvasPainter::set_sprite(const std::string& name, const DecodedImage& imag
 unsigned CanvasPainter::texture_for(const std::string& sprite) {
     if (auto it = textures_.find(sprite); it != textures_.end()) return it->second;
     textures_[sprite] = 0;
+    if (pictures_)
+        if (const DecodedImage* picture = pictures_(sprite); picture && picture->width > 0 && picture->height > 0) {
+            set_sprite(sprite, *picture);
+            return textures_[sprite];
+        }
     // A sprite names a PNG or JPEG file in the scene's folder; a name with a path part or
     // no such file draws as a plain rectangle.
     const std::filesystem::path name(sprite);
