@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "ads/networks/SimulatedNetworks.h"
+#include "app/ServeCommand.h"
+#include "app/window/PlayCommand.h"
+#include "engine/SiteServer.h"
 #include "core/AdOverlays.h"
 #include "engine/Dump.h"
 #include "engine/components/Rendering.h"
@@ -250,6 +253,31 @@ TEST_F(AdCardTest, InterstitialCardCloseReachesTheNetworkAndReplays) {
     step(frames - static_cast<int>(game->time().frame_count()));
     EXPECT_TRUE(dump_game(*game) == session) << differences(session, dump_game(*game));
     EXPECT_EQ(simulated_ad_networks(*game)->context().journal, journal_end);
+}
+
+}  // namespace kedai::test
+
+namespace kedai::test {
+
+// The dialog picture the game downloads from its settings site is drawn in the image dialog
+// (without it the dialog's image is a plain rectangle).
+TEST_F(WindowPlayerTest, DownloadedDialogPictureIsDrawn) {
+    GameOptions opts;
+    std::unique_ptr<SiteServer> site;
+    std::string why;
+    ASSERT_TRUE(start_site_for_run(kScenes + "game.json", "", false, opts, site, &why)) << why;
+    make_game(opts);
+    game->load(kScenes + "game.json");
+    step(30);  // the dialog page and its picture have arrived
+    ASSERT_TRUE(open_window());
+    const Vec3 plain = mean_color(frame_picture(), 0.30f, 0.32f, 0.36f, 0.45f);
+    player->canvas().set_picture_source(downloaded_pictures(*game));
+    const Vec3 drawn = mean_color(frame_picture(), 0.30f, 0.32f, 0.36f, 0.45f);
+    EXPECT_GT(drawn.x, 170.0f) << "not the picture's orange: " << drawn.x << " " << drawn.y << " " << drawn.z;
+    EXPECT_LT(drawn.z, 120.0f);
+    EXPECT_GT(length(drawn - plain), 30.0f) << "the picture changed nothing";
+    player.reset();
+    make_game();  // the game's requests end before its site server
 }
 
 }  // namespace kedai::test

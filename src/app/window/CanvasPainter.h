@@ -43,7 +43,7 @@ public:
     // Where sprite files are looked up (the scene's folder).
     void set_sprite_folder(std::string folder) { folder_ = std::move(folder); }
     // Asked for a sprite name no file gives (a picture the game downloaded); nullptr: none.
-    void set_picture_source(std::function<const DecodedImage*(const std::string&)> source) { pictures_ = std::move(source); }
+    void set_picture_source(std::function<const DecodedImage*(const std::string&)> source);
 
 private:
     unsigned texture_for(const std::string& sprite);

@@ -37,6 +37,17 @@ bool write_text(const std::string& path, const std::string& text) {
 
 }  // namespace
 
+std::function<const DecodedImage*(const std::string&)> downloaded_pictures(Game& game) {
+    return [&game](const std::string& sprite) -> const DecodedImage* {
+        const DecodedImage* found = nullptr;
+        game.world().for_each_object([&](Object& o) {
+            if (auto* ad = o.get_component<ADMOBFULLSETTING>(); ad && !found && ad->dialog_picture && ad->dialog_picture_sprite == sprite)
+                found = ad->dialog_picture.get();
+        });
+        return found;
+    };
+}
+
 int play_command(int argc, char** argv) {
     CLI::App app{"kedai play: play a game or scene in a window"};
     std::string file, input, prefs, date, ads, site, record, screenshot, dump, size = "960x540";
@@ -141,14 +152,7 @@ int play_command(int argc, char** argv) {
     }
     player->show_inspector(inspector);
     player->canvas().set_sprite_folder(std::filesystem::path(file).parent_path().string());
-    player->canvas().set_picture_source([&game](const std::string& sprite) -> const DecodedImage* {
-        const DecodedImage* found = nullptr;
-        game.world().for_each_object([&](Object& o) {
-            if (auto* ad = o.get_component<ADMOBFULLSETTING>(); ad && !found && ad->dialog_picture && ad->dialog_picture_sprite == sprite)
-                found = ad->dialog_picture.get();
-        });
-        return found;
-    });
+    player->canvas().set_picture_source(downloaded_pictures(game));
     // Ad shows open as cards the player closes, skips or watches; the first recorded event
     // says so, so the replay waits for the same card actions.
     nlohmann::json card_mode = nullptr;
