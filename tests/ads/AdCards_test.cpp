@@ -74,5 +74,54 @@ TEST_F(AdCardsTest, ActionsThatDoNotFitAreLoggedAndIgnored) {
     EXPECT_FALSE(journal_has("primary.OnAdFullScreenContentClosed rewarded " + kRewardUnit));
 }
 
+// The secondary network's show ends by its card too: skip is SKIPPED, watching it COMPLETED.
+struct SecondaryListener final : IUnityAdsInitializationListener, IUnityAdsLoadListener, IUnityAdsShowListener {
+    bool ready = false, loaded = false;
+    std::vector<UnityAdsShowCompletionState> completions;
+    void OnInitializationComplete() override { ready = true; }
+    void OnInitializationFailed(UnityAdsInitializationError, const std::string&) override {}
+    void OnUnityAdsAdLoaded(const std::string&) override { loaded = true; }
+    void OnUnityAdsFailedToLoad(const std::string&, UnityAdsLoadError, const std::string&) override {}
+    void OnUnityAdsShowFailure(const std::string&, UnityAdsShowError, const std::string&) override {}
+    void OnUnityAdsShowStart(const std::string&) override {}
+    void OnUnityAdsShowClick(const std::string&) override {}
+    void OnUnityAdsShowComplete(const std::string&, UnityAdsShowCompletionState s) override { completions.push_back(s); }
+};
+
+TEST_F(AdCardsTest, SecondaryCardActionsAreTheShowsCompletion) {
+    struct Case {
+        const char* placement;
+        const char* action;
+        AdOverlay::Kind kind;
+        UnityAdsShowCompletionState state;
+    };
+    for (const Case& c : {Case{"Rewarded_Android", "skip", AdOverlay::Kind::Rewarded, UnityAdsShowCompletionState::SKIPPED},
+                          Case{"Rewarded_Android", "complete", AdOverlay::Kind::Rewarded, UnityAdsShowCompletionState::COMPLETED},
+                          Case{"Interstitial_Android", "close", AdOverlay::Kind::Interstitial, UnityAdsShowCompletionState::COMPLETED}}) {
+        SCOPED_TRACE(std::string(c.placement) + " " + c.action);
+        make_game();
+        load_scene({{"objects", nlohmann::json::array()}});
+        ads().hold_shows_for_cards(true);
+        SecondaryListener l;
+        SecondaryAdSdk& sdk = ads().secondary();
+        sdk.Initialize("1234567", true, &l);
+        run_for(1.0);
+        ASSERT_TRUE(l.ready);
+        sdk.Load(c.placement, &l);
+        run_for(1.0);
+        ASSERT_TRUE(l.loaded);
+        sdk.Show(c.placement, &l);
+        run_for(3.0);
+        ASSERT_EQ(ads().ad_overlays().size(), 1u) << "the show ended without its card";
+        EXPECT_EQ(ads().ad_overlays()[0].kind, c.kind);
+        EXPECT_TRUE(l.completions.empty());
+        act(c.action);
+        EXPECT_TRUE(ads().ad_overlays().empty());
+        ASSERT_EQ(l.completions.size(), 1u);
+        EXPECT_EQ(l.completions[0], c.state);
+        sdk.RemoveListener(&l);
+    }
+}
+
 }  // namespace
 }  // namespace kedai::test
