@@ -9,6 +9,7 @@
 #include "ads/AdReport.h"
 #include "ads/settings/SettingsState.h"
 #include "core/AdTypes.h"
+#include "core/Image.h"
 #include "ads/RetrySpacing.h"
 #include "core/Http.h"
 #include "core/SecondaryAdSdk.h"
@@ -94,6 +95,10 @@ public:
     bool dialoginternetaktifsekali = false;
     int randomdialogGAMBAR = 1;
     std::string urlGAMBAR;
+    // Ours: the downloaded dialog picture and the sprite name dialogGAMBAR shows it under,
+    // kept so a window can draw it (headless runs only name it).
+    std::shared_ptr<const DecodedImage> dialog_picture;
+    std::string dialog_picture_sprite;
     std::shared_ptr<HttpGet> www;  // the probe's own request (each settings routine has its own)
     int count_debug = 0;
     bool iklan_HYBRID_INTER = false;

@@ -128,6 +128,8 @@ Routine ADMOBFULLSETTING::SHOW_DIALOG_GAMBAR_1() {
     }
     // The sprite covers the dialog's frame whatever size the picture came in.
     image->sprite = url + " " + std::to_string(picture->width) + "x" + std::to_string(picture->height);
+    dialog_picture = std::make_shared<const DecodedImage>(*picture);
+    dialog_picture_sprite = image->sprite;
     if (picture->width != kDialogWidth || picture->height != kDialogHeight)
         log_info("ads: dialog picture " + url + " is " + std::to_string(picture->width) + "x" +
                  std::to_string(picture->height) + ", shown scaled into the 1000x500 frame");

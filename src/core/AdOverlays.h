@@ -13,7 +13,7 @@ struct AdOverlay {
     Kind kind = Kind::Interstitial;
     std::string network;
     std::string unit_id;
-    // Banners: size in screen pixels, and where the strip sits ("top" or "bottom").
+    // Banners: size in screen pixels, and where the strip sits ("top", "bottom" or "center").
     float width = 320, height = 50;
     std::string position = "bottom";
     // Rewarded videos: seconds of game time until the video has played to its end.
@@ -28,6 +28,9 @@ public:
     virtual ~AdOverlaySource() = default;
     virtual std::vector<AdOverlay> ad_overlays() const = 0;
     virtual void ad_overlay_action(int id, std::string_view action) = 0;
+    // From now on full-screen shows wait for an action on their card (a window); otherwise
+    // they end as the network's own script says (headless).
+    virtual void hold_shows_for_cards(bool) {}
     // A readable account of the networks' calls and callbacks so far.
     virtual std::string ad_report() const { return {}; }
 };

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
+#include "core/AdOverlays.h"
 #include "engine/Binding.h"
 #include "engine/Game.h"
 #include "engine/Registry.h"
@@ -33,7 +35,7 @@ std::unique_ptr<InputScript> InputScript::from_json(const nlohmann::json& events
     auto fail = [&](const std::string& path, const std::string& what) { throw LoadError(file + ": " + path + ": " + what); };
     if (!events.is_array()) fail("$", "an input script is a JSON array of events");
     auto s = std::make_unique<InputScript>();
-    static const char* kinds[] = {"key", "joystick", "pointer", "axis", "click", "call", "pause"};
+    static const char* kinds[] = {"key", "joystick", "pointer", "axis", "click", "call", "pause", "ad"};
     for (std::size_t i = 0; i < events.size(); ++i) {
         const auto& e = events[i];
         const std::string path = "$[" + std::to_string(i) + "]";
@@ -55,7 +57,7 @@ std::unique_ptr<InputScript> InputScript::from_json(const nlohmann::json& events
         }
         int n = 0;
         for (const char* k : kinds) n += e.contains(k) ? 1 : 0;
-        if (n != 1) fail(path, "an event has exactly one of key, joystick, pointer, axis, click, call, pause");
+        if (n != 1) fail(path, "an event has exactly one of key, joystick, pointer, axis, click, call, pause, ad");
         if (e.contains("key")) {
             if (!e["key"].is_string() || !key_from_name(e["key"].get<std::string>())) fail(path + ".key", "unknown key name");
             if (!e.contains("down") || !e["down"].is_boolean()) fail(path + ".down", "expected a bool");
@@ -84,6 +86,19 @@ std::unique_ptr<InputScript> InputScript::from_json(const nlohmann::json& events
                 fail(path + ".call.arg", "number " + c["arg"].dump() + " is out of range for a float");
         }
         if (e.contains("pause") && !e["pause"].is_boolean()) fail(path + ".pause", "expected a bool");
+        if (e.contains("ad")) {
+            // "cards": shows wait for the player from now on; {id, action}: an action on a card.
+            const auto& a = e["ad"];
+            if (a.is_string()) {
+                if (a != "cards") fail(path + ".ad", "expected \"cards\" or {id, action}");
+            } else if (!a.is_object() || !a.contains("id") || !a["id"].is_number_integer() || a["id"].get<std::int64_t>() < 1 ||
+                       a["id"].get<std::int64_t>() > INT32_MAX) {
+                fail(path + ".ad", "expected \"cards\" or {id, action} with a card id >= 1");
+            } else if (!a.contains("action") || !a["action"].is_string() ||
+                       (a["action"] != "close" && a["action"] != "skip" && a["action"] != "complete") || a.size() != 2) {
+                fail(path + ".ad.action", "expected \"close\", \"skip\" or \"complete\"");
+            }
+        }
         (ev.frame >= 0 ? s->by_frame_ : s->by_time_).push_back(s->events_.size());
         s->events_.push_back(std::move(ev));
     }
@@ -203,6 +218,15 @@ void InputScript::apply(Game& game, const Event& e) {
         }
     } else if (b.contains("pause")) {
         game.pause(b["pause"].get<bool>());
+    } else if (b.contains("ad")) {
+        auto* cards = dynamic_cast<AdOverlaySource*>(game.ad_networks());
+        if (!cards) {
+            game.log().error("input " + e.path + ": this run's ad networks show no cards");
+            return;
+        }
+        const auto& a = b["ad"];
+        if (a.is_string()) cards->hold_shows_for_cards(true);
+        else cards->ad_overlay_action(a["id"].get<int>(), a["action"].get<std::string>());
     }
 }
 

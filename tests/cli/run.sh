@@ -90,6 +90,8 @@ if [[ "$play_out" == *"no windowed player"* ]]; then
 else
   "$KEDAI" play scenes/level1.json --fresh --size 10x10 >/dev/null 2>&1; [ $? -eq 2 ] && ok || bad "play: bad --size accepted"
   "$KEDAI" play scenes/level1.json --fresh --record "$T/no/such/dir/rec.json" >/dev/null 2>&1; [ $? -eq 2 ] && ok || bad "play: unwritable --record accepted"
+  "$KEDAI" play scenes/game.json --fresh --site ftp://x >/dev/null 2>&1; [ $? -eq 2 ] && ok || bad "play: --site with another scheme accepted"
+  "$KEDAI" play scenes/game.json --fresh --ads "$T/no-such-ads.json" >/dev/null 2>&1; [ $? -eq 2 ] && ok || bad "play: missing --ads script accepted"
   if command -v xvfb-run >/dev/null 2>&1; then
     # A screenshot, and the session's record replayed headless ends where the session did.
     LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a "$KEDAI" play scenes/level1.json --fresh --input scenes/level1.input.json \
@@ -99,6 +101,13 @@ else
     grep -q -- "--frames 90" "$T/play.out" && ok || bad "play: no replay line: $(cat "$T/play.out")"
     "$KEDAI" run scenes/level1.json --fresh --input "$T/rec.json" --frames 90 --dump "$T/replay.json" --quiet || bad "replay run"
     cmp -s "$T/play.json" "$T/replay.json" && ok || bad "replayed record ends elsewhere than the session"
+    # The game with its settings site served in the process and its ads script (which changes the
+    # dump): a screenshot run ends where `kedai run` does.
+    LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a "$KEDAI" play scenes/game.json --fresh --ads scenes/ads/game.ads.json \
+      --screenshot "$T/game.png" --frames 240 --size 320x180 --dump "$T/game-play.json" >"$T/game-play.out" 2>&1 \
+      || bad "play game.json: $(cat "$T/game-play.out")"
+    "$KEDAI" run scenes/game.json --fresh --ads scenes/ads/game.ads.json --frames 240 --dump "$T/game-run.json" --quiet
+    cmp -s "$T/game-play.json" "$T/game-run.json" && ok || bad "play of game.json ends elsewhere than its run"
   else
     echo "skip: no xvfb-run, kedai play not run"
   fi

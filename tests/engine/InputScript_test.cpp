@@ -138,6 +138,11 @@ TEST_F(Scripted, BadEventsNameTheFileAndThePathBeforeAnyFrame) {
         {R"([{"frame": 1, "joystick": "Stick", "value": [1e400, 0]}])", "input.json: invalid JSON at line 1"},
         {R"([{"frame": 1e300, "pause": true}])", "$[0].frame"},
         {deep, "input.json: $[0].call.arg[0][0][0]"},
+        {R"([{"frame": 1, "ad": "banner"}])", "$[0].ad: expected \"cards\""},
+        {R"([{"frame": 1, "ad": {"id": 0, "action": "close"}}])", "$[0].ad: expected"},
+        {R"([{"frame": 1, "ad": {"id": "1", "action": "close"}}])", "$[0].ad: expected"},
+        {R"([{"frame": 1, "ad": {"id": 1, "action": "tap"}}])", "$[0].ad.action"},
+        {R"([{"frame": 1, "ad": {"id": 1}}])", "$[0].ad.action"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 120));

@@ -1,5 +1,11 @@
 #include "window/WindowFixture.h"
 
+#include <algorithm>
+
+#include "ads/networks/SimulatedNetworks.h"
+#include "app/ServeCommand.h"
+#include "app/window/PlayCommand.h"
+#include "engine/SiteServer.h"
 #include "core/AdOverlays.h"
 #include "engine/Dump.h"
 #include "engine/components/Rendering.h"
@@ -170,6 +176,108 @@ TEST_F(WindowPlayerTest, AdOverlaysDrawAsCards) {
     EXPECT_LT(luminance(mean_color(p, 0.3f, 0.95f, 0.7f, 0.99f)), 60.0f) << "no banner strip at the bottom";
     EXPECT_NEAR(luminance(mean_color(p, 0.3f, 0.3f, 0.7f, 0.4f)), luminance(sky), 3.0f) << "the banner covers the game";
     EXPECT_TRUE(ads.actions.empty());
+}
+
+}  // namespace kedai::test
+
+namespace kedai::test {
+
+namespace {
+const std::string kInterUnit = "ca-app-pub-3940256099942544/1033173712";
+// The card's close button, top right of the whole 640x360 window (the game's 16:9 fills it).
+const Vec2 kCardClose(640 - 8 - 70, 8 + 20);
+}  // namespace
+
+// A simulated network's interstitial opens as a card; its close button ends the show with the
+// network's closed callback, through an input event that a headless replay takes the same way.
+class AdCardTest : public WindowFixture {
+protected:
+    std::shared_ptr<InterstitialAd> inter;
+    // Loads and shows an interstitial on the primary network; its close writes the frame to
+    // the preferences, which the dump holds.
+    void show_interstitial() {
+        SimAdNetworks* ads = simulated_ad_networks(*game);
+        ASSERT_NE(ads, nullptr);
+        inter.reset();
+        ads->sim_primary().LoadInterstitial(kInterUnit, AdRequest{}, [this](std::shared_ptr<InterstitialAd> a, auto) { inter = a; });
+        for (int i = 0; i < 120 && !inter; ++i) step(1);
+        ASSERT_TRUE(inter);
+        Game* g = game.get();
+        inter->events.OnAdFullScreenContentClosed = [g] {
+            g->prefs().set_int("card_closed_at", static_cast<int>(g->time().frame_count()));
+        };
+        inter->Show();
+        step(2);
+    }
+};
+
+TEST_F(AdCardTest, InterstitialCardCloseReachesTheNetworkAndReplays) {
+    game->load(kScenes + "level1.json");
+    ASSERT_TRUE(open_window());
+    SimAdNetworks* ads = simulated_ad_networks(*game);
+    ASSERT_NE(ads, nullptr);
+    player->set_ad_source(ads);
+    ads->hold_shows_for_cards(true);
+    const float sky = luminance(mean_color(frame_picture(), 0.3f, 0.3f, 0.7f, 0.4f));
+    show_interstitial();
+    step(30);  // a held show outlasts the script's own close delay
+    ASSERT_EQ(ads->ad_overlays().size(), 1u);
+    EXPECT_EQ(ads->ad_overlays()[0].unit_id, kInterUnit);
+    EXPECT_LT(luminance(mean_color(frame_picture(), 0.3f, 0.3f, 0.7f, 0.4f)), sky * 0.5f) << "no card over the game";
+    EXPECT_FALSE(game->prefs().has_key("card_closed_at"));
+
+    mouse(SDL_MOUSEMOTION, kCardClose);
+    frame_picture();
+    mouse(SDL_MOUSEBUTTONDOWN, kCardClose);
+    frame_picture();
+    mouse(SDL_MOUSEBUTTONUP, kCardClose);
+    frame_picture();
+    step(3);
+    EXPECT_TRUE(ads->ad_overlays().empty());
+    EXPECT_TRUE(game->prefs().has_key("card_closed_at")) << "the close did not reach the network's callback";
+    const std::vector<std::string> journal = ads->context().journal;
+    EXPECT_NE(std::find(journal.begin(), journal.end(), "primary.OnAdFullScreenContentClosed interstitial " + kInterUnit),
+              journal.end());
+    step(10);
+    const nlohmann::json session = dump_game(*game);
+    const auto frames = static_cast<int>(game->time().frame_count());
+    const std::vector<std::string> journal_end = ads->context().journal;
+    nlohmann::json recorded = nlohmann::json::array({{{"frame", 0}, {"ad", "cards"}}});
+    for (const auto& e : player->recorded()) recorded.push_back(e);
+    player.reset();
+
+    make_game();
+    game->load(kScenes + "level1.json");
+    game->set_input_script(InputScript::from_json(recorded, "recorded"));
+    show_interstitial();
+    step(frames - static_cast<int>(game->time().frame_count()));
+    EXPECT_TRUE(dump_game(*game) == session) << differences(session, dump_game(*game));
+    EXPECT_EQ(simulated_ad_networks(*game)->context().journal, journal_end);
+}
+
+}  // namespace kedai::test
+
+namespace kedai::test {
+
+// The dialog picture the game downloads from its settings site is drawn in the image dialog
+// (without it the dialog's image is a plain rectangle).
+TEST_F(WindowPlayerTest, DownloadedDialogPictureIsDrawn) {
+    GameOptions opts;
+    std::unique_ptr<SiteServer> site;
+    std::string why;
+    ASSERT_TRUE(start_site_for_run(kScenes + "game.json", "", false, opts, site, &why)) << why;
+    make_game(opts);
+    game->load(kScenes + "game.json");
+    step(30);  // the dialog page and its picture have arrived
+    ASSERT_TRUE(open_window());
+    const Vec3 plain = mean_color(frame_picture(), 0.30f, 0.32f, 0.36f, 0.45f);
+    player->canvas().set_picture_source(downloaded_pictures(*game));
+    const Vec3 drawn = mean_color(frame_picture(), 0.30f, 0.32f, 0.36f, 0.45f);
+    EXPECT_GT(drawn.x, 170.0f) << "not the picture's orange: " << drawn.x << " " << drawn.y << " " << drawn.z;
+    EXPECT_LT(drawn.z, 120.0f);
+    EXPECT_GT(length(drawn - plain), 30.0f) << "the picture changed nothing";
+    player.reset();
+    make_game();  // the game's requests end before its site server
 }
 
 }  // namespace kedai::test

@@ -10,6 +10,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "ads/networks/AdsScript.h"
+#include "core/AdOverlays.h"
 #include "core/ConsentController.h"
 #include "core/PrimaryAdSdk.h"
 #include "core/ReviewService.h"
@@ -20,6 +21,12 @@
 // outcome comes from the ads script and is delivered on the frame thread after the
 // scripted delay (Game::deliveries(), so headless runs repeat exactly). Every call and
 // every callback goes to the trace ("ad_call" / "ad_callback") and to journal().
+//
+// Cards (ours, for a window): once shows are held for cards, an interstitial or rewarded
+// show opens as a card (AdOverlaySource) and ends only by the player's action on it
+// ("close", "skip", "complete"), which the network reports as that outcome instead of the
+// script's; the script still decides fills, failed opens, clicks and the video's length.
+// Actions arrive as input-script events ({"ad": ...}), so a recorded session replays.
 
 namespace kedai {
 
@@ -36,6 +43,22 @@ public:
     void callback(const char* network, const char* name, const std::string& detail, const nlohmann::json& extra);
     // Runs fn after `delay` unscaled game seconds, at a frame's hand-over point.
     void after(double delay, std::function<void()> fn);
+
+    // An open full-screen show waiting for the player (see cards above).
+    struct Card {
+        int id = 0;
+        AdOverlay::Kind kind = AdOverlay::Kind::Interstitial;
+        std::string network, unit;
+        double video_end = 0;  // unscaled time the video has played to its end
+        std::function<void(const std::string& outcome)> finish;  // "closed", "skipped", "completed"
+    };
+    bool hold_for_cards = false;
+    std::vector<Card> cards;
+    int open_card(AdOverlay::Kind kind, const char* network, const std::string& unit, double length,
+                  std::function<void(const std::string&)> finish);
+
+private:
+    int next_card_ = 1;
 };
 
 class SimPrimaryAds final : public PrimaryAdSdk {
@@ -52,10 +75,13 @@ public:
     int next_load(const std::string& unit) { return loads_[unit]++; }
     int next_show(const std::string& unit) { return shows_[unit]++; }
     SimContext& ctx() { return ctx_; }
+    // The banner views that are loaded, shown and not destroyed, as strips.
+    std::vector<AdOverlay> banner_overlays() const;
 
 private:
     SimContext& ctx_;
     std::map<std::string, int> loads_, shows_;
+    std::vector<std::weak_ptr<BannerView>> banners_;
 };
 
 class SimSecondaryAds final : public SecondaryAdSdk {
@@ -74,6 +100,7 @@ public:
     bool loaded(const std::string& placement) const;
     BannerPosition banner_position() const { return banner_position_; }
     bool banner_visible() const { return banner_visible_; }
+    const std::string& banner_loaded() const { return banner_loaded_; }
 
 private:
     // Runs fn later unless the listener was removed in between.
@@ -113,7 +140,7 @@ private:
 };
 
 // The four simulations of one run, as the Game holds them.
-class SimAdNetworks final : public AdNetworks {
+class SimAdNetworks final : public AdNetworks, public AdOverlaySource {
 public:
     SimAdNetworks(Game& game, AdsScript script);
     PrimaryAdSdk& primary() override { return primary_; }
@@ -123,6 +150,12 @@ public:
     SimContext& context() { return ctx_; }
     SimPrimaryAds& sim_primary() { return primary_; }
     SimSecondaryAds& sim_secondary() { return secondary_; }
+
+    std::vector<AdOverlay> ad_overlays() const override;
+    // Unknown ids and actions that do not fit the card are logged and change nothing.
+    void ad_overlay_action(int id, std::string_view action) override;
+    void hold_shows_for_cards(bool hold) override { ctx_.hold_for_cards = hold; }
+    std::string ad_report() const override;
 
 private:
     SimContext ctx_;

@@ -59,11 +59,18 @@ void play_show(SimContext& ctx, const std::shared_ptr<Ad>& ad, const char* kind,
         event(kEventGap, "OnAdClicked", [](Ad& a) {
             if (a.events.OnAdClicked) a.events.OnAdClicked();
         });
-    if (on_reward && s.outcome == ScriptedShow::Outcome::Completed)
-        event(s.delay, "OnUserEarnedReward", [on_reward](Ad&) { on_reward(); });
-    event(s.delay, "OnAdFullScreenContentClosed", [](Ad& a) {
-        if (a.events.OnAdFullScreenContentClosed) a.events.OnAdFullScreenContentClosed();
-    });
+    auto close = [event, on_reward](double delay, bool rewarded) {
+        if (on_reward && rewarded) event(delay, "OnUserEarnedReward", [on_reward](Ad&) { on_reward(); });
+        event(delay, "OnAdFullScreenContentClosed", [](Ad& a) {
+            if (a.events.OnAdFullScreenContentClosed) a.events.OnAdFullScreenContentClosed();
+        });
+    };
+    if (ctx.hold_for_cards) {
+        ctx.open_card(on_reward ? AdOverlay::Kind::Rewarded : AdOverlay::Kind::Interstitial, kNet, unit, s.delay,
+                      [close](const std::string& outcome) { close(0, outcome == "completed"); });
+        return;
+    }
+    close(s.delay, s.outcome == ScriptedShow::Outcome::Completed);
 }
 
 class SimInterstitial final : public InterstitialAd, public std::enable_shared_from_this<SimInterstitial> {
@@ -151,6 +158,7 @@ public:
                 if (b->OnBannerAdLoadFailed) b->OnBannerAdLoadFailed(load_error(l));
                 return;
             }
+            b->loaded = true;
             ctx.callback(kNet, "OnBannerAdLoaded", "banner " + unit, {{"unit", unit}});
             if (b->OnBannerAdLoaded) b->OnBannerAdLoaded();
             if (b->destroyed) return;
@@ -181,6 +189,7 @@ public:
     std::string GetResponseInfo() const override { return response_info(unit_); }
     bool destroyed = false;
     bool visible = true;
+    bool loaded = false;
 
 private:
     SimPrimaryAds& sdk_;
@@ -241,7 +250,30 @@ void SimPrimaryAds::LoadRewarded(const std::string& unit, const AdRequest& reque
 std::shared_ptr<BannerView> SimPrimaryAds::CreateBannerView(const std::string& unit, AdSize size, AdPosition position) {
     ctx_.call(kNet, "BannerView.Create", unit,
               {{"unit", unit}, {"size", {size.width, size.height}}, {"position", ad_position_name(position)}});
-    return std::make_shared<SimBanner>(*this, unit, size, position);
+    auto view = std::make_shared<SimBanner>(*this, unit, size, position);
+    std::erase_if(banners_, [](const std::weak_ptr<BannerView>& w) { return w.expired(); });
+    banners_.push_back(view);
+    return view;
+}
+
+std::vector<AdOverlay> SimPrimaryAds::banner_overlays() const {
+    std::vector<AdOverlay> out;
+    for (const auto& w : banners_) {
+        const auto view = std::static_pointer_cast<SimBanner>(w.lock());
+        if (!view || view->destroyed || !view->visible || !view->loaded) continue;
+        AdOverlay b;
+        b.kind = AdOverlay::Kind::Banner;
+        b.network = kNet;
+        b.unit_id = view->ad_unit_id();
+        b.width = static_cast<float>(view->size().width);
+        b.height = static_cast<float>(view->size().height);
+        const AdPosition p = view->position();
+        b.position = p == AdPosition::Top || p == AdPosition::TopLeft || p == AdPosition::TopRight ? "top"
+                     : p == AdPosition::Center                                                      ? "center"
+                                                                                                    : "bottom";
+        out.push_back(b);
+    }
+    return out;
 }
 
 void SimPrimaryAds::OpenAdInspector(std::function<void(std::optional<AdError>)> on_done) {

@@ -110,12 +110,24 @@ void SimSecondaryAds::Show(const std::string& placement, IUnityAdsShowListener* 
             ctx_.callback(kNet, "OnUnityAdsShowClick", placement, {{"placement", placement}});
             if (listener) listener->OnUnityAdsShowClick(placement);
         });
-    const auto state = s.outcome == ScriptedShow::Outcome::Skipped ? UnityAdsShowCompletionState::SKIPPED
-                                                                     : UnityAdsShowCompletionState::COMPLETED;
-    to_listener(key, s.delay, [this, listener, placement, state] {
-        ctx_.callback(kNet, "OnUnityAdsShowComplete", placement, {{"placement", placement}, {"state", state_name(state)}});
-        if (listener) listener->OnUnityAdsShowComplete(placement, state);
-    });
+    auto complete = [this, key, listener, placement](double delay, UnityAdsShowCompletionState state) {
+        to_listener(key, delay, [this, listener, placement, state] {
+            ctx_.callback(kNet, "OnUnityAdsShowComplete", placement, {{"placement", placement}, {"state", state_name(state)}});
+            if (listener) listener->OnUnityAdsShowComplete(placement, state);
+        });
+    };
+    if (ctx_.hold_for_cards) {
+        // The SDK does not say what a placement serves; our placements name their format.
+        const bool rewarded = placement.find("eward") != std::string::npos;
+        ctx_.open_card(rewarded ? AdOverlay::Kind::Rewarded : AdOverlay::Kind::Interstitial, kNet, placement, s.delay,
+                       [complete](const std::string& outcome) {
+                           complete(0, outcome == "skipped" ? UnityAdsShowCompletionState::SKIPPED
+                                                            : UnityAdsShowCompletionState::COMPLETED);
+                       });
+        return;
+    }
+    complete(s.delay, s.outcome == ScriptedShow::Outcome::Skipped ? UnityAdsShowCompletionState::SKIPPED
+                                                                   : UnityAdsShowCompletionState::COMPLETED);
 }
 
 void SimSecondaryAds::BannerSetPosition(BannerPosition position) {

@@ -124,9 +124,19 @@ void CanvasPainter::set_sprite(const std::string& name, const DecodedImage& imag
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
 }
 
+void CanvasPainter::set_picture_source(std::function<const DecodedImage*(const std::string&)> source) {
+    pictures_ = std::move(source);
+    std::erase_if(textures_, [](const auto& entry) { return entry.second == 0; });  // misses are asked again
+}
+
 unsigned CanvasPainter::texture_for(const std::string& sprite) {
     if (auto it = textures_.find(sprite); it != textures_.end()) return it->second;
     textures_[sprite] = 0;
+    if (pictures_)
+        if (const DecodedImage* picture = pictures_(sprite); picture && picture->width > 0 && picture->height > 0) {
+            set_sprite(sprite, *picture);
+            return textures_[sprite];
+        }
     // A sprite names a PNG or JPEG file in the scene's folder; a name with a path part or
     // no such file draws as a plain rectangle.
     const std::filesystem::path name(sprite);

@@ -42,11 +42,14 @@ public:
     void set_sprite(const std::string& name, const DecodedImage& image);
     // Where sprite files are looked up (the scene's folder).
     void set_sprite_folder(std::string folder) { folder_ = std::move(folder); }
+    // Asked for a sprite name no file gives (a picture the game downloaded); nullptr: none.
+    void set_picture_source(std::function<const DecodedImage*(const std::string&)> source);
 
 private:
     unsigned texture_for(const std::string& sprite);
     std::map<std::string, unsigned> textures_;  // 0: tried, no picture
     std::string folder_;
+    std::function<const DecodedImage*(const std::string&)> pictures_;
 };
 
 }  // namespace kedai

@@ -12,7 +12,11 @@
 
 #include "app/GameRegistry.h"
 #include "app/window/WindowPlayer.h"
+#include "ads/ADMOBFULLSETTING.h"
 #include "ads/AdReport.h"
+#include "ads/networks/AdsScript.h"
+#include "ads/networks/SimulatedNetworks.h"
+#include "app/ServeCommand.h"
 #include "engine/Dump.h"
 #include "engine/Game.h"
 #include "engine/InputScript.h"
@@ -33,9 +37,20 @@ bool write_text(const std::string& path, const std::string& text) {
 
 }  // namespace
 
+std::function<const DecodedImage*(const std::string&)> downloaded_pictures(Game& game) {
+    return [&game](const std::string& sprite) -> const DecodedImage* {
+        const DecodedImage* found = nullptr;
+        game.world().for_each_object([&](Object& o) {
+            if (auto* ad = o.get_component<ADMOBFULLSETTING>(); ad && !found && ad->dialog_picture && ad->dialog_picture_sprite == sprite)
+                found = ad->dialog_picture.get();
+        });
+        return found;
+    };
+}
+
 int play_command(int argc, char** argv) {
     CLI::App app{"kedai play: play a game or scene in a window"};
-    std::string file, input, prefs, date, ads, record, screenshot, dump, size = "960x540";
+    std::string file, input, prefs, date, ads, site, record, screenshot, dump, size = "960x540";
     std::optional<long long> frames;
     float dt = 1.0f / 60.0f;
     std::uint64_t seed = 1;
@@ -49,7 +64,8 @@ int play_command(int argc, char** argv) {
     p->excludes(fr);
     app.add_option("--date", date, "today's date, YYYY-MM-DD");
     app.add_option("--ads", ads, "ad network script (JSON)");
-    app.add_flag("--offline", offline, "no network");
+    app.add_flag("--offline", offline, "no network: no site is served and every request fails");
+    app.add_option("--site", site, "settings site base address instead of the game's own site folder");
     app.add_option("--record", record, "write what the player did as an input script");
     auto* shot = app.add_option("--screenshot", screenshot, "render --frames frames, write a PNG and quit");
     app.add_option("--frames", frames, "frames to run before the screenshot (default 1)")
@@ -86,6 +102,25 @@ int play_command(int argc, char** argv) {
         }
         opts.date = d;
     }
+    if (!ads.empty()) {
+        try {
+            AdsScript::from_file(ads);  // checked before anything starts
+        } catch (const LoadError& e) {
+            std::cerr << e.what() << '\n';
+            return 2;
+        }
+        opts.ads_script = ads;
+    }
+    // Delivery: an interactive session takes HTTP results and SDK callbacks as they arrive.
+    // A recorded session keeps the fixed-latency delivery of headless runs, so `kedai run`
+    // replays it to the same state; a screenshot run is headless in all but its picture.
+    const bool interactive = screenshot.empty();
+    opts.deterministic_network = !interactive || !record.empty();
+    std::unique_ptr<SiteServer> site_server;  // outlives the game's requests
+    if (std::string why; !start_site_for_run(file, site, offline, opts, site_server, &why)) {
+        std::cerr << "kedai play: " << why << '\n';
+        return 2;
+    }
     Game game(game_registry(), opts);
     install_physics(game);
     install_ui(game);
@@ -117,6 +152,17 @@ int play_command(int argc, char** argv) {
     }
     player->show_inspector(inspector);
     player->canvas().set_sprite_folder(std::filesystem::path(file).parent_path().string());
+    player->canvas().set_picture_source(downloaded_pictures(game));
+    // Ad shows open as cards the player closes, skips or watches; the first recorded event
+    // says so, so the replay waits for the same card actions.
+    nlohmann::json card_mode = nullptr;
+    if (auto* networks = simulated_ad_networks(game)) {
+        player->set_ad_source(networks);
+        if (interactive) {
+            networks->hold_shows_for_cards(true);
+            card_mode = {{"frame", 0}, {"ad", "cards"}};
+        }
+    }
 
     if (!screenshot.empty()) {
         const long long n = frames.value_or(1);
@@ -137,7 +183,9 @@ int play_command(int argc, char** argv) {
     game.prefs().flush();
     int rc = game.exit_code();
     if (!record.empty()) {
-        nlohmann::json all = script_events;
+        nlohmann::json all = nlohmann::json::array();
+        if (!card_mode.is_null()) all.push_back(card_mode);
+        for (const auto& e : script_events) all.push_back(e);
         for (const auto& e : player->recorded()) all.push_back(e);
         if (!write_text(record, all.dump(1) + "\n")) {
             std::cerr << "kedai play: cannot write the record file " << record << '\n';
@@ -148,7 +196,7 @@ int play_command(int argc, char** argv) {
                       << record << " --frames " << game.time().frame_count() << " --seed " << seed
                       << (dt_given ? " --dt " + dt_text : "") << (date.empty() ? "" : " --date " + date)
                       << (fresh ? " --fresh" : "") << (offline ? " --offline" : "")
-                      << (ads.empty() ? "" : " --ads " + ads) << '\n';
+                      << (ads.empty() ? "" : " --ads " + ads) << (site.empty() ? "" : " --site " + site) << '\n';
             if (!fresh)
                 std::cout << "  (the session used a saved preferences store: replay with --prefs on a copy of that "
                              "store as it was before the session)\n";

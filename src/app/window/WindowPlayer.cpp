@@ -200,6 +200,12 @@ void WindowPlayer::flush_input() {
 
 void WindowPlayer::handle_event(const SDL_Event& e) {
     ImGui_ImplSDL2_ProcessEvent(&e);
+    // The UI takes the pointer from the same events the game does (the backend would poll the
+    // system's mouse, which a hidden window or a synthetic event never moves).
+    if (e.type == SDL_MOUSEMOTION && e.motion.which != SDL_TOUCH_MOUSEID) mouse_at_ = Vec2(e.motion.x, e.motion.y), mouse_inside_ = true;
+    if ((e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) && e.button.which != SDL_TOUCH_MOUSEID)
+        mouse_at_ = Vec2(e.button.x, e.button.y), mouse_inside_ = true;
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_LEAVE) mouse_inside_ = false;
     const ImGuiIO& io = ImGui::GetIO();
     const bool ui_mouse = (show_inspector_ || (ads_ && !ads_->ad_overlays().empty())) && io.WantCaptureMouse;
     const bool ui_keys = show_inspector_ && io.WantCaptureKeyboard;
@@ -268,6 +274,15 @@ void WindowPlayer::step(int frames) {
     }
 }
 
+namespace {
+const ImVec2 kCardButton(140, 40);  // window points
+}  // namespace
+
+void WindowPlayer::card_action(int id, const char* action) {
+    // An input event like any other, so a recording replays the ad's outcome headless.
+    queue({{"ad", {{"id", id}, {"action", action}}}});
+}
+
 void WindowPlayer::draw_ad_overlays() {
     if (!ads_) return;
     const ScreenView view = screen_view();
@@ -277,7 +292,9 @@ void WindowPlayer::draw_ad_overlays() {
         const std::string title = "##ad" + std::to_string(ad.id);
         if (ad.kind == AdOverlay::Kind::Banner) {
             const ImVec2 size(ad.width * px, ad.height * px);
-            const float y = ad.position == "top" ? view.origin.y : view.origin.y + view.size.y - size.y;
+            const float y = ad.position == "top"      ? view.origin.y
+                            : ad.position == "center" ? view.origin.y + (view.size.y - size.y) * 0.5f
+                                                      : view.origin.y + view.size.y - size.y;
             ImGui::SetNextWindowPos(ImVec2(view.origin.x + (view.size.x - size.x) * 0.5f, y));
             ImGui::SetNextWindowSize(size);
             ImGui::Begin(title.c_str(), nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove);
@@ -293,15 +310,17 @@ void WindowPlayer::draw_ad_overlays() {
             ImGui::Text("unit %s", ad.unit_id.c_str());
             if (rewarded) {
                 ImGui::Text("reward in %.1f s", std::max(0.0, ad.seconds_left));
-                if (ImGui::Button("skip")) ads_->ad_overlay_action(ad.id, "skip");
+                if (ImGui::Button("skip")) card_action(ad.id, "skip");
                 ImGui::SameLine();
-                if (ImGui::Button("watch to the end")) ads_->ad_overlay_action(ad.id, "complete");
+                if (ImGui::Button("watch to the end")) card_action(ad.id, "complete");
                 if (ad.seconds_left <= 0) {
                     ImGui::SameLine();
-                    if (ImGui::Button("close")) ads_->ad_overlay_action(ad.id, "close");
+                    if (ImGui::Button("close")) card_action(ad.id, "close");
                 }
-            } else if (ImGui::Button("close")) {
-                ads_->ad_overlay_action(ad.id, "close");
+            } else {
+                // The close button in the card's top right corner, as full-screen ads place it.
+                ImGui::SetCursorPos(ImVec2(view.size.x - kCardButton.x - 8, 8));
+                if (ImGui::Button("close", kCardButton)) card_action(ad.id, "close");
             }
             ImGui::End();
         }
@@ -313,6 +332,7 @@ void WindowPlayer::render() {
     SDL_GL_MakeCurrent(window_, gl_);
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
+    if (mouse_inside_) ImGui::GetIO().MousePos = ImVec2(mouse_at_.x, mouse_at_.y);
     ImGui::NewFrame();
     int dw = 0, dh = 0, ww = 0, wh = 0;
     SDL_GL_GetDrawableSize(window_, &dw, &dh);

@@ -95,6 +95,7 @@ private:
     void queue(nlohmann::json event);
     void flush_input();
     void draw_ad_overlays();
+    void card_action(int id, const char* action);
     ScreenView screen_view() const;
     int pointer_for_finger(long long finger, bool create);
 
@@ -110,6 +111,8 @@ private:
     std::vector<nlohmann::json> recorded_;
     std::map<long long, int> fingers_;
     bool mouse_down_ = false;
+    Vec2 mouse_at_{0, 0};  // window points, from the last mouse event
+    bool mouse_inside_ = false;
     bool show_inspector_ = false;
     bool closed_ = false;
     bool vsync_ = false;  // the display paces present()
