@@ -10,8 +10,8 @@ ok() { pass=$((pass + 1)); }
 bad() { fail=$((fail + 1)); echo "FAIL: $*"; }
 
 # Two runs with the same seed and input give the same dump.
-"$KEDAI" run scenes/game.json --fresh --seconds 3 --seed 7 --dump "$T/a.json" --quiet || bad "run a"
-"$KEDAI" run scenes/game.json --fresh --seconds 3 --seed 7 --dump "$T/b.json" --quiet || bad "run b"
+"$KEDAI" run scenes/game.json --fresh --seconds 3 --seed 7 --dump "$T/a.json" --quiet 2>/dev/null || bad "run a"
+"$KEDAI" run scenes/game.json --fresh --seconds 3 --seed 7 --dump "$T/b.json" --quiet 2>/dev/null || bad "run b"
 if cmp -s "$T/a.json" "$T/b.json"; then ok; else bad "dumps differ between identical runs"; fi
 # The dump holds every record under its key.
 for key in PlayerSave PlayerControlFps Player_AI_mode PlayerInventory ADMOBFULLSETTING DontDestroyAudio DontDestroyMUSIC PlayerControl; do
@@ -42,7 +42,7 @@ done
 # prefs: set, get, list through the command.
 "$KEDAI" prefs "$T/p.db" set UANG int 500 && ok || bad "prefs set"
 [ "$("$KEDAI" prefs "$T/p.db" get UANG)" = "500" ] && ok || bad "prefs get"
-"$KEDAI" run scenes/game.json --prefs "$T/p.db" --seconds 1 --quiet --dump "$T/p.json" || bad "run with prefs"
+"$KEDAI" run scenes/game.json --prefs "$T/p.db" --seconds 1 --quiet --dump "$T/p.json" 2>/dev/null || bad "run with prefs"
 [ "$(jq '.prefs.UANG' "$T/p.json")" = "500" ] && ok || bad "run does not see the stored value"
 # Bad arguments.
 "$KEDAI" run scenes/game.json --date 2026-02-30 --fresh >/dev/null 2>&1; [ $? -eq 2 ] && ok || bad "bad date accepted"
@@ -124,8 +124,10 @@ kill "$spid"; wait "$spid" 2>/dev/null
 
 # The sample game headless: probe, both pages from the loopback site, the networks started,
 # and the ad manager's debug text in the dump; --offline takes the offline path. Both runs stay in
-# the first scene: the menu's load at 2.5 s starts the debug text afresh.
-"$KEDAI" run scenes/game.json --fresh --seconds 2.4 --date 2026-12-30 --dump "$T/ads.json" --trace "$T/ads.jsonl" --quiet 2>/dev/null || bad "sample run with the site"
+# the first scene: the menu's load at 2.5 s starts the debug text afresh. The online run takes
+# the networks' defaults (every load fills) so that the debug text holds the start-up whole.
+echo '{}' > "$T/empty.ads.json"
+"$KEDAI" run scenes/game.json --fresh --seconds 2.4 --date 2026-12-30 --ads "$T/empty.ads.json" --dump "$T/ads.json" --trace "$T/ads.jsonl" --quiet 2>/dev/null || bad "sample run with the site"
 dbg=$(jq -r '.records.ADMOBFULLSETTING.Debugtext' "$T/ads.json")
 for want in "MULAI checkINTERNET" "check internet sudah aktif via google" "WEB_BLOG_DIALOG_AKTIF" "load web SUKSES" "void ADS_ACTIVE4" "admob sdk instal complete"; do
   echo "$dbg" | grep -q "$want" && ok || bad "sample run debug text lacks '$want'"
@@ -143,11 +145,31 @@ out=$("$KEDAI" run scenes/game.json --fresh --frames 2 --ads "$T/bad.ads.json" 2
 [ $rc -eq 2 ] && ok || bad "bad ads script exit code $rc"
 echo "$out" | grep -qF 'bad.ads.json: $.primary.units["x"].loads[0].outcome: expected one of fill, no_fill, error' && ok || bad "bad ads script message: $out"
 
+# The ads script: the game file's settings name one (scenes/ads/game.ads.json: the page id
+# gets no fill, its backup fills); --ads wins over it (an empty script: every load fills).
+units() { jq -c '[.ads.interstitial.primary.units[].unit | split("/")[1]]' "$1"; }
+"$KEDAI" run scenes/game.json --fresh --seconds 2.4 --dump "$T/gs.json" --quiet 2>/dev/null || bad "run with the game file's ads script"
+[ "$(units "$T/gs.json")" = '["1033173712","8691691433"]' ] && ok || bad "the game file's ads script was not used: $(units "$T/gs.json")"
+"$KEDAI" run scenes/game.json --fresh --seconds 2.4 --ads "$T/empty.ads.json" --dump "$T/ge.json" --quiet 2>/dev/null || bad "run with --ads"
+[ "$(units "$T/ge.json")" = '["1033173712"]' ] && ok || bad "--ads did not win over the game file's script: $(units "$T/ge.json")"
+# A bad "settings.ads": exit 2 and a message naming the file and the JSON path. Cases: value | message.
+echo '{"objects": []}' > "$T/s.json"
+while IFS='|' read -r value want; do
+  echo "{\"settings\": {\"ads\": $value}, \"scenes\": [{\"name\": \"s\", \"file\": \"s.json\"}]}" > "$T/g.json"
+  out=$("$KEDAI" run "$T/g.json" --fresh --frames 2 2>&1); rc=$?
+  [ $rc -eq 2 ] && echo "$out" | grep -qF "$want" && ok || bad "settings.ads $value: exit $rc, $out"
+done <<'CASES'
+5|g.json: $.settings.ads: expected the name of an ads script file
+""|g.json: $.settings.ads: expected the name of an ads script file
+"none.json"|g.json: $.settings.ads: no ads script file
+"bad.ads.json"|bad.ads.json: $.primary.units["x"].loads[0].outcome: expected one of fill, no_fill, error
+CASES
+
 # The sample game played by its bot across scenes: the first scene (ad manager and the two
 # persistent audio players) leads to the menu; consent, image dialog, an announcement, level 1
 # with an interstitial after the revive and its menu button back, the rating panel at the third
 # load, a second announcement, the stall. The menu's banner walks to its backup unit.
-"$KEDAI" run scenes/game.json --fresh --seconds 26 --ads scenes/ads/game.ads.json --input scenes/game.input.json \
+"$KEDAI" run scenes/game.json --fresh --seconds 26 --input scenes/game.input.json \
   --dump "$T/session.json" --trace "$T/session.jsonl" --quiet 2>/dev/null || bad "session run"
 for url in https://example.com/kedai/warung-bakso https://example.com/kedai/kabar-1 https://example.com/kedai/kabar-2 \
            https://play.google.com/store/apps/details?id=com.kedai.baksorunner; do

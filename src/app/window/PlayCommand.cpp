@@ -13,6 +13,7 @@
 #include "app/GameRegistry.h"
 #include "app/window/WindowPlayer.h"
 #include "ads/AdReport.h"
+#include "ads/networks/AdsScript.h"
 #include "engine/Dump.h"
 #include "engine/Game.h"
 #include "engine/InputScript.h"
@@ -85,6 +86,12 @@ int play_command(int argc, char** argv) {
             return 2;
         }
         opts.date = d;
+    }
+    try {
+        opts.ads_script = AdsScript::file_for_run(file, ads);
+    } catch (const LoadError& e) {
+        std::cerr << e.what() << '\n';
+        return 2;
     }
     Game game(game_registry(), opts);
     install_physics(game);
