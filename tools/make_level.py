@@ -175,6 +175,13 @@ def level1():
         trigger("EnemyTouch", [2.5, 1.5, 16], [1, 2, 1], "enemy"),
         ghost("Pocong", [2, 1.5, 45]),
         hud(),
+        # Back to the main menu of the whole game (the game file's "menu" scene).
+        {"name": "MenuBar", "components": [{"type": "Canvas"}, {"type": "mainmenu", "MAP3": "menu"}], "children": [
+            {"name": "Menu", "components": [
+                {"type": "RectTransform", "anchor_min": [0, 1], "anchor_max": [0, 1],
+                 "anchored_position": [120, -60], "size": [180, 70]},
+                {"type": "Image"},
+                {"type": "Button", "on_click": [{"object": "MenuBar", "component": "mainmenu", "call": "GANTI_MAP3"}]}]}]},
     ]
     return {"name": "level1", "templates": TEMPLATES, "objects": objs}
 

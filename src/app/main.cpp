@@ -114,14 +114,11 @@ int run_command(int argc, char** argv) {
         }
         opts.date = d;
     }
-    if (!ads.empty()) {
-        try {
-            kedai::AdsScript::from_file(ads);  // checked before anything starts
-        } catch (const kedai::LoadError& e) {
-            std::cerr << e.what() << '\n';
-            return 2;
-        }
-        opts.ads_script = ads;
+    try {
+        opts.ads_script = kedai::AdsScript::file_for_run(file, ads);  // checked before anything starts
+    } catch (const kedai::LoadError& e) {
+        std::cerr << e.what() << '\n';
+        return 2;
     }
     std::unique_ptr<kedai::SiteServer> site_server;  // outlives the game's requests
     if (std::string why; !kedai::start_site_for_run(file, site, offline, opts, site_server, &why)) {

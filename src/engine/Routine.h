@@ -99,7 +99,7 @@ struct WaitNextFrame {
     void await_suspend(Routine::Handle h) const noexcept;
     void await_resume() const noexcept {}
 };
-// co_await wait_until(pred): checked once per frame from the next frame on.
+// co_await wait_until(pred): checked once per frame from the next frame on (see SafeWaitPredicate).
 template <class F> struct WaitUntil {
     F pred;
     bool await_ready() const noexcept { return false; }
@@ -120,10 +120,22 @@ struct WaitPollable {
     void await_resume() const noexcept {}
 };
 
+// A predicate wait_until may take: a named one (copied into the wait), or a temporary with
+// nothing to destroy (capturing pointers, references, plain values). GCC 12 destroys a temporary
+// of the co_await expression twice, so a temporary lambda owning a shared_ptr or a string would
+// corrupt memory when the routine resumes; name such a predicate first (auto ready = [p] {...};
+// co_await wait_until(ready);).
+template <class F>
+concept SafeWaitPredicate = std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::decay_t<F>>;
+
 inline WaitSeconds wait_seconds(float s) { return {s}; }
 inline WaitUnscaled wait_unscaled(float s) { return {s}; }
 inline WaitNextFrame next_frame() { return {}; }
-template <class F> WaitUntil<std::decay_t<F>> wait_until(F&& f) { return {std::forward<F>(f)}; }
+template <class F>
+    requires SafeWaitPredicate<F>
+WaitUntil<std::decay_t<F>> wait_until(F&& f) {
+    return {std::forward<F>(f)};
+}
 inline WaitPollable wait_for(const Pollable& op) { return {&op}; }
 
 void routine_suspend(Routine::Handle h, WaitKind kind) noexcept;

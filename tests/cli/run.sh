@@ -10,8 +10,8 @@ ok() { pass=$((pass + 1)); }
 bad() { fail=$((fail + 1)); echo "FAIL: $*"; }
 
 # Two runs with the same seed and input give the same dump.
-"$KEDAI" run scenes/game.json --fresh --seconds 3 --seed 7 --dump "$T/a.json" --quiet || bad "run a"
-"$KEDAI" run scenes/game.json --fresh --seconds 3 --seed 7 --dump "$T/b.json" --quiet || bad "run b"
+"$KEDAI" run scenes/game.json --fresh --seconds 3 --seed 7 --dump "$T/a.json" --quiet 2>/dev/null || bad "run a"
+"$KEDAI" run scenes/game.json --fresh --seconds 3 --seed 7 --dump "$T/b.json" --quiet 2>/dev/null || bad "run b"
 if cmp -s "$T/a.json" "$T/b.json"; then ok; else bad "dumps differ between identical runs"; fi
 # The dump holds every record under its key.
 for key in PlayerSave PlayerControlFps Player_AI_mode PlayerInventory ADMOBFULLSETTING DontDestroyAudio DontDestroyMUSIC PlayerControl; do
@@ -42,7 +42,7 @@ done
 # prefs: set, get, list through the command.
 "$KEDAI" prefs "$T/p.db" set UANG int 500 && ok || bad "prefs set"
 [ "$("$KEDAI" prefs "$T/p.db" get UANG)" = "500" ] && ok || bad "prefs get"
-"$KEDAI" run scenes/game.json --prefs "$T/p.db" --seconds 1 --quiet --dump "$T/p.json" || bad "run with prefs"
+"$KEDAI" run scenes/game.json --prefs "$T/p.db" --seconds 1 --quiet --dump "$T/p.json" 2>/dev/null || bad "run with prefs"
 [ "$(jq '.prefs.UANG' "$T/p.json")" = "500" ] && ok || bad "run does not see the stored value"
 # Bad arguments.
 "$KEDAI" run scenes/game.json --date 2026-02-30 --fresh >/dev/null 2>&1; [ $? -eq 2 ] && ok || bad "bad date accepted"
@@ -132,8 +132,11 @@ kill "$spid"; wait "$spid" 2>/dev/null
 "$KEDAI" run scenes/game.json --fresh --frames 2 --site ftp://x --quiet 2>/dev/null; [ $? -eq 2 ] && ok || bad "--site with another scheme"
 
 # The sample game headless: probe, both pages from the loopback site, the networks started,
-# and the ad manager's debug text in the dump; --offline takes the offline path.
-"$KEDAI" run scenes/game.json --fresh --seconds 3 --date 2026-12-30 --dump "$T/ads.json" --trace "$T/ads.jsonl" --quiet 2>/dev/null || bad "sample run with the site"
+# and the ad manager's debug text in the dump; --offline takes the offline path. Both runs stay in
+# the first scene: the menu's load at 2.5 s starts the debug text afresh. The online run takes
+# the networks' defaults (every load fills) so that the debug text holds the start-up whole.
+echo '{}' > "$T/empty.ads.json"
+"$KEDAI" run scenes/game.json --fresh --seconds 2.4 --date 2026-12-30 --ads "$T/empty.ads.json" --dump "$T/ads.json" --trace "$T/ads.jsonl" --quiet 2>/dev/null || bad "sample run with the site"
 dbg=$(jq -r '.records.ADMOBFULLSETTING.Debugtext' "$T/ads.json")
 for want in "MULAI checkINTERNET" "check internet sudah aktif via google" "WEB_BLOG_DIALOG_AKTIF" "load web SUKSES" "void ADS_ACTIVE4" "admob sdk instal complete"; do
   echo "$dbg" | grep -q "$want" && ok || bad "sample run debug text lacks '$want'"
@@ -141,7 +144,7 @@ done
 [ "$(jq '.records.ADMOBFULLSETTING.INTERNETSUDAHAKTIF' "$T/ads.json")" = "true" ] && ok || bad "sample run not online"
 [ "$(jq -s 'map(select(.event == "ad_call" and .network == "primary" and .call == "Initialize")) | length' "$T/ads.jsonl")" = "1" ] && ok || bad "the primary network was not started once (trace)"
 [ "$(jq '.prefs.SAVE_Tanggal' "$T/ads.json")" = "1" ] && ok || bad "day counter not stored"
-"$KEDAI" run scenes/game.json --fresh --offline --seconds 4 --dump "$T/off.json" --quiet 2>/dev/null || bad "offline sample run"
+"$KEDAI" run scenes/game.json --fresh --offline --seconds 2.4 --dump "$T/off.json" --quiet 2>/dev/null || bad "offline sample run"
 dbg=$(jq -r '.records.ADMOBFULLSETTING.Debugtext' "$T/off.json")
 echo "$dbg" | grep -q "internet harus aktif3" && ok || bad "offline run shows no failed probes: $dbg"
 [ "$(jq '.records.ADMOBFULLSETTING.INTERNETSUDAHAKTIF' "$T/off.json")" = "false" ] && ok || bad "offline run went online"
@@ -151,17 +154,41 @@ out=$("$KEDAI" run scenes/game.json --fresh --frames 2 --ads "$T/bad.ads.json" 2
 [ $rc -eq 2 ] && ok || bad "bad ads script exit code $rc"
 echo "$out" | grep -qF 'bad.ads.json: $.primary.units["x"].loads[0].outcome: expected one of fill, no_fill, error' && ok || bad "bad ads script message: $out"
 
-# The sample game played by its bot across scenes: consent, image dialog, a level with an
-# interstitial after the revive, the rating panel at the third load, an announcement, the stall.
-"$KEDAI" run scenes/game.json --fresh --seconds 25 --ads scenes/ads/game.ads.json --input scenes/game.input.json \
-  --dump "$T/session.json" --trace "$T/session.jsonl" --quiet || bad "session run"
-for url in https://example.com/kedai/warung-bakso https://example.com/kedai/kabar-1 \
+# The ads script: the game file's settings name one (scenes/ads/game.ads.json: the page id
+# gets no fill, its backup fills); --ads wins over it (an empty script: every load fills).
+units() { jq -c '[.ads.interstitial.primary.units[].unit | split("/")[1]]' "$1"; }
+"$KEDAI" run scenes/game.json --fresh --seconds 2.4 --dump "$T/gs.json" --quiet 2>/dev/null || bad "run with the game file's ads script"
+[ "$(units "$T/gs.json")" = '["1033173712","8691691433"]' ] && ok || bad "the game file's ads script was not used: $(units "$T/gs.json")"
+"$KEDAI" run scenes/game.json --fresh --seconds 2.4 --ads "$T/empty.ads.json" --dump "$T/ge.json" --quiet 2>/dev/null || bad "run with --ads"
+[ "$(units "$T/ge.json")" = '["1033173712"]' ] && ok || bad "--ads did not win over the game file's script: $(units "$T/ge.json")"
+# A bad "settings.ads": exit 2 and a message naming the file and the JSON path. Cases: value | message.
+echo '{"objects": []}' > "$T/s.json"
+while IFS='|' read -r value want; do
+  echo "{\"settings\": {\"ads\": $value}, \"scenes\": [{\"name\": \"s\", \"file\": \"s.json\"}]}" > "$T/g.json"
+  out=$("$KEDAI" run "$T/g.json" --fresh --frames 2 2>&1); rc=$?
+  [ $rc -eq 2 ] && echo "$out" | grep -qF "$want" && ok || bad "settings.ads $value: exit $rc, $out"
+done <<'CASES'
+5|g.json: $.settings.ads: expected the name of an ads script file
+""|g.json: $.settings.ads: expected the name of an ads script file
+"none.json"|g.json: $.settings.ads: no ads script file
+"bad.ads.json"|bad.ads.json: $.primary.units["x"].loads[0].outcome: expected one of fill, no_fill, error
+CASES
+
+# The sample game played by its bot across scenes: the first scene (ad manager and the two
+# persistent audio players) leads to the menu; consent, image dialog, an announcement, level 1
+# with an interstitial after the revive and its menu button back, the rating panel at the third
+# load, a second announcement, the stall. The menu's banner walks to its backup unit.
+"$KEDAI" run scenes/game.json --fresh --seconds 26 --input scenes/game.input.json \
+  --dump "$T/session.json" --trace "$T/session.jsonl" --quiet 2>/dev/null || bad "session run"
+for url in https://example.com/kedai/warung-bakso https://example.com/kedai/kabar-1 https://example.com/kedai/kabar-2 \
            https://play.google.com/store/apps/details?id=com.kedai.baksorunner; do
   jq -e --arg u "$url" '.opened_urls | index($u)' "$T/session.json" >/dev/null && ok || bad "session did not open $url"
 done
-[ "$(jq -c '[.prefs.npaValue, .prefs.SAVE_SUDAH_RATE, .prefs.IKLAN_TEXT_interval, .scene]' "$T/session.json")" = '[0,10,1,"stall"]' ] \
+[ "$(jq -c '[.prefs.npaValue, .prefs.SAVE_SUDAH_RATE, .prefs.IKLAN_TEXT_interval, .scene]' "$T/session.json")" = '[0,10,2,"stall"]' ] \
   && ok || bad "session keys: $(jq -c '[.prefs.npaValue, .prefs.SAVE_SUDAH_RATE, .prefs.IKLAN_TEXT_interval, .scene]' "$T/session.json")"
-[ "$(jq -rs '[.[] | select(.event=="scene_load") | .scene] | join(",")' "$T/session.jsonl")" = "menu,level1,menu,stall" ] && ok || bad "session scenes"
+[ "$(jq -rs '[.[] | select(.event=="scene_load") | .scene] | join(",")' "$T/session.jsonl")" = "start,menu,level1,menu,stall" ] && ok || bad "session scenes"
+[ "$(jq -c '[.objects[].path | select(test("^(Sound|Music|AdManager)$"))] | sort' "$T/session.json")" = '["AdManager","Music","Sound"]' ] \
+  && ok || bad "the first scene's ad manager and audio players did not reach the stall"
 jq -es '[.[] | select(.event=="clone" and .object=="PANELRATEUS")] | length == 1' "$T/session.jsonl" >/dev/null && ok || bad "rating panel not cloned once"
 jq -e '[.objects[] | select(.path | test("^(PANELRATEUS|PANELGDPR)"))] | length == 0' "$T/session.json" >/dev/null && ok || bad "accepted and rated panels still there"
 jq -es '([.[] | select(.event=="clone" and .object=="GameOver")][0].time) as $over
@@ -243,6 +270,15 @@ echo "$out" | grep -qF '$.prefs.K' && ok || bad "the mended string is not named:
 "$KEDAI" run scenes/menu.json --fresh --frames 2 --quiet --dump "$T/nodir/d.json" >/dev/null 2>&1; rc=$?
 [ $rc -eq 2 ] && ok || bad "unwritable dump: exit $rc"
 [ -z "$(ls "$T" | grep -F '.tmp-')" ] && ok || bad "a temporary dump file was left"
+# The ad report in the dump: [format, shows, closes, rewards, deepest backup, units asked in order].
+report() {
+  got=$(jq -c --arg f "$1" '.ads[$f] | [$f, .primary.shows, .primary.closes, .primary.rewards, .deepest_backup,
+    [.primary.units[] | .unit | split("/")[1]]]' "$T/session.json")
+  [ "$got" = "$2" ] && ok || bad "session ad report: $got, want $2"
+}
+report interstitial '["interstitial",1,1,null,2,["1033173712","8691691433"]]'
+report rewarded '["rewarded",2,2,1,2,["5224354917","5354046379"]]'
+report banner '["banner",1,0,null,2,["6300978111","9214589741"]]'
 
 echo "$pass passed, $fail failed"
 [ $fail -eq 0 ]

@@ -40,6 +40,12 @@ public:
         co_await wait_until([flag] { return *flag; });
         ++done;
     }
+    // A predicate that owns what it reads (captures with destructors) is named first.
+    Routine until_owning(std::shared_ptr<bool> flag) {
+        auto pred = [flag, note = std::string(40, 'n')] { return *flag && note.size() == 40; };
+        co_await wait_until(pred);
+        ++done;
+    }
     Routine polled(const Pollable* op) {
         co_await wait_for(*op);
         ++done;
@@ -143,6 +149,28 @@ TEST_F(Routines, WaitUntilAndWaitForPollable) {
     game->step(1);
     EXPECT_EQ(a->done, 2);
     EXPECT_EQ(b->done, 1);
+}
+
+// A temporary owning lambda in a co_await expression is destroyed twice by GCC 12 (the shared_ptr's
+// count went to garbage); wait_until refuses it at compile time and takes it named.
+auto owning_predicate() {
+    return [p = std::make_shared<bool>()] { return *p; };
+}
+template <class F> constexpr bool wait_until_takes = requires(F&& f) { wait_until(std::forward<F>(f)); };
+static_assert(!wait_until_takes<decltype(owning_predicate())>);
+static_assert(wait_until_takes<decltype(owning_predicate())&>);
+static_assert(wait_until_takes<bool (*)()>);
+
+TEST_F(Routines, WaitUntilKeepsANamedPredicateThatOwnsItsCaptures) {
+    auto flag = std::make_shared<bool>(false);
+    a->start_routine("s", a->until_owning(flag));
+    game->step(5);
+    EXPECT_EQ(a->done, 0);
+    EXPECT_EQ(flag.use_count(), 4);  // ours, the routine's argument, the named predicate, the wait's copy
+    *flag = true;
+    game->step(1);
+    EXPECT_EQ(a->done, 1);
+    EXPECT_EQ(flag.use_count(), 1);  // all released with the finished routine, none twice
 }
 
 TEST_F(Routines, StopByNameStopsEveryInstanceOnThatComponentOnly) {

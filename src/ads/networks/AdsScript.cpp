@@ -1,6 +1,7 @@
 #include "ads/networks/AdsScript.h"
 
 #include <cmath>
+#include <filesystem>
 #include <initializer_list>
 
 #include <nlohmann/json.hpp>
@@ -203,5 +204,23 @@ AdsScript AdsScript::parse(const Json& j, const std::string& file) {
 }
 
 AdsScript AdsScript::from_file(const std::string& file) { return parse(read_json_file(file), file); }
+
+std::string AdsScript::file_for_run(const std::string& game_file, const std::string& flag_file) {
+    std::string chosen = flag_file;
+    if (chosen.empty()) {
+        const Json root = read_json_file(game_file);
+        if (!root.is_object() || !root.contains("settings") || !root["settings"].is_object() ||
+            !root["settings"].contains("ads"))
+            return "";
+        const Json& a = root["settings"]["ads"];
+        if (!a.is_string() || a.get<std::string>().empty())
+            throw LoadError(game_file + ": $.settings.ads: expected the name of an ads script file");
+        chosen = (std::filesystem::path(game_file).parent_path() / a.get<std::string>()).string();
+        if (!std::filesystem::is_regular_file(chosen))
+            throw LoadError(game_file + ": $.settings.ads: no ads script file " + chosen);
+    }
+    from_file(chosen);
+    return chosen;
+}
 
 }  // namespace kedai

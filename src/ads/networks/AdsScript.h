@@ -82,6 +82,12 @@ struct AdsScript {
     // Throws LoadError naming the file and the JSON path of the first fault.
     static AdsScript parse(const nlohmann::json& j, const std::string& file);
     static AdsScript from_file(const std::string& file);
+
+    // The script a run of game_file uses: flag_file (--ads) when given, else the file its game
+    // file's "settings.ads" names (relative to the game file's folder), else none (""). The
+    // chosen script is read and checked here, before anything runs; throws LoadError naming
+    // the file and JSON path of the fault (the game file's "$.settings.ads" when that is bad).
+    static std::string file_for_run(const std::string& game_file, const std::string& flag_file);
 };
 
 }  // namespace kedai

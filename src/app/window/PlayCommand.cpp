@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -102,14 +103,11 @@ int play_command(int argc, char** argv) {
         }
         opts.date = d;
     }
-    if (!ads.empty()) {
-        try {
-            AdsScript::from_file(ads);  // checked before anything starts
-        } catch (const LoadError& e) {
-            std::cerr << e.what() << '\n';
-            return 2;
-        }
-        opts.ads_script = ads;
+    try {
+        opts.ads_script = AdsScript::file_for_run(file, ads);  // checked before anything starts
+    } catch (const LoadError& e) {
+        std::cerr << e.what() << '\n';
+        return 2;
     }
     // Delivery: an interactive session takes HTTP results and SDK callbacks as they arrive.
     // A recorded session keeps the fixed-latency delivery of headless runs, so `kedai run`
@@ -121,7 +119,14 @@ int play_command(int argc, char** argv) {
         std::cerr << "kedai play: " << why << '\n';
         return 2;
     }
-    Game game(game_registry(), opts);
+    std::unique_ptr<Game> owned;  // an unusable store is a load error, as in `kedai run`
+    try {
+        owned = std::make_unique<Game>(game_registry(), opts);
+    } catch (const LoadError& e) {
+        std::cerr << "kedai play: " << e.what() << '\n';
+        return 2;
+    }
+    Game& game = *owned;
     install_physics(game);
     install_ui(game);
     nlohmann::json script_events = nlohmann::json::array();
