@@ -145,9 +145,15 @@ struct BoundedParse {
 }  // namespace
 
 std::shared_ptr<const JsonDocument> parse_json_text(std::string text, const std::string& file) {
+    // The in-place reader stops at a NUL: one inside the text would cut it short unseen.
+    if (const auto nul = text.find('\0'); nul != std::string::npos)
+        throw LoadError(file + ": invalid JSON at " + line_col(text, nul) + ": a NUL byte");
     auto d = std::make_shared<JsonDocument>();
     d->text_ = std::move(text);
     const std::string original = d->text_;  // for line and column: parsing rewrites strings in place
+    // RapidJSON's UTF-8 check reads up to three bytes past a lead byte without looking for the
+    // end: padding keeps those reads inside the buffer (a NUL is no continuation byte).
+    d->text_.append(4, '\0');
     BoundedParse p{d->text_.data(), {}, {}};
     d->doc_.Populate(p);
     if (!p.too_deep_at.empty())
