@@ -102,7 +102,7 @@ struct BoundedHandler {
     }
     bool open(bool array) {
         element();
-        levels.push_back({array});
+        levels.push_back({array, 0, {}});
         if (levels.size() > static_cast<std::size_t>(kMaxJsonDepth)) {
             too_deep_at = path();
             return false;
