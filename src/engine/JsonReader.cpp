@@ -1,5 +1,8 @@
 #include "engine/JsonReader.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -75,6 +78,7 @@ struct BoundedHandler {
     rapidjson::Document& doc;
     std::vector<Level> levels;
     std::string too_deep_at;  // the path, once the bound was hit
+    const char* too_big_at = nullptr;  // a number beyond a double, where it starts
 
     void element() {
         if (!levels.empty() && levels.back().array) ++levels.back().count;
@@ -98,7 +102,7 @@ struct BoundedHandler {
     }
     bool open(bool array) {
         element();
-        levels.push_back({array});
+        levels.push_back({array, 0, {}});
         if (levels.size() > static_cast<std::size_t>(kMaxJsonDepth)) {
             too_deep_at = path();
             return false;
@@ -113,7 +117,31 @@ struct BoundedHandler {
     bool Int64(std::int64_t i) { element(); return doc.Int64(i); }
     bool Uint64(std::uint64_t u) { element(); return doc.Uint64(u); }
     bool Double(double d) { element(); return doc.Double(d); }
-    bool RawNumber(const char* s, rapidjson::SizeType n, bool copy) { element(); return doc.RawNumber(s, n, copy); }
+    // Numbers arrive as text and are converted here, exactly (std::from_chars), not by
+    // RapidJSON's own full-precision path, which has undefined steps for extreme exponents.
+    bool RawNumber(const char* s, rapidjson::SizeType n, bool) {
+        element();
+        const std::string_view t(s, n);
+        if (t.find_first_of(".eE") == std::string_view::npos) {
+            if (t.front() == '-') {
+                std::int64_t v = 0;
+                if (std::from_chars(s, s + n, v).ec == std::errc()) return doc.Int64(v);
+            } else {
+                std::uint64_t v = 0;
+                if (std::from_chars(s, s + n, v).ec == std::errc()) return doc.Uint64(v);
+            }
+        }
+        double d = 0;
+        const auto r = std::from_chars(s, s + n, d);
+        if (r.ec == std::errc::result_out_of_range) {
+            d = std::strtod(std::string(t).c_str(), nullptr);  // 0 or a subnormal below the range
+            if (std::isinf(d)) {
+                too_big_at = s;
+                return false;
+            }
+        }
+        return doc.Double(d);
+    }
     bool String(const char* s, rapidjson::SizeType n, bool copy) { element(); return doc.String(s, n, copy); }
     bool StartObject() { return open(false); }
     bool Key(const char* s, rapidjson::SizeType n, bool copy) {
@@ -128,6 +156,7 @@ struct BoundedHandler {
 struct BoundedParse {
     char* text;
     std::string too_deep_at;
+    const char* too_big_at = nullptr;
     rapidjson::ParseResult result;
     bool operator()(rapidjson::Document& doc) {
         BoundedHandler h{doc, {}, {}};
@@ -135,9 +164,10 @@ struct BoundedParse {
         rapidjson::InsituStringStream in(text);
         rapidjson::Reader reader;
         constexpr unsigned flags = rapidjson::kParseInsituFlag | rapidjson::kParseIterativeFlag |
-                                   rapidjson::kParseFullPrecisionFlag | rapidjson::kParseValidateEncodingFlag;
+                                   rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseValidateEncodingFlag;
         result = reader.Parse<flags>(in, h);
         too_deep_at = std::move(h.too_deep_at);
+        too_big_at = h.too_big_at;
         return !result.IsError();
     }
 };
@@ -145,11 +175,21 @@ struct BoundedParse {
 }  // namespace
 
 std::shared_ptr<const JsonDocument> parse_json_text(std::string text, const std::string& file) {
+    // The in-place reader stops at a NUL: one inside the text would cut it short unseen.
+    if (const auto nul = text.find('\0'); nul != std::string::npos)
+        throw LoadError(file + ": invalid JSON at " + line_col(text, nul) + ": a NUL byte");
     auto d = std::make_shared<JsonDocument>();
     d->text_ = std::move(text);
     const std::string original = d->text_;  // for line and column: parsing rewrites strings in place
-    BoundedParse p{d->text_.data(), {}, {}};
+    // RapidJSON's UTF-8 check reads up to three bytes past a lead byte without looking for the
+    // end: padding keeps those reads inside the buffer (a NUL is no continuation byte).
+    d->text_.append(4, '\0');
+    BoundedParse p{d->text_.data(), {}, nullptr, {}};
     d->doc_.Populate(p);
+    if (p.too_big_at)
+        throw LoadError(file + ": invalid JSON at " +
+                        line_col(original, static_cast<std::size_t>(p.too_big_at - d->text_.data())) +
+                        ": Number too big to be stored in double.");
     if (!p.too_deep_at.empty())
         throw LoadError(file + ": " + p.too_deep_at + ": nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
     if (p.result.IsError())

@@ -88,6 +88,21 @@ bool jpeg_tables_fit(std::string_view bytes) {
     }
     return true;
 }
+// stb_image sizes its buffer for the compressed data from each chunk's stated length before
+// it reads the chunk, so a small file claiming a 1 GiB chunk allocates 2 GiB. Every chunk must
+// fit in the bytes there are.
+bool png_chunks_fit(std::string_view bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    std::size_t i = 8;
+    while (i + 8 <= n) {
+        const std::uint64_t len = be32(p + i);
+        if (len + 12 > n - i) return false;
+        if (bytes.substr(i + 4, 4) == "IEND") return true;
+        i += static_cast<std::size_t>(len) + 12;
+    }
+    return true;
+}
 }  // namespace
 
 bool looks_like_image(std::string_view bytes) {
@@ -113,6 +128,8 @@ std::optional<DecodedImage> decode_image(std::string_view bytes, int max_side, s
             return fail("image: " + std::to_string(hw) + "x" + std::to_string(hh) + " is too large (over " +
                         std::to_string(kMaxImagePixels) + " pixels)");
     }
+    if (bytes.substr(0, 8) == "\x89PNG\r\n\x1a\n" && !png_chunks_fit(bytes))
+        return fail("image: corrupt PNG (a chunk runs past the end of the data)");
     // stb also takes a JPEG whose start marker comes after fill bytes: any non-PNG is checked.
     if (bytes.substr(0, 8) != "\x89PNG\r\n\x1a\n" && !jpeg_tables_fit(bytes))
         return fail("image: corrupt JPEG (a Huffman table of more than 256 symbols)");

@@ -255,6 +255,14 @@ TEST(DecodeImage, RefusesWhatIsNoPictureOrTooLarge) {
     EXPECT_FALSE(decode_image(std::string(40, '\xff') + jpeg_bad_table.substr(1), 4096, &error));
     EXPECT_EQ(error, "image: corrupt JPEG (a Huffman table of more than 256 symbols)");
 
+    std::string png_long_chunk = png;  // claims 1 GiB of compressed data in a few bytes
+    const auto idat = png_long_chunk.find("IDAT");
+    ASSERT_NE(idat, std::string::npos);
+    png_long_chunk.replace(idat - 4, 4, std::string("\x40\x00\x00\x00", 4));
+    error.clear();
+    EXPECT_FALSE(decode_image(png_long_chunk, 4096, &error));
+    EXPECT_EQ(error, "image: corrupt PNG (a chunk runs past the end of the data)");
+
     const Case too_large[] = {
         {"image: 30000x30000 is too large (over the 4096x4096 limit)", png_sized(30000, 30000), 4096},
         {"image: 4096x4096 is too large (over 4194304 pixels)", png_sized(4096, 4096), 4096},
