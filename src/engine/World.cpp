@@ -155,11 +155,19 @@ void World::queue_start(Component& c) {
     pending_starts_.push_back(&c);
 }
 
-// Runs on_create/on_enable for a freshly built tree, in creation order.
 void World::activate_tree(Object& root) {
+    Object* r = &root;
+    activate_trees(std::span<Object* const>(&r, 1));
+}
+
+// Every tree is switched on before the first hook runs, so a lookup at activation sees all
+// of them; then on_create/on_enable run in creation order.
+void World::activate_trees(std::span<Object* const> roots) {
     std::vector<Component*> on, off;
-    Object* parent = root.parent();
-    refresh_tree(root, parent ? parent->active_in_hierarchy_ : true, on, off);
+    for (Object* root : roots) {
+        Object* parent = root->parent();
+        refresh_tree(*root, parent ? parent->active_in_hierarchy_ : true, on, off);
+    }
     std::sort(on.begin(), on.end(), [](Component* a, Component* b) { return a->serial_ < b->serial_; });
     for (Component* c : on) {
         if (c->destroyed_ || !c->object_->active_in_hierarchy_ || c->object_->destroying_) continue;
@@ -444,8 +452,7 @@ void World::load_scene_data(const SceneData& data, const std::string& name) {
     templates_ = data.templates;
     game_.trace_event({{"event", "scene_load"}, {"scene", scene_name_}});
     game_.log().info("scene " + scene_name_ + " loaded");
-    for (Object* r : roots)
-        if (r->active_in_hierarchy_ == false) activate_tree(*r);
+    activate_trees(roots);
     const std::size_t n = all_list_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = all_list_[i];

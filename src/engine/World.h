@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -116,6 +117,7 @@ private:
 
     ObjectHandle alloc_slot(std::unique_ptr<Object> o);
     void activate_tree(Object& root);
+    void activate_trees(std::span<Object* const> roots);
     void link_parent(Object& child, Object& parent);
     void refresh_tree(Object& o, bool parent_active, std::vector<Component*>& went_on, std::vector<Component*>& went_off);
     void mark_destroying(Object& o);

@@ -27,6 +27,7 @@ public:
     Vec3 offset{0};
     ObjectRef target;
     Prefab prefab;
+    std::string seek_tag;  // looked up at on_create: logs "seen:<name>" or "seen:none"
 
     std::function<void(Recorder&)> on_frame_do;
     std::function<void(Recorder&)> on_create_do;
@@ -42,6 +43,10 @@ public:
         count_at_create = count;
         target_at_create = target.get() != nullptr;
         rec("create");
+        if (!seek_tag.empty()) {
+            Object* found = world().find_with_tag(seek_tag);
+            rec("seen:" + (found ? found->name() : std::string("none")));
+        }
         if (on_create_do) on_create_do(*this);
     }
     void on_enable() override { rec("enable"); }
@@ -79,6 +84,7 @@ public:
             .field("offset", &Recorder::offset)
             .field("target", &Recorder::target)
             .field("prefab", &Recorder::prefab)
+            .field("seek_tag", &Recorder::seek_tag)
             .op("Ping", &Recorder::Ping)
             .op("Add", &Recorder::Add)
             .op("Say", &Recorder::Say);
