@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -215,6 +216,35 @@ void BM_DestroyScene10k(benchmark::State& state) {
     std::filesystem::remove(file);
 }
 BENCHMARK(BM_DestroyScene10k)->Unit(benchmark::kMillisecond);
+
+// Churn: n objects each running one routine; half of them are destroyed in one frame (the
+// calls and the flush are timed together). The counter is the cost per destroyed object.
+void BM_DestroyHalfWithRoutines(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    double ns = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto game = std::make_unique<Game>(bench_registry(), quiet());
+        std::vector<Object*> objs;
+        for (int i = 0; i < n; ++i) {
+            Object& o = game->world().create_object("w" + std::to_string(i));
+            auto* w = o.add_component<Waiter>();
+            w->start_routine("loop", w->loop());
+            objs.push_back(&o);
+        }
+        game->step(2);
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < n; i += 2) game->world().destroy(*objs[static_cast<std::size_t>(i)]);
+        game->world().flush_destroys();
+        ns += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+        state.PauseTiming();
+        game.reset();
+        state.ResumeTiming();
+    }
+    state.counters["ns_per_destroy"] = ns / (static_cast<double>(state.iterations()) * (n / 2));
+}
+BENCHMARK(BM_DestroyHalfWithRoutines)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMicrosecond);
 
 // find_with_tag among 10,000 other objects.
 void BM_FindWithTag(benchmark::State& state) {

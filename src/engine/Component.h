@@ -95,7 +95,9 @@ private:
     friend class World;
     friend class Object;
     friend class SceneBuilder;
+    friend class RoutineScheduler;
     Object* object_ = nullptr;
+    Routine::promise_type* routines_ = nullptr;  // the routines it owns, newest first
     const TypeInfo* type_ = nullptr;
     std::uint64_t serial_ = 0;
     bool enabled_ = true;

@@ -208,7 +208,7 @@ void World::set_active(Object& o, bool active) {
     refresh_tree(o, parent ? parent->active_in_hierarchy_ : true, on, off);
     for (Component* c : off)
         if (c->created_ && c->enabled_ && !c->destroyed_) c->on_disable();
-    if (!off.empty()) routines_.stop_inactive();
+    for (Component* c : off) routines_.stop_all(*c);
     for (Component* c : on) {
         if (c->destroyed_ || !c->object_->active_in_hierarchy_) continue;
         if (!c->created_) {
@@ -240,8 +240,10 @@ void World::set_enabled(Component& c, bool enabled) {
     if (physics_) physics_->object_active_changed(o);
 }
 
+// Marks the subtree and ends its routines: from the destroy call on it gets no calls.
 void World::mark_destroying(Object& o) {
     o.destroying_ = true;
+    for (auto& c : o.components_) routines_.stop_all(*c);
     for (auto h : o.children_)
         if (Object* ch = get_even_if_destroying(h)) mark_destroying(*ch);
 }
@@ -249,7 +251,6 @@ void World::mark_destroying(Object& o) {
 void World::destroy(Object& o) {
     if (o.destroying_) return;
     mark_destroying(o);
-    routines_.stop_inactive();
     destroy_queue_.push_back(o.handle_);
 }
 
