@@ -93,18 +93,49 @@ GameOptions quiet() {
     return o;
 }
 
-void BM_FrameDispatch(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    Game game(bench_registry(), quiet());
-    for (int i = 0; i < n; ++i)
-        game.world().create_object("t" + std::to_string(i)).add_component<Tick>();
+// n ticking objects; with `scene_like` each also holds a second component and a child, as
+// scene objects do, so the ticking components lie apart in memory.
+std::vector<Component*> make_tickers(Game& game, int n, bool scene_like) {
+    std::vector<Component*> ticks;
+    for (int i = 0; i < n; ++i) {
+        Object& o = game.world().create_object("t" + std::to_string(i));
+        ticks.push_back(o.add_component<Tick>());
+        if (scene_like) {
+            o.add_component<Holder>();
+            game.world().create_object("kid", &o).add_component<Holder>();
+        }
+    }
     game.step(1);  // starts them
-    for (auto _ : state) game.world().run_frames();
+    return ticks;
+}
+
+void dispatch_counters(benchmark::State& state, int n) {
     state.SetItemsProcessed(state.iterations() * n);
     state.counters["ns_per_on_frame"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_FrameDispatch)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameDispatch(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Game game(bench_registry(), quiet());
+    make_tickers(game, n, state.range(1) != 0);
+    for (auto _ : state) game.world().run_frames();
+    dispatch_counters(state, n);
+}
+BENCHMARK(BM_FrameDispatch)->ArgNames({"n", "scene_like"})->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMicrosecond);
+
+// The anchor: a packed array of the same components, one virtual call each.
+void BM_PackedLoopAnchor(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Game game(bench_registry(), quiet());
+    const std::vector<Component*> ticks = make_tickers(game, n, state.range(1) != 0);
+    for (auto _ : state) {
+        for (Component* c : ticks) c->on_frame();
+        benchmark::ClobberMemory();
+    }
+    dispatch_counters(state, n);
+}
+BENCHMARK(BM_PackedLoopAnchor)->ArgNames({"n", "scene_like"})->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMicrosecond);
 
 // A whole frame with nothing to do: the fixed cost the next benchmarks include.
 void BM_EmptyFrame(benchmark::State& state) {

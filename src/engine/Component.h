@@ -108,6 +108,7 @@ private:
     std::size_t idx_all_ = SIZE_MAX;
     std::size_t idx_frame_ = SIZE_MAX;
     std::size_t idx_physics_ = SIZE_MAX;
+    std::size_t idx_start_ = SIZE_MAX;
 };
 
 template <class T> Ref<T>::Ref(T* c) : c_(c) {

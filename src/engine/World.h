@@ -40,6 +40,8 @@ public:
 // on_physics_step, the physics step and its contact events; every on_frame; routines whose
 // waits ended; deferred destroys; a requested scene load. Within a phase, components run in
 // creation order. Components added during a phase first run in the next one.
+// The frame and physics phases walk lists of runnable components only: membership changes at
+// start, enable, disable, activation, deactivation and destroy, never by a per-call check.
 class World {
 public:
     World(Game& game, const Registry& registry, RoutineScheduler& routines);
@@ -147,8 +149,21 @@ private:
     std::unordered_map<std::string, TagBucket, StringHash, std::equal_to<>> tags_;
 
     std::uint64_t next_serial_ = 1;
-    std::vector<Component*> frame_list_;
-    std::vector<Component*> physics_list_;
+    // The components a phase calls: only runnable ones (started, enabled, on an active
+    // object, not being destroyed), in creation order. Leaving leaves a hole; joining waits
+    // in `joining` until the phase next begins, so a phase never sees its list move.
+    struct RunList {
+        std::vector<Component*> items;
+        std::vector<Component*> joining;
+        std::size_t holes = 0;
+        std::size_t Component::*index;
+    };
+    static constexpr std::size_t kJoining = SIZE_MAX - 1;
+    void relist(Component& c);
+    void set_listed(RunList& l, Component& c, bool runnable);
+    void tidy(RunList& l);
+    RunList frame_run_{{}, {}, 0, nullptr};
+    RunList physics_run_{{}, {}, 0, nullptr};
     std::vector<Component*> all_list_;
     std::size_t list_holes_ = 0;
     std::vector<Component*> pending_starts_;
