@@ -250,7 +250,7 @@ void BulletPhysics::component_removed(Component& c) {
     if (e->rb == &c) {
         e->rb = nullptr;
     } else {
-        purge_contacts(slot->serial);
+        purge_contacts(slot->serial, false);
         e->slots.erase(slot);
     }
     if (!e->rb && e->slots.empty()) {
@@ -262,8 +262,14 @@ void BulletPhysics::component_removed(Component& c) {
 // Activity and enabled flags are compared at every step.
 void BulletPhysics::object_active_changed(Object&) {}
 
-void BulletPhysics::purge_contacts(std::uint64_t serial) {
-    std::erase_if(contacts_, [&](const Contact& c) { return c.lo == serial || c.hi == serial; });
+void BulletPhysics::purge_contacts(std::uint64_t serial, bool with_exit) {
+    std::erase_if(contacts_, [&](const Contact& c) {
+        const bool hit = c.lo == serial || c.hi == serial;
+        if (hit && with_exit) ended_.push_back(c);
+        return hit;
+    });
+    if (!with_exit)
+        std::erase_if(ended_, [&](const Contact& c) { return c.lo == serial || c.hi == serial; });
 }
 
 void BulletPhysics::teardown(Entry& e) {
@@ -331,7 +337,8 @@ void BulletPhysics::rebuild(Entry& e) {
     e.has_body = e.rb != nullptr;
     for (Slot& s : e.slots) {
         const bool live = e.active && s.collider->enabled();
-        if ((s.live && !live) || had_body != e.has_body) purge_contacts(s.serial);
+        if (s.live && !live) purge_contacts(s.serial, true);
+        else if (had_body != e.has_body) purge_contacts(s.serial, false);
         s.live = live;
         s.trigger = s.collider->is_trigger;
         s.store_spec();
@@ -562,6 +569,11 @@ void BulletPhysics::gather_contacts() {
     }
     std::set_difference(contacts_.begin(), contacts_.end(), next_.begin(), next_.end(), std::back_inserter(exits_), by_key);
     contacts_.swap(next_);
+    if (!ended_.empty()) {
+        exits_.insert(exits_.end(), ended_.begin(), ended_.end());
+        std::sort(exits_.begin(), exits_.end(), by_key);
+        ended_.clear();
+    }
 }
 
 void BulletPhysics::dispatch_events() {
@@ -571,12 +583,12 @@ void BulletPhysics::dispatch_events() {
     batch.swap(events_);
     batch.clear();
     for (const Contact& c : exits_) {
-        if (!c.trigger) continue;  // collisions report their start only
-        batch.push_back({c.lo_object, c.hi_object, 1});
-        batch.push_back({c.hi_object, c.lo_object, 1});
+        const ContactKind kind = c.trigger ? ContactKind::TriggerExit : ContactKind::CollisionExit;
+        batch.push_back({c.lo_object, c.hi_object, kind});
+        batch.push_back({c.hi_object, c.lo_object, kind});
     }
     for (const Contact& c : enters_) {
-        const int kind = c.trigger ? 0 : 2;
+        const ContactKind kind = c.trigger ? ContactKind::TriggerEnter : ContactKind::CollisionEnter;
         batch.push_back({c.lo_object, c.hi_object, kind});
         batch.push_back({c.hi_object, c.lo_object, kind});
     }

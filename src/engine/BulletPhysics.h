@@ -38,10 +38,11 @@ class Rigidbody;
 // serials), so two colliders of one object entering one volume give two events. A pair
 // counts only when at least one side's object has a Rigidbody; it is a trigger pair when
 // either collider is a trigger. A pair begins when its closest points come within
-// kEnterDistance and lasts while Bullet keeps contact points for it. When a collider leaves
-// the world (disabled, deactivated, destroyed) its pairs end silently: no exit event.
-// Events go out after the step at one point: exits first, then enters, each group ordered
-// by the pair's serials, the lower-serial collider's object first.
+// kEnterDistance and lasts while Bullet keeps contact points for it. Trigger pairs report
+// enter and exit, collisions report enter and exit too. A collider disabled or deactivated
+// ends its pairs with exit events (the inactive side hears nothing); a destroyed one ends
+// them silently. Events go out after the step at one point: exits first, then enters, each
+// group ordered by the pair's serials, the lower-serial collider's object first.
 class BulletPhysics final : public PhysicsHooks {
 public:
     static constexpr float kEnterDistance = 0.005f;
@@ -82,7 +83,7 @@ private:
     };
     struct Event {
         ObjectHandle self, other;
-        int kind = 0;
+        ContactKind kind = ContactKind::TriggerEnter;
     };
 
     Entry* entry_of(Object& o, bool create);
@@ -98,7 +99,7 @@ private:
     void write_back();
     void gather_contacts();
     void dispatch_events();
-    void purge_contacts(std::uint64_t serial);
+    void purge_contacts(std::uint64_t serial, bool with_exit);
 
     World& world_;
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
@@ -116,6 +117,7 @@ private:
     std::vector<Candidate> candidates_;
     std::vector<Contact> next_;
     std::vector<Contact> enters_, exits_;
+    std::vector<Contact> ended_;  // ended by a collider leaving the world, exits still to send
     std::vector<Event> events_;
 };
 

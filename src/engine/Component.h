@@ -49,6 +49,7 @@ public:
     virtual void on_trigger_enter(Object& other) {}
     virtual void on_trigger_exit(Object& other) {}
     virtual void on_collision_enter(Object& other) {}
+    virtual void on_collision_exit(Object& other) {}
     virtual void on_app_pause(bool paused) {}
     // After a scene's objects were created and enabled; reaches enabled components of active objects.
     virtual void on_scene_loaded(const std::string& scene_name) {}

@@ -430,7 +430,7 @@ void World::send_app_pause(bool paused) {
     }
 }
 
-void World::dispatch_contact(Object& a, Object& b, int kind) {
+void World::dispatch_contact(Object& a, Object& b, ContactKind kind) {
     if (a.destroying_ || !a.active_in_hierarchy_) return;
     // Index loop: a handler may add components to the object.
     for (std::size_t i = 0; i < a.components_.size(); ++i) {
@@ -438,9 +438,10 @@ void World::dispatch_contact(Object& a, Object& b, int kind) {
         if (c->destroyed_ || !c->created_ || a.destroying_ || !a.active_in_hierarchy_) continue;
         if (b.destroying_) return;
         switch (kind) {
-            case 0: c->on_trigger_enter(b); break;
-            case 1: c->on_trigger_exit(b); break;
-            default: c->on_collision_enter(b); break;
+            case ContactKind::TriggerEnter: c->on_trigger_enter(b); break;
+            case ContactKind::TriggerExit: c->on_trigger_exit(b); break;
+            case ContactKind::CollisionEnter: c->on_collision_enter(b); break;
+            case ContactKind::CollisionExit: c->on_collision_exit(b); break;
         }
     }
 }

@@ -25,6 +25,9 @@ struct TypeInfo;
 struct TemplateData;
 struct SceneData;
 
+// What a physics contact event says: a trigger pair began or ended, a collision began or ended.
+enum class ContactKind : std::uint8_t { TriggerEnter, TriggerExit, CollisionEnter, CollisionExit };
+
 // Receives the host's physics duties; the physics layer implements it.
 class PhysicsHooks {
 public:
@@ -102,7 +105,7 @@ public:
     void flush_destroys();
     void run_pending_scene_load();
     void send_app_pause(bool paused);
-    void dispatch_contact(Object& a, Object& b, int kind);  // 0 enter, 1 exit, 2 collision
+    void dispatch_contact(Object& a, Object& b, ContactKind kind);
 
     void set_physics_hooks(PhysicsHooks* h) { physics_ = h; }
 

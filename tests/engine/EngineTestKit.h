@@ -64,6 +64,7 @@ public:
     void on_trigger_enter(Object& other) override { rec("trigger_enter:" + other.name()); }
     void on_trigger_exit(Object& other) override { rec("trigger_exit:" + other.name()); }
     void on_collision_enter(Object& other) override { rec("collision:" + other.name()); }
+    void on_collision_exit(Object& other) override { rec("collision_exit:" + other.name()); }
     void on_scene_loaded(const std::string& scene) override {
         rec("scene_loaded:" + scene);
         if (on_scene_loaded_do) on_scene_loaded_do(*this, scene);

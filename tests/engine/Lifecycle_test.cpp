@@ -109,14 +109,14 @@ TEST_F(Lifecycle, ContactsReachDisabledComponentsOfActiveObjectsOnly) {
     take();
     Object& a = *find("A");
     Object& b = *find("B");
-    world().dispatch_contact(a, b, 0);
-    world().dispatch_contact(a, b, 1);
-    world().dispatch_contact(a, b, 2);
+    for (ContactKind k : {ContactKind::TriggerEnter, ContactKind::TriggerExit, ContactKind::CollisionEnter,
+                          ContactKind::CollisionExit})
+        world().dispatch_contact(a, b, k);
     EXPECT_EQ(take(), (Log{"A:trigger_enter:B", "A2:trigger_enter:B", "A:trigger_exit:B", "A2:trigger_exit:B",
-                           "A:collision:B", "A2:collision:B"}));
-    world().dispatch_contact(*find("Off"), b, 0);
+                           "A:collision:B", "A2:collision:B", "A:collision_exit:B", "A2:collision_exit:B"}));
+    world().dispatch_contact(*find("Off"), b, ContactKind::TriggerEnter);
     world().destroy(b);
-    world().dispatch_contact(b, a, 0);
+    world().dispatch_contact(b, a, ContactKind::TriggerEnter);
     EXPECT_TRUE(take().empty());
 }
 

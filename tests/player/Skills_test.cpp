@@ -132,7 +132,7 @@ TEST_F(SkillsTest, SecondHighJumpBeforeLandingDoesNothing) {
     ctl()->BTN_SKILL_2_HIGHJUMP();
     EXPECT_EQ(body()->velocity.y, 3);
     EXPECT_EQ(charge(2), 4);
-    game->world().dispatch_contact(*player(), *find("Ground"), 0);
+    game->world().dispatch_contact(*player(), *find("Ground"), ContactKind::TriggerEnter);
     EXPECT_FALSE(ctl()->highjump);
     ctl()->BTN_SKILL_2_HIGHJUMP();
     EXPECT_EQ(body()->velocity.y, 17);
