@@ -125,6 +125,7 @@ struct BulletPhysics::Entry {
 
     // Built state.
     bool dirty = true;
+    bool queued = false;
     bool active = false;
     bool has_body = false;
     Vec3 scale{1};
@@ -198,7 +199,18 @@ BulletPhysics::Entry* BulletPhysics::entry_of(Object& o, bool create) {
     Entry* raw = e.get();
     entries_.push_back(std::move(e));
     by_object_[&o] = raw;
+    o.watch_pose(true);
     return raw;
+}
+
+void BulletPhysics::queue(Entry& e) {
+    if (e.queued || e.rb) return;  // bodies are synced every step anyway
+    e.queued = true;
+    queued_.push_back(&e);
+}
+
+void BulletPhysics::pose_changed(Object& o) {
+    if (auto it = by_object_.find(&o); it != by_object_.end()) queue(*it->second);
 }
 
 void BulletPhysics::adopt_existing() {
@@ -207,6 +219,9 @@ void BulletPhysics::adopt_existing() {
             if (!c->destroyed()) component_added(*c);
     });
     std::sort(entries_.begin(), entries_.end(), [](const auto& a, const auto& b) { return a->order < b->order; });
+    bodies_.clear();
+    for (auto& e : entries_)
+        if (e->rb) bodies_.push_back(e.get());
     for (auto& e : entries_)
         std::sort(e->slots.begin(), e->slots.end(), [](const Slot& a, const Slot& b) { return a.serial < b.serial; });
 }
@@ -230,6 +245,10 @@ void BulletPhysics::component_added(Component& c) {
     if (rb) {
         if (e->rb) return;  // one body per object; a second Rigidbody is ignored
         e->rb = rb;
+        // In the entries' order, so steps stay deterministic.
+        bodies_.insert(std::upper_bound(bodies_.begin(), bodies_.end(), e,
+                                        [](const Entry* a, const Entry* b) { return a->order < b->order; }),
+                       e);
     } else {
         Slot s;
         s.collider = col;
@@ -238,6 +257,7 @@ void BulletPhysics::component_added(Component& c) {
         e->slots.push_back(std::move(s));
     }
     e->dirty = true;
+    queue(*e);
 }
 
 void BulletPhysics::component_removed(Component& c) {
@@ -249,18 +269,24 @@ void BulletPhysics::component_removed(Component& c) {
     teardown(*e);
     if (e->rb == &c) {
         e->rb = nullptr;
+        std::erase(bodies_, e);
+        queue(*e);
     } else {
         purge_contacts(slot->serial, false);
         e->slots.erase(slot);
     }
+    queue(*e);
     if (!e->rb && e->slots.empty()) {
+        c.object().watch_pose(false);
+        std::erase(queued_, e);
         by_object_.erase(it);
         entries_.erase(std::find_if(entries_.begin(), entries_.end(), [&](const auto& p) { return p.get() == e; }));
     }
 }
 
-// Activity and enabled flags are compared at every step.
-void BulletPhysics::object_active_changed(Object&) {}
+void BulletPhysics::object_active_changed(Object& o) {
+    if (auto it = by_object_.find(&o); it != by_object_.end()) queue(*it->second);
+}
 
 void BulletPhysics::purge_contacts(std::uint64_t serial, bool with_exit) {
     std::erase_if(contacts_, [&](const Contact& c) {
@@ -298,7 +324,15 @@ void BulletPhysics::step(float dt) {
 }
 
 void BulletPhysics::sync_in() {
-    for (auto& e : entries_) sync_entry(*e);
+    // Queued entries in queue order: each is rebuilt or moved on its own, so order only
+    // matters for Bullet's pair order, which contacts do not depend on (they are sorted).
+    for (std::size_t i = 0; i < queued_.size(); ++i) {
+        Entry& e = *queued_[i];
+        e.queued = false;
+        sync_entry(e);
+    }
+    queued_.clear();
+    for (Entry* e : bodies_) sync_entry(*e);
 }
 
 void BulletPhysics::sync_entry(Entry& e) {
@@ -501,7 +535,7 @@ void BulletPhysics::place_triggers(Entry& e) {
 }
 
 void BulletPhysics::write_back() {
-    for (auto& ep : entries_) {
+    for (Entry* ep : bodies_) {
         Entry& e = *ep;
         if (!e.body || !e.active || e.kinematic) continue;
         Object& o = *e.object;

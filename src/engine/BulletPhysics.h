@@ -34,6 +34,12 @@ class Rigidbody;
 // ancestor's body. Hidden objects, inactive objects, objects being destroyed and disabled
 // colliders have nothing in the world.
 //
+// Work per step follows change: bodies are synced every step (their Rigidbody fields are
+// read then), other entries only when queued by a pose write, an activation, enable or
+// destroy, or a component added or removed; only bodies are written back. A collider field
+// written after its object's first step takes effect with the next such change (or
+// Collider::touch()).
+//
 // Contacts: each collider pair is tracked on its own (keyed by the colliders' creation
 // serials), so two colliders of one object entering one volume give two events. A pair
 // counts only when at least one side's object has a Rigidbody; it is a trigger pair when
@@ -59,6 +65,7 @@ public:
     void component_added(Component& c) override;
     void component_removed(Component& c) override;
     void object_active_changed(Object& o) override;
+    void pose_changed(Object& o) override;
 
     // One fixed step of dt seconds: sync from the scene, step, write back, contact events.
     void step(float dt);
@@ -87,6 +94,7 @@ private:
     };
 
     Entry* entry_of(Object& o, bool create);
+    void queue(Entry& e);
     void sync_in();
     void sync_entry(Entry& e);
     void rebuild(Entry& e);
@@ -112,6 +120,8 @@ private:
     // Entries in creation order of their first physics component; lookup by object.
     std::vector<std::unique_ptr<Entry>> entries_;
     std::unordered_map<const Object*, Entry*> by_object_;
+    std::vector<Entry*> bodies_;  // entries with a Rigidbody, in entry order
+    std::vector<Entry*> queued_;  // other entries to sync at the next step
 
     std::vector<Contact> contacts_;  // sorted by key()
     std::vector<Candidate> candidates_;

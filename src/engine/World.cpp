@@ -247,6 +247,7 @@ void World::mark_destroying(Object& o) {
         routines_.stop_all(*c);
         relist(*c);
     }
+    if (physics_) physics_->object_active_changed(o);
     for (auto h : o.children_)
         if (Object* ch = get_even_if_destroying(h)) mark_destroying(*ch);
 }

@@ -35,6 +35,8 @@ public:
     virtual void component_added(Component& c) = 0;
     virtual void component_removed(Component& c) = 0;
     virtual void object_active_changed(Object& o) = 0;
+    // A watched object's transform was written (see Object::watch_pose).
+    virtual void pose_changed(Object& o) = 0;
 };
 
 // The scene graph: objects, tags, the component lists and the lifecycle contract.
@@ -108,6 +110,9 @@ public:
     void dispatch_contact(Object& a, Object& b, ContactKind kind);
 
     void set_physics_hooks(PhysicsHooks* h) { physics_ = h; }
+    void pose_touched(Object& o) {
+        if (physics_) physics_->pose_changed(o);
+    }
 
     // Templates of the current scene, by name.
     std::shared_ptr<const TemplateData> find_template(std::string_view name) const;
