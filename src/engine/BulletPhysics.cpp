@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/Component.h"
@@ -168,10 +169,31 @@ struct PairFilter final : btOverlapFilterCallback {
 };
 }  // namespace
 
+// Pairs with a trigger get an overlap test; the rest get Bullet's contact generation.
+class BulletPhysics::Dispatcher final : public btCollisionDispatcher {
+public:
+    Dispatcher(btCollisionConfiguration* config, BulletPhysics& owner) : btCollisionDispatcher(config), owner_(owner) {
+        setNearCallback(&near);
+    }
+
+private:
+    static void near(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+        auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        if (a->hasContactResponse() && b->hasContactResponse()) {
+            defaultNearCallback(pair, d, info);
+            return;
+        }
+        // Tested here, at the poses the other pairs' contacts are found at.
+        if (d.needsCollision(a, b)) static_cast<Dispatcher&>(d).owner_.gather_trigger_pair(*a, *b);
+    }
+    BulletPhysics& owner_;
+};
+
 BulletPhysics::BulletPhysics(World& world)
     : world_(world),
       config_(std::make_unique<btDefaultCollisionConfiguration>()),
-      dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
+      dispatcher_(std::make_unique<Dispatcher>(config_.get(), *this)),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       filter_(std::make_unique<PairFilter>()),
@@ -317,6 +339,7 @@ void BulletPhysics::teardown(Entry& e) {
 
 void BulletPhysics::step(float dt) {
     sync_in();
+    candidates_.clear();  // trigger pairs add theirs during the step
     dynamics_->stepSimulation(dt, 0);
     write_back();
     gather_contacts();
@@ -552,8 +575,63 @@ void BulletPhysics::write_back() {
     }
 }
 
+namespace {
+struct Part {
+    const btConvexShape* shape;
+    btTransform pose;
+    int index;  // compound child index, or 0
+};
+// The convex pieces of a collision object with their world poses.
+template <class F> void for_each_part(const btCollisionObject& co, F&& f) {
+    const btCollisionShape* shape = co.getCollisionShape();
+    if (shape->isCompound()) {
+        auto* compound = static_cast<const btCompoundShape*>(shape);
+        for (int i = 0; i < compound->getNumChildShapes(); ++i)
+            if (compound->getChildShape(i)->isConvex())
+                f(Part{static_cast<const btConvexShape*>(compound->getChildShape(i)),
+                       co.getWorldTransform() * compound->getChildTransform(i), i});
+    } else if (shape->isConvex()) {
+        f(Part{static_cast<const btConvexShape*>(shape), co.getWorldTransform(), 0});
+    }
+}
+}  // namespace
+
+// An overlap test of each collider pair of a trigger pair: the closest distance by GJK
+// (without margins, added back after), no manifold, no penetration depth.
+void BulletPhysics::gather_trigger_pair(const btCollisionObject& a, const btCollisionObject& b) {
+    auto* ea = static_cast<Entry*>(a.getUserPointer());
+    auto* eb = static_cast<Entry*>(b.getUserPointer());
+    if (!ea || !eb) return;
+    const btScalar keep = std::min(a.getCollisionShape()->getContactBreakingThreshold(gContactBreakingThreshold),
+                                   b.getCollisionShape()->getContactBreakingThreshold(gContactBreakingThreshold));
+    for_each_part(a, [&](const Part& pa) {
+        const Slot* sa = ea->slot_at(a, pa.index);
+        if (!sa || !sa->live) return;
+        for_each_part(b, [&](const Part& pb) {
+            const Slot* sb = eb->slot_at(b, pb.index);
+            if (!sb || !sb->live) return;
+            btGjkEpaSolver2::sResults r;
+            const btVector3 guess = pb.pose.getOrigin() - pa.pose.getOrigin();
+            float distance = -1;  // the cores overlap: deep inside
+            if (btGjkEpaSolver2::Distance(pa.shape, pa.pose, pb.shape, pb.pose, guess.fuzzyZero() ? btVector3(1, 0, 0) : guess, r))
+                distance = r.distance - pa.shape->getMargin() - pb.shape->getMargin();
+            if (distance > keep) return;
+            Candidate c;
+            c.distance = distance;
+            c.contact.trigger = true;
+            if (sa->serial < sb->serial) {
+                c.contact.lo = sa->serial, c.contact.hi = sb->serial;
+                c.contact.lo_object = ea->handle, c.contact.hi_object = eb->handle;
+            } else {
+                c.contact.lo = sb->serial, c.contact.hi = sa->serial;
+                c.contact.lo_object = eb->handle, c.contact.hi_object = ea->handle;
+            }
+            candidates_.push_back(c);
+        });
+    });
+}
+
 void BulletPhysics::gather_contacts() {
-    candidates_.clear();
     const int n = dispatcher_->getNumManifolds();
     for (int i = 0; i < n; ++i) {
         const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);

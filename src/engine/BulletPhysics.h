@@ -44,7 +44,9 @@ class Rigidbody;
 // serials), so two colliders of one object entering one volume give two events. A pair
 // counts only when at least one side's object has a Rigidbody; it is a trigger pair when
 // either collider is a trigger. A pair begins when its closest points come within
-// kEnterDistance and lasts while Bullet keeps contact points for it. Trigger pairs report
+// kEnterDistance and lasts while Bullet keeps contact points for it (a trigger pair: while
+// its closest points stay within Bullet's breaking threshold; trigger pairs get an overlap
+// test only, never contact points or a penetration depth). Trigger pairs report
 // enter and exit, collisions report enter and exit too. A collider disabled or deactivated
 // ends its pairs with exit events (the inactive side hears nothing); a destroyed one ends
 // them silently. Events go out after the step at one point: exits first, then enters, each
@@ -76,6 +78,7 @@ public:
 
     struct Entry;
     struct Slot;
+    class Dispatcher;
 
 private:
     struct Contact {
@@ -108,10 +111,11 @@ private:
     void gather_contacts();
     void dispatch_events();
     void purge_contacts(std::uint64_t serial, bool with_exit);
+    void gather_trigger_pair(const btCollisionObject& a, const btCollisionObject& b);
 
     World& world_;
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
-    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<Dispatcher> dispatcher_;
     std::unique_ptr<btBroadphaseInterface> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btOverlapFilterCallback> filter_;
