@@ -232,6 +232,7 @@ void BulletPhysics::queue(Entry& e) {
 }
 
 void BulletPhysics::pose_changed(Object& o) {
+    if (&o == writing_back_) return;
     if (auto it = by_object_.find(&o); it != by_object_.end()) queue(*it->second);
 }
 
@@ -564,11 +565,14 @@ void BulletPhysics::write_back() {
         Object& o = *e.object;
         const btTransform& t = e.body->getWorldTransform();
         const Vec3 p = vec(t.getOrigin());
+        // The body's own pose needs no queueing; its children's colliders still get queued.
+        writing_back_ = &o;
         if (p != o.position()) o.set_position(p);
         if (!e.freeze) {
             const Quat q = quat(t.getRotation());
             if (q != o.rotation()) o.set_rotation(q);
         }
+        writing_back_ = nullptr;
         e.pose = o.pose_version();
         e.velocity = e.rb->velocity = vec(e.body->getLinearVelocity());
         e.angular = e.rb->angular_velocity = vec(e.body->getAngularVelocity());

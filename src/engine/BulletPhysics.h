@@ -126,6 +126,7 @@ private:
     std::unordered_map<const Object*, Entry*> by_object_;
     std::vector<Entry*> bodies_;  // entries with a Rigidbody, in entry order
     std::vector<Entry*> queued_;  // other entries to sync at the next step
+    const Object* writing_back_ = nullptr;  // the body whose pose is Bullet's own just now
 
     std::vector<Contact> contacts_;  // sorted by key()
     std::vector<Candidate> candidates_;
