@@ -230,6 +230,23 @@ TEST_F(Physics, RunTimeTriggerAndItsEnabledFlag) {
     EXPECT_EQ(log(ground), (Log{"enter:Player", "exit:Player", "enter:Player", "exit:Player", "enter:Player"}));
 }
 
+// A static collider's field written after its first step waits for a change the physics
+// layer hears of: touch() (or a move) rebuilds it.
+TEST_F(Physics, LateColliderFieldWritesTakeEffectWhenTouched) {
+    Object& volume = make("Volume", {0, 0, 0});
+    BoxCollider& zone = box(volume, {1, 1, 1}, true);
+    Object& ball = make("Ball", {3, 0, 0});
+    floating_body(ball);
+    sphere(ball, 0.5f);
+    game->step(3);
+    zone.size = {8, 1, 1};
+    game->step(3);
+    EXPECT_TRUE(log(ball).empty());
+    zone.touch();
+    game->step(2);
+    EXPECT_EQ(log(ball), Log{"enter:Volume"});
+}
+
 TEST_F(Physics, HandlersMayDestroyAndAddDuringDispatch) {
     Object& volume = make("Volume", {0, 0, 0});
     box(volume, {4, 4, 4}, true);
