@@ -47,17 +47,26 @@ public:
             Object* found = world().find_with_tag(seek_tag);
             rec("seen:" + (found ? found->name() : std::string("none")));
         }
-        if (on_create_do) on_create_do(*this);
+        if (on_create_do) {
+            auto action = on_create_do;  // a copy: the action may clear itself
+            action(*this);
+        }
     }
     void on_enable() override { rec("enable"); }
     void on_start() override {
         rec("start");
-        if (on_start_do) on_start_do(*this);
+        if (on_start_do) {
+            auto action = on_start_do;  // a copy: the action may clear itself
+            action(*this);
+        }
     }
     void on_physics_step() override { rec("physics"); }
     void on_frame() override {
         rec("frame");
-        if (on_frame_do) on_frame_do(*this);
+        if (on_frame_do) {
+            auto action = on_frame_do;  // a copy: the action may clear itself
+            action(*this);
+        }
     }
     void on_disable() override { rec("disable"); }
     void on_destroy() override { rec("destroy"); }
@@ -67,7 +76,10 @@ public:
     void on_collision_exit(Object& other) override { rec("collision_exit:" + other.name()); }
     void on_scene_loaded(const std::string& scene) override {
         rec("scene_loaded:" + scene);
-        if (on_scene_loaded_do) on_scene_loaded_do(*this, scene);
+        if (on_scene_loaded_do) {
+            auto action = on_scene_loaded_do;  // a copy: the action may clear itself
+            action(*this, scene);
+        }
     }
     void Ping() { rec("Ping"); }
     void Add(int n) { count += n; }

@@ -14,9 +14,12 @@ public:
     int cycles = 0;
     std::vector<std::uint64_t> resumed_frames;
 
+    int* tick_mirror = nullptr;  // counted outside too, readable once this is freed
+
     Routine ticker() {
         for (;;) {
             ++ticks;
+            if (tick_mirror) ++*tick_mirror;
             co_await next_frame();
         }
     }
@@ -212,9 +215,10 @@ TEST_F(Routines, RoutinesEndWithTheObjectNotWithTheComponent) {
         self.world().destroy(*find("B"));
         self.on_frame_do = nullptr;
     };
-    const int b_before = b->ticks;
+    int b_resumes = 0;
+    b->tick_mirror = &b_resumes;
     game->step(1);
-    EXPECT_EQ(b_before, b->ticks);
+    EXPECT_EQ(b_resumes, 0);
     EXPECT_EQ(world().routines().count(), 1u);  // only A's
 
     // An inactive object cannot start routines.
