@@ -67,8 +67,8 @@ protected:
     }
     PlayerControlFps* ctl() { return component<PlayerControlFps>("Player"); }
     Object* player() { return find("Player"); }
-    void touch(const std::string& name) { game->world().dispatch_contact(*player(), *find(name), 0); }
-    void leave(const std::string& name) { game->world().dispatch_contact(*player(), *find(name), 1); }
+    void touch(const std::string& name) { game->world().dispatch_contact(*player(), *find(name), ContactKind::TriggerEnter); }
+    void leave(const std::string& name) { game->world().dispatch_contact(*player(), *find(name), ContactKind::TriggerExit); }
     PlayerFlags& flags() { return records().PlayerControlFps; }
     PlayerSaveRecord& save() { return records().PlayerSave; }
     int money() { return records().PlayerInventory.UANG; }
@@ -225,10 +225,10 @@ TEST_F(LevelProgressTest, ScoreCoinCountsForTheCapitalisedPlayerTagAndJumps) {
                p.z == std::floor(p.z);
     };
     EXPECT_TRUE(in_band(coin->position())) << "placed at random when activated";
-    game->world().dispatch_contact(*coin, *player(), 0);
+    game->world().dispatch_contact(*coin, *player(), ContactKind::TriggerEnter);
     EXPECT_EQ(save().highscoresave, 0) << "\"PLAYER\" is not the coin's tag";
     const Vec3 before = coin->position();
-    game->world().dispatch_contact(*coin, *find("Collector"), 0);
+    game->world().dispatch_contact(*coin, *find("Collector"), ContactKind::TriggerEnter);
     EXPECT_EQ(save().highscoresave, 1);
     EXPECT_EQ(prefs().get_int("highscoresave", 0), 1);
     EXPECT_TRUE(in_band(coin->position()));
