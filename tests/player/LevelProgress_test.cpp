@@ -329,6 +329,24 @@ TEST_F(LevelProgressTest, OneCheckpointTouchPaysOnceThroughSeveralColliders) {
     EXPECT_EQ(save().LEVELBERAPASEKARANG, 2);
 }
 
+TEST_F(LevelProgressTest, AMarkerSwitchingItsColliderOffDoesNotEndTheTouch) {
+    run_for(1.1);
+    Object* volume = find("Checkpoint");
+    auto* sphere = volume->add_component<SphereCollider>();
+    volume->add_component<BoxCollider>();
+    touch("Checkpoint");  // the sphere
+    ASSERT_EQ(money(), 1);
+    sphere->set_enabled(false);
+    leave("Checkpoint");  // the switched-off sphere ends its pair
+    touch("Checkpoint");  // the runner reaches the box: the same touch
+    EXPECT_EQ(money(), 1);
+    EXPECT_EQ(save().LEVELBERAPASEKARANG, 1);
+    leave("Checkpoint");  // out of the box: the touch ends
+    run_for(1.1);
+    touch("Checkpoint");
+    EXPECT_EQ(money(), 2);
+}
+
 TEST_F(LevelProgressTest, FallingBackOntoTheRespawnPointIsNoNewCheckpointTouch) {
     run_for(1.1);
     player()->set_position({0, 1, 19.5f});
