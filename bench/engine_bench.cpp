@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -94,18 +95,49 @@ GameOptions quiet() {
     return o;
 }
 
-void BM_FrameDispatch(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    Game game(bench_registry(), quiet());
-    for (int i = 0; i < n; ++i)
-        game.world().create_object("t" + std::to_string(i)).add_component<Tick>();
+// n ticking objects; with `scene_like` each also holds a second component and a child, as
+// scene objects do, so the ticking components lie apart in memory.
+std::vector<Component*> make_tickers(Game& game, int n, bool scene_like) {
+    std::vector<Component*> ticks;
+    for (int i = 0; i < n; ++i) {
+        Object& o = game.world().create_object("t" + std::to_string(i));
+        ticks.push_back(o.add_component<Tick>());
+        if (scene_like) {
+            o.add_component<Holder>();
+            game.world().create_object("kid", &o).add_component<Holder>();
+        }
+    }
     game.step(1);  // starts them
-    for (auto _ : state) game.world().run_frames();
+    return ticks;
+}
+
+void dispatch_counters(benchmark::State& state, int n) {
     state.SetItemsProcessed(state.iterations() * n);
     state.counters["ns_per_on_frame"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_FrameDispatch)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameDispatch(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Game game(bench_registry(), quiet());
+    make_tickers(game, n, state.range(1) != 0);
+    for (auto _ : state) game.world().run_frames();
+    dispatch_counters(state, n);
+}
+BENCHMARK(BM_FrameDispatch)->ArgNames({"n", "scene_like"})->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMicrosecond);
+
+// The anchor: a packed array of the same components, one virtual call each.
+void BM_PackedLoopAnchor(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Game game(bench_registry(), quiet());
+    const std::vector<Component*> ticks = make_tickers(game, n, state.range(1) != 0);
+    for (auto _ : state) {
+        for (Component* c : ticks) c->on_frame();
+        benchmark::ClobberMemory();
+    }
+    dispatch_counters(state, n);
+}
+BENCHMARK(BM_PackedLoopAnchor)->ArgNames({"n", "scene_like"})->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMicrosecond);
 
 // A whole frame with nothing to do: the fixed cost the next benchmarks include.
 void BM_EmptyFrame(benchmark::State& state) {
@@ -217,6 +249,35 @@ void BM_DestroyScene10k(benchmark::State& state) {
     std::filesystem::remove(file);
 }
 BENCHMARK(BM_DestroyScene10k)->Unit(benchmark::kMillisecond);
+
+// Churn: n objects each running one routine; half of them are destroyed in one frame (the
+// calls and the flush are timed together). The counter is the cost per destroyed object.
+void BM_DestroyHalfWithRoutines(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    double ns = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto game = std::make_unique<Game>(bench_registry(), quiet());
+        std::vector<Object*> objs;
+        for (int i = 0; i < n; ++i) {
+            Object& o = game->world().create_object("w" + std::to_string(i));
+            auto* w = o.add_component<Waiter>();
+            w->start_routine("loop", w->loop());
+            objs.push_back(&o);
+        }
+        game->step(2);
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < n; i += 2) game->world().destroy(*objs[static_cast<std::size_t>(i)]);
+        game->world().flush_destroys();
+        ns += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+        state.PauseTiming();
+        game.reset();
+        state.ResumeTiming();
+    }
+    state.counters["ns_per_destroy"] = ns / (static_cast<double>(state.iterations()) * (n / 2));
+}
+BENCHMARK(BM_DestroyHalfWithRoutines)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMicrosecond);
 
 // find_with_tag among 10,000 other objects.
 void BM_FindWithTag(benchmark::State& state) {

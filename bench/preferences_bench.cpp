@@ -1,10 +1,13 @@
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <variant>
 #include <vector>
 
 #include "core/FloatText.h"
@@ -98,6 +101,69 @@ void BM_PrefsFrameCommit10(benchmark::State& state) {
     if (!store.prefs->last_error().empty()) state.SkipWithError(store.prefs->last_error().c_str());
 }
 BENCHMARK(BM_PrefsFrameCommit10);
+
+// 6,000 frames 1 ms apart, each 10 writes and the frame-end commit, on a store just flushed
+// as at a scene load; counters per frame in us. The background checkpointer runs meanwhile.
+void BM_PrefsFramesSpaced1ms(benchmark::State& state) {
+    double worst = 0, p50 = 0, mean = 0;
+    for (auto _ : state) {
+        FileStore store;
+        store.prefs->flush();
+        std::vector<double> frame_us;
+        frame_us.reserve(6000);
+        auto next = std::chrono::steady_clock::now();
+        for (int f = 0; f < 6000; ++f) {
+            next += std::chrono::milliseconds(1);
+            const auto start = std::chrono::steady_clock::now();
+            for (int k = 0; k < 10; ++k) store.prefs->set_int("hpk_" + std::to_string(k * 5 + 1) + "_inter", f + k);
+            store.prefs->commit();
+            frame_us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+            std::this_thread::sleep_until(next);
+        }
+        if (!store.prefs->last_error().empty()) state.SkipWithError(store.prefs->last_error().c_str());
+        mean = 0;
+        for (double v : frame_us) mean += v;
+        mean /= static_cast<double>(frame_us.size());
+        std::sort(frame_us.begin(), frame_us.end());
+        worst = frame_us.back();
+        p50 = frame_us[frame_us.size() / 2];
+    }
+    state.counters["max_us"] = worst;
+    state.counters["p50_us"] = p50;
+    state.counters["mean_us"] = mean;
+}
+BENCHMARK(BM_PrefsFramesSpaced1ms)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The anchor: a frame's commit as a whole-file rewrite (every key as text, written to a new
+// file, fsynced, renamed over the old one).
+void BM_WholeFileRewriteFsyncAnchor(benchmark::State& state) {
+    const fs::path dir = fs::temp_directory_path() / ("kedai-prefs-rewrite-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    auto prefs = kedai::SqlitePreferences::open(":memory:", nullptr);
+    fill(*prefs);
+    int v = 0;
+    for (auto _ : state) {
+        ++v;
+        for (int k = 0; k < 10; ++k) prefs->set_int("hpk_" + std::to_string(k * 5 + 1) + "_inter", v + k);
+        std::string text;
+        prefs->for_each([&](const std::string& key, const kedai::PrefValue& value) {
+            text += key;
+            text += '=';
+            if (const int* i = std::get_if<int>(&value)) text += std::to_string(*i);
+            else if (const float* f = std::get_if<float>(&value)) text += kedai::float_text(*f);
+            else text += std::get<std::string>(value);
+            text += '\n';
+        });
+        const std::string tmp = (dir / "prefs.txt.tmp").string();
+        const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0 || ::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()) || ::fsync(fd) != 0)
+            state.SkipWithError("rewrite failed");
+        ::close(fd);
+        fs::rename(tmp, dir / "prefs.txt");
+    }
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_WholeFileRewriteFsyncAnchor)->Unit(benchmark::kMicrosecond);
 
 // For comparison: what flush() (commit, WAL sync and checkpoint) costs on the same store.
 void BM_PrefsFlush10(benchmark::State& state) {

@@ -33,8 +33,8 @@ void Enemy::on_enable() {
     darahawal = darah;
 }
 
-// The player, found again when it was not there yet at activation (an earlier root) or
-// has been replaced.
+// The player, found again when it has been destroyed or replaced since activation (a
+// switch of characters, a respawned runner).
 Object* Enemy::player() {
     if (Object* p = wayPoint.get()) return p;
     Object* p = world().find_with_tag("PLAYER");

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/Component.h"
@@ -125,6 +126,7 @@ struct BulletPhysics::Entry {
 
     // Built state.
     bool dirty = true;
+    bool queued = false;
     bool active = false;
     bool has_body = false;
     Vec3 scale{1};
@@ -167,10 +169,31 @@ struct PairFilter final : btOverlapFilterCallback {
 };
 }  // namespace
 
+// Pairs with a trigger get an overlap test; the rest get Bullet's contact generation.
+class BulletPhysics::Dispatcher final : public btCollisionDispatcher {
+public:
+    Dispatcher(btCollisionConfiguration* config, BulletPhysics& owner) : btCollisionDispatcher(config), owner_(owner) {
+        setNearCallback(&near);
+    }
+
+private:
+    static void near(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+        auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        if (a->hasContactResponse() && b->hasContactResponse()) {
+            defaultNearCallback(pair, d, info);
+            return;
+        }
+        // Tested here, at the poses the other pairs' contacts are found at.
+        if (d.needsCollision(a, b)) static_cast<Dispatcher&>(d).owner_.gather_trigger_pair(*a, *b);
+    }
+    BulletPhysics& owner_;
+};
+
 BulletPhysics::BulletPhysics(World& world)
     : world_(world),
       config_(std::make_unique<btDefaultCollisionConfiguration>()),
-      dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
+      dispatcher_(std::make_unique<Dispatcher>(config_.get(), *this)),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       filter_(std::make_unique<PairFilter>()),
@@ -198,7 +221,19 @@ BulletPhysics::Entry* BulletPhysics::entry_of(Object& o, bool create) {
     Entry* raw = e.get();
     entries_.push_back(std::move(e));
     by_object_[&o] = raw;
+    o.watch_pose(true);
     return raw;
+}
+
+void BulletPhysics::queue(Entry& e) {
+    if (e.queued || e.rb) return;  // bodies are synced every step anyway
+    e.queued = true;
+    queued_.push_back(&e);
+}
+
+void BulletPhysics::pose_changed(Object& o) {
+    if (&o == writing_back_) return;
+    if (auto it = by_object_.find(&o); it != by_object_.end()) queue(*it->second);
 }
 
 void BulletPhysics::adopt_existing() {
@@ -207,6 +242,9 @@ void BulletPhysics::adopt_existing() {
             if (!c->destroyed()) component_added(*c);
     });
     std::sort(entries_.begin(), entries_.end(), [](const auto& a, const auto& b) { return a->order < b->order; });
+    bodies_.clear();
+    for (auto& e : entries_)
+        if (e->rb) bodies_.push_back(e.get());
     for (auto& e : entries_)
         std::sort(e->slots.begin(), e->slots.end(), [](const Slot& a, const Slot& b) { return a.serial < b.serial; });
 }
@@ -230,6 +268,10 @@ void BulletPhysics::component_added(Component& c) {
     if (rb) {
         if (e->rb) return;  // one body per object; a second Rigidbody is ignored
         e->rb = rb;
+        // In the entries' order, so steps stay deterministic.
+        bodies_.insert(std::upper_bound(bodies_.begin(), bodies_.end(), e,
+                                        [](const Entry* a, const Entry* b) { return a->order < b->order; }),
+                       e);
     } else {
         Slot s;
         s.collider = col;
@@ -238,6 +280,7 @@ void BulletPhysics::component_added(Component& c) {
         e->slots.push_back(std::move(s));
     }
     e->dirty = true;
+    queue(*e);
 }
 
 void BulletPhysics::component_removed(Component& c) {
@@ -249,21 +292,33 @@ void BulletPhysics::component_removed(Component& c) {
     teardown(*e);
     if (e->rb == &c) {
         e->rb = nullptr;
+        std::erase(bodies_, e);
+        queue(*e);
     } else {
-        purge_contacts(slot->serial);
+        purge_contacts(slot->serial, false);
         e->slots.erase(slot);
     }
+    queue(*e);
     if (!e->rb && e->slots.empty()) {
+        c.object().watch_pose(false);
+        std::erase(queued_, e);
         by_object_.erase(it);
         entries_.erase(std::find_if(entries_.begin(), entries_.end(), [&](const auto& p) { return p.get() == e; }));
     }
 }
 
-// Activity and enabled flags are compared at every step.
-void BulletPhysics::object_active_changed(Object&) {}
+void BulletPhysics::object_active_changed(Object& o) {
+    if (auto it = by_object_.find(&o); it != by_object_.end()) queue(*it->second);
+}
 
-void BulletPhysics::purge_contacts(std::uint64_t serial) {
-    std::erase_if(contacts_, [&](const Contact& c) { return c.lo == serial || c.hi == serial; });
+void BulletPhysics::purge_contacts(std::uint64_t serial, bool with_exit) {
+    std::erase_if(contacts_, [&](const Contact& c) {
+        const bool hit = c.lo == serial || c.hi == serial;
+        if (hit && with_exit) ended_.push_back(c);
+        return hit;
+    });
+    if (!with_exit)
+        std::erase_if(ended_, [&](const Contact& c) { return c.lo == serial || c.hi == serial; });
 }
 
 void BulletPhysics::teardown(Entry& e) {
@@ -285,6 +340,7 @@ void BulletPhysics::teardown(Entry& e) {
 
 void BulletPhysics::step(float dt) {
     sync_in();
+    candidates_.clear();  // trigger pairs add theirs during the step
     dynamics_->stepSimulation(dt, 0);
     write_back();
     gather_contacts();
@@ -292,7 +348,15 @@ void BulletPhysics::step(float dt) {
 }
 
 void BulletPhysics::sync_in() {
-    for (auto& e : entries_) sync_entry(*e);
+    // Queued entries in queue order: each is rebuilt or moved on its own, so order only
+    // matters for Bullet's pair order, which contacts do not depend on (they are sorted).
+    for (std::size_t i = 0; i < queued_.size(); ++i) {
+        Entry& e = *queued_[i];
+        e.queued = false;
+        sync_entry(e);
+    }
+    queued_.clear();
+    for (Entry* e : bodies_) sync_entry(*e);
 }
 
 void BulletPhysics::sync_entry(Entry& e) {
@@ -331,7 +395,8 @@ void BulletPhysics::rebuild(Entry& e) {
     e.has_body = e.rb != nullptr;
     for (Slot& s : e.slots) {
         const bool live = e.active && s.collider->enabled();
-        if ((s.live && !live) || had_body != e.has_body) purge_contacts(s.serial);
+        if (s.live && !live) purge_contacts(s.serial, true);
+        else if (had_body != e.has_body) purge_contacts(s.serial, false);
         s.live = live;
         s.trigger = s.collider->is_trigger;
         s.store_spec();
@@ -494,25 +559,83 @@ void BulletPhysics::place_triggers(Entry& e) {
 }
 
 void BulletPhysics::write_back() {
-    for (auto& ep : entries_) {
+    for (Entry* ep : bodies_) {
         Entry& e = *ep;
         if (!e.body || !e.active || e.kinematic) continue;
         Object& o = *e.object;
         const btTransform& t = e.body->getWorldTransform();
         const Vec3 p = vec(t.getOrigin());
+        // The body's own pose needs no queueing; its children's colliders still get queued.
+        writing_back_ = &o;
         if (p != o.position()) o.set_position(p);
         if (!e.freeze) {
             const Quat q = quat(t.getRotation());
             if (q != o.rotation()) o.set_rotation(q);
         }
+        writing_back_ = nullptr;
         e.pose = o.pose_version();
         e.velocity = e.rb->velocity = vec(e.body->getLinearVelocity());
         e.angular = e.rb->angular_velocity = vec(e.body->getAngularVelocity());
     }
 }
 
+namespace {
+struct Part {
+    const btConvexShape* shape;
+    btTransform pose;
+    int index;  // compound child index, or 0
+};
+// The convex pieces of a collision object with their world poses.
+template <class F> void for_each_part(const btCollisionObject& co, F&& f) {
+    const btCollisionShape* shape = co.getCollisionShape();
+    if (shape->isCompound()) {
+        auto* compound = static_cast<const btCompoundShape*>(shape);
+        for (int i = 0; i < compound->getNumChildShapes(); ++i)
+            if (compound->getChildShape(i)->isConvex())
+                f(Part{static_cast<const btConvexShape*>(compound->getChildShape(i)),
+                       co.getWorldTransform() * compound->getChildTransform(i), i});
+    } else if (shape->isConvex()) {
+        f(Part{static_cast<const btConvexShape*>(shape), co.getWorldTransform(), 0});
+    }
+}
+}  // namespace
+
+// An overlap test of each collider pair of a trigger pair: the closest distance by GJK
+// (without margins, added back after), no manifold, no penetration depth.
+void BulletPhysics::gather_trigger_pair(const btCollisionObject& a, const btCollisionObject& b) {
+    auto* ea = static_cast<Entry*>(a.getUserPointer());
+    auto* eb = static_cast<Entry*>(b.getUserPointer());
+    if (!ea || !eb) return;
+    const btScalar keep = std::min(a.getCollisionShape()->getContactBreakingThreshold(gContactBreakingThreshold),
+                                   b.getCollisionShape()->getContactBreakingThreshold(gContactBreakingThreshold));
+    for_each_part(a, [&](const Part& pa) {
+        const Slot* sa = ea->slot_at(a, pa.index);
+        if (!sa || !sa->live) return;
+        for_each_part(b, [&](const Part& pb) {
+            const Slot* sb = eb->slot_at(b, pb.index);
+            if (!sb || !sb->live) return;
+            btGjkEpaSolver2::sResults r;
+            const btVector3 guess = pb.pose.getOrigin() - pa.pose.getOrigin();
+            float distance = -1;  // the cores overlap: deep inside
+            if (btGjkEpaSolver2::Distance(pa.shape, pa.pose, pb.shape, pb.pose, guess.fuzzyZero() ? btVector3(1, 0, 0) : guess, r))
+                distance = r.distance - pa.shape->getMargin() - pb.shape->getMargin();
+            if (distance > keep) return;
+            Candidate c;
+            c.distance = distance;
+            c.contact.trigger = true;
+            if (sa->serial < sb->serial) {
+                c.contact.lo = sa->serial, c.contact.hi = sb->serial;
+                c.contact.lo_object = ea->handle, c.contact.hi_object = eb->handle;
+            } else {
+                c.contact.lo = sb->serial, c.contact.hi = sa->serial;
+                c.contact.lo_object = eb->handle, c.contact.hi_object = ea->handle;
+            }
+            candidates_.push_back(c);
+        });
+    });
+}
+
 void BulletPhysics::gather_contacts() {
-    candidates_.clear();
     const int n = dispatcher_->getNumManifolds();
     for (int i = 0; i < n; ++i) {
         const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
@@ -562,6 +685,11 @@ void BulletPhysics::gather_contacts() {
     }
     std::set_difference(contacts_.begin(), contacts_.end(), next_.begin(), next_.end(), std::back_inserter(exits_), by_key);
     contacts_.swap(next_);
+    if (!ended_.empty()) {
+        exits_.insert(exits_.end(), ended_.begin(), ended_.end());
+        std::sort(exits_.begin(), exits_.end(), by_key);
+        ended_.clear();
+    }
 }
 
 void BulletPhysics::dispatch_events() {
@@ -571,12 +699,12 @@ void BulletPhysics::dispatch_events() {
     batch.swap(events_);
     batch.clear();
     for (const Contact& c : exits_) {
-        if (!c.trigger) continue;  // collisions report their start only
-        batch.push_back({c.lo_object, c.hi_object, 1});
-        batch.push_back({c.hi_object, c.lo_object, 1});
+        const ContactKind kind = c.trigger ? ContactKind::TriggerExit : ContactKind::CollisionExit;
+        batch.push_back({c.lo_object, c.hi_object, kind});
+        batch.push_back({c.hi_object, c.lo_object, kind});
     }
     for (const Contact& c : enters_) {
-        const int kind = c.trigger ? 0 : 2;
+        const ContactKind kind = c.trigger ? ContactKind::TriggerEnter : ContactKind::CollisionEnter;
         batch.push_back({c.lo_object, c.hi_object, kind});
         batch.push_back({c.hi_object, c.lo_object, kind});
     }

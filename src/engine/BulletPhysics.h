@@ -34,14 +34,23 @@ class Rigidbody;
 // ancestor's body. Hidden objects, inactive objects, objects being destroyed and disabled
 // colliders have nothing in the world.
 //
+// Work per step follows change: bodies are synced every step (their Rigidbody fields are
+// read then), other entries only when queued by a pose write, an activation, enable or
+// destroy, or a component added or removed; only bodies are written back. A collider field
+// written after its object's first step takes effect with the next such change (or
+// Collider::touch()).
+//
 // Contacts: each collider pair is tracked on its own (keyed by the colliders' creation
 // serials), so two colliders of one object entering one volume give two events. A pair
 // counts only when at least one side's object has a Rigidbody; it is a trigger pair when
 // either collider is a trigger. A pair begins when its closest points come within
-// kEnterDistance and lasts while Bullet keeps contact points for it. When a collider leaves
-// the world (disabled, deactivated, destroyed) its pairs end silently: no exit event.
-// Events go out after the step at one point: exits first, then enters, each group ordered
-// by the pair's serials, the lower-serial collider's object first.
+// kEnterDistance and lasts while Bullet keeps contact points for it (a trigger pair: while
+// its closest points stay within Bullet's breaking threshold; trigger pairs get an overlap
+// test only, never contact points or a penetration depth). Trigger pairs report
+// enter and exit, collisions report enter and exit too. A collider disabled or deactivated
+// ends its pairs with exit events (the inactive side hears nothing); a destroyed one ends
+// them silently. Events go out after the step at one point: exits first, then enters, each
+// group ordered by the pair's serials, the lower-serial collider's object first.
 class BulletPhysics final : public PhysicsHooks {
 public:
     static constexpr float kEnterDistance = 0.005f;
@@ -58,6 +67,7 @@ public:
     void component_added(Component& c) override;
     void component_removed(Component& c) override;
     void object_active_changed(Object& o) override;
+    void pose_changed(Object& o) override;
 
     // One fixed step of dt seconds: sync from the scene, step, write back, contact events.
     void step(float dt);
@@ -68,6 +78,7 @@ public:
 
     struct Entry;
     struct Slot;
+    class Dispatcher;
 
 private:
     struct Contact {
@@ -82,10 +93,11 @@ private:
     };
     struct Event {
         ObjectHandle self, other;
-        int kind = 0;
+        ContactKind kind = ContactKind::TriggerEnter;
     };
 
     Entry* entry_of(Object& o, bool create);
+    void queue(Entry& e);
     void sync_in();
     void sync_entry(Entry& e);
     void rebuild(Entry& e);
@@ -98,11 +110,12 @@ private:
     void write_back();
     void gather_contacts();
     void dispatch_events();
-    void purge_contacts(std::uint64_t serial);
+    void purge_contacts(std::uint64_t serial, bool with_exit);
+    void gather_trigger_pair(const btCollisionObject& a, const btCollisionObject& b);
 
     World& world_;
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
-    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<Dispatcher> dispatcher_;
     std::unique_ptr<btBroadphaseInterface> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btOverlapFilterCallback> filter_;
@@ -111,11 +124,15 @@ private:
     // Entries in creation order of their first physics component; lookup by object.
     std::vector<std::unique_ptr<Entry>> entries_;
     std::unordered_map<const Object*, Entry*> by_object_;
+    std::vector<Entry*> bodies_;  // entries with a Rigidbody, in entry order
+    std::vector<Entry*> queued_;  // other entries to sync at the next step
+    const Object* writing_back_ = nullptr;  // the body whose pose is Bullet's own just now
 
     std::vector<Contact> contacts_;  // sorted by key()
     std::vector<Candidate> candidates_;
     std::vector<Contact> next_;
     std::vector<Contact> enters_, exits_;
+    std::vector<Contact> ended_;  // ended by a collider leaving the world, exits still to send
     std::vector<Event> events_;
 };
 

@@ -55,6 +55,7 @@ public:
     virtual void on_trigger_enter(Object& other) {}
     virtual void on_trigger_exit(Object& other) {}
     virtual void on_collision_enter(Object& other) {}
+    virtual void on_collision_exit(Object& other) {}
     virtual void on_app_pause(bool paused) {}
     // After a scene's objects were created and enabled; reaches enabled components of active objects.
     virtual void on_scene_loaded(const std::string& scene_name) {}
@@ -111,7 +112,9 @@ private:
     friend class World;
     friend class Object;
     friend class SceneBuilder;
+    friend class RoutineScheduler;
     Object* object_ = nullptr;
+    Routine::promise_type* routines_ = nullptr;  // the routines it owns, newest first
     const TypeInfo* type_ = nullptr;
     std::uint64_t serial_ = 0;
     bool enabled_ = true;
@@ -122,6 +125,7 @@ private:
     std::size_t idx_all_ = SIZE_MAX;
     std::size_t idx_frame_ = SIZE_MAX;
     std::size_t idx_physics_ = SIZE_MAX;
+    std::size_t idx_start_ = SIZE_MAX;
 };
 
 template <class T> Ref<T>::Ref(T* c) : c_(c) {

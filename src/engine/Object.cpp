@@ -36,6 +36,7 @@ Object* Object::parent() const { return parent_.empty() ? nullptr : world_->get_
 
 void Object::touch_pose() {
     ++pose_version_;
+    if (pose_watched_) world_->pose_touched(*this);
     for (auto h : children_)
         if (Object* c = resolve(h)) c->touch_pose();
 }

@@ -74,6 +74,9 @@ public:
 
     // Bumped on every transform write (own or an ancestor's); physics compares it.
     std::uint64_t pose_version() const { return pose_version_; }
+    // A watched object tells the World's physics hooks of each such write (physics watches
+    // the objects that have colliders or a body).
+    void watch_pose(bool on) { pose_watched_ = on; }
 
     // Components, in the order they were added.
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
@@ -98,6 +101,7 @@ private:
     bool destroying_ = false;
     bool keep_alive_ = false;
     bool hidden_ = false;  // template prototypes built for validation only
+    bool pose_watched_ = false;
     Vec3 local_position_{0};
     Quat local_rotation_{1, 0, 0, 0};
     Vec3 local_scale_{1};

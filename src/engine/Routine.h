@@ -34,6 +34,11 @@ public:
         bool (*condition)(void*) = nullptr;
         void* condition_ctx = nullptr;
         const Pollable* pollable = nullptr;
+        // The scheduler's bookkeeping: the place in its list, the owner's other routines.
+        std::size_t slot = 0;
+        promise_type* owner_prev = nullptr;
+        promise_type* owner_next = nullptr;
+        bool linked = false;  // on its owner's list; a stopped routine leaves it at once
 
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

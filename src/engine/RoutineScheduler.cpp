@@ -142,63 +142,64 @@ void RoutineScheduler::start(Component& owner, std::string_view name, Routine ro
     p.name_len = static_cast<std::uint8_t>(std::min(name.size(), sizeof(p.name)));
     std::memcpy(p.name, name.data(), p.name_len);
     p.name_hash = hash_name(name);
+    p.slot = list_.size();
+    p.owner_prev = nullptr;
+    p.owner_next = owner.routines_;
+    if (owner.routines_) owner.routines_->owner_prev = &p;
+    owner.routines_ = &p;
+    p.linked = true;
     list_.push_back(h);
-    const std::size_t at = list_.size() - 1;
     run(h);
-    // The list may have grown while it ran; find it again from where it was put.
-    for (std::size_t i = at; i < list_.size(); ++i)
-        if (list_[i] == h) {
-            if (h.done() || h.promise().stopped) end(i);
-            break;
-        }
+    // The list may have been compacted meanwhile: the promise knows where it is.
+    if (h.done() || h.promise().stopped) end(h.promise().slot);
+}
+
+void RoutineScheduler::unlink(Routine::promise_type& p) {
+    if (!p.linked) return;
+    p.linked = false;
+    if (p.owner_prev) p.owner_prev->owner_next = p.owner_next;
+    else p.owner->routines_ = p.owner_next;
+    if (p.owner_next) p.owner_next->owner_prev = p.owner_prev;
+    p.owner_prev = p.owner_next = nullptr;
 }
 
 void RoutineScheduler::end(std::size_t i) {
-    list_[i].destroy();
+    Routine::Handle h = list_[i];
+    unlink(h.promise());
+    h.destroy();
     list_[i] = {};
     dirty_ = true;
 }
 
+void RoutineScheduler::stop_at(std::size_t i) {
+    auto& p = list_[i].promise();
+    if (p.running) {
+        p.stopped = true;  // ends at its next wait; its owner may be gone by then
+        unlink(p);
+    } else {
+        end(i);
+    }
+}
+
 void RoutineScheduler::stop(const Component& owner, std::string_view name) {
-    for (std::size_t i = 0; i < list_.size(); ++i) {
-        auto h = list_[i];
-        if (!h) continue;
-        auto& p = h.promise();
-        if (p.owner != &owner || !same_name(p, name)) continue;
-        if (p.running)
-            p.stopped = true;  // ends at its next wait
-        else
-            end(i);
+    for (Routine::promise_type* p = owner.routines_; p;) {
+        Routine::promise_type* next = p->owner_next;
+        if (same_name(*p, name)) stop_at(p->slot);
+        p = next;
     }
 }
 
 void RoutineScheduler::stop_all(const Component& owner) {
-    for (std::size_t i = 0; i < list_.size(); ++i) {
-        auto h = list_[i];
-        if (!h || h.promise().owner != &owner) continue;
-        if (h.promise().running)
-            h.promise().stopped = true;
-        else
-            end(i);
-    }
-}
-
-void RoutineScheduler::stop_inactive() {
-    for (std::size_t i = 0; i < list_.size(); ++i) {
-        auto h = list_[i];
-        if (!h) continue;
-        const Object& o = h.promise().owner->object();
-        if (o.active_in_hierarchy() && !o.destroying()) continue;
-        if (h.promise().running)
-            h.promise().stopped = true;
-        else
-            end(i);
+    for (Routine::promise_type* p = owner.routines_; p;) {
+        Routine::promise_type* next = p->owner_next;
+        stop_at(p->slot);
+        p = next;
     }
 }
 
 bool RoutineScheduler::running(const Component& owner, std::string_view name) const {
-    for (auto h : list_)
-        if (h && h.promise().owner == &owner && !h.promise().stopped && same_name(h.promise(), name)) return true;
+    for (const Routine::promise_type* p = owner.routines_; p; p = p->owner_next)
+        if (!p->stopped && same_name(*p, name)) return true;
     return false;
 }
 
@@ -232,6 +233,7 @@ void RoutineScheduler::resume_ready() {
     }
     if (dirty_) {
         list_.erase(std::remove(list_.begin(), list_.end(), Routine::Handle{}), list_.end());
+        for (std::size_t i = 0; i < list_.size(); ++i) list_[i].promise().slot = i;
         dirty_ = false;
     }
 }

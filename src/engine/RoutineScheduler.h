@@ -30,6 +30,8 @@ private:
 };
 
 // Runs routines in start order. A routine never resumes in the frame it suspended in.
+// Each component links the routines it owns, so stopping one component's routines (its
+// object deactivated or destroyed) costs only those, whatever runs elsewhere.
 class RoutineScheduler {
 public:
     RoutineScheduler(const Time& time, RoutinePool& pool) : time_(time), pool_(pool) {}
@@ -42,8 +44,6 @@ public:
     // Stops every instance of the name on the owner; a running one ends at its next wait.
     void stop(const Component& owner, std::string_view name);
     void stop_all(const Component& owner);
-    // Stops the routines of components whose object is inactive or being destroyed.
-    void stop_inactive();
     bool running(const Component& owner, std::string_view name) const;
     std::size_t count() const;
 
@@ -57,6 +57,8 @@ private:
     bool ready(const Routine::promise_type& p) const;
     void end(std::size_t i);
     void run(Routine::Handle h);
+    void unlink(Routine::promise_type& p);
+    void stop_at(std::size_t i);
     const Time& time_;
     RoutinePool& pool_;
     std::vector<Routine::Handle> list_;

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -10,6 +11,14 @@
 #include <filesystem>
 #include <limits>
 #include <system_error>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace kedai {
 
@@ -40,10 +49,10 @@ constexpr int kKindString = 2;
 // Durability: WAL with synchronous=NORMAL. A frame's commit appends to the WAL without an
 // fsync, so a process crash loses nothing committed and a power loss can lose only the
 // commits since the last sync, never corrupt the file (WAL frames are checksummed and the
-// WAL is synced before every checkpoint). SQLite checkpoints by itself once the WAL holds
-// 1000 pages, inside a commit: that commit pays two fsyncs, so the host also flushes at
-// scene loads, where a pause costs nothing. flush() commits and checkpoints at once, which
-// syncs everything and empties the WAL.
+// WAL is synced before every checkpoint). SQLite's automatic checkpoint (inside a commit,
+// two fsyncs) is replaced: the Checkpointer below runs passive checkpoints on its own
+// connection, which never block the frame's writer, and flush() empties the WAL (TRUNCATE)
+// and primes it with one write, so the synced WAL header costs the flush, not a frame.
 constexpr const char* kJournalMode = "PRAGMA journal_mode=WAL";
 constexpr const char* kSynchronous = "PRAGMA synchronous=NORMAL";
 // How long opening waits for another process that holds the store.
@@ -108,6 +117,71 @@ bool move_aside(const std::string& path, std::string* moved_to, std::error_code&
 
 }  // namespace
 
+// Copies the WAL into the store file on its own thread and connection when asked; a
+// passive checkpoint never holds the writer lock, so frames keep committing meanwhile.
+// SQLite restarts the log from its start only at a commit that finds all of it copied, so
+// the log stays bounded when the writes leave a pass (two fsyncs) a gap to finish in; a
+// writer that never pauses grows it until the next flush().
+class SqlitePreferences::Checkpointer {
+public:
+    explicit Checkpointer(std::string path) : path_(std::move(path)), thread_([this] { run(); }) {}
+    ~Checkpointer() {
+        {
+            std::lock_guard<std::mutex> lock(wake_mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+        if (db_) sqlite3_close_v2(db_);
+    }
+    void request() {
+        {
+            std::lock_guard<std::mutex> lock(wake_mutex_);
+            if (asked_) return;
+            asked_ = true;
+        }
+        wake_.notify_one();
+    }
+    // Held by whoever checkpoints: the frame thread's flush waits for a running one to end.
+    std::mutex& busy() { return busy_; }
+    int checkpoints() const { return done_.load(); }
+
+private:
+    void run() {
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> lock(wake_mutex_);
+                wake_.wait(lock, [this] { return asked_ || stopping_; });
+                if (stopping_) return;
+                asked_ = false;
+            }
+            std::lock_guard<std::mutex> hold(busy_);
+            if (!db_ && sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+                            SQLITE_OK) {
+                sqlite3_close_v2(db_);
+                db_ = nullptr;
+                continue;  // asked again at the next threshold; flush() still bounds the log
+            }
+            // Its own connection must never checkpoint on close: the frame thread's owns the file.
+            // It learns that the file is in WAL mode only by reading it once.
+            sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            if (sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) continue;
+            if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) == SQLITE_OK)
+                ++done_;
+        }
+    }
+
+    std::string path_;
+    sqlite3* db_ = nullptr;
+    std::mutex wake_mutex_;
+    std::condition_variable wake_;
+    bool asked_ = false;
+    bool stopping_ = false;
+    std::mutex busy_;
+    std::atomic<int> done_{0};
+    std::thread thread_;  // last: starts once the rest exists
+};
+
 struct SqlitePreferences::OpenStep {
     enum Status { ok, unreadable, failed } status = ok;
     std::string message;
@@ -122,7 +196,28 @@ SqlitePreferences::SqlitePreferences(std::string path) : path_(std::move(path)) 
 
 SqlitePreferences::~SqlitePreferences() {
     if (ready_) flush();
+    checkpointer_.reset();  // its connection closes before the owning one
     close_db();
+    if (hold_fd_ >= 0) ::close(hold_fd_);  // after SQLite's own descriptors: closing drops a file's locks
+}
+
+// The store is one process's at a time; SQLite's own locks no longer say so, since the
+// checkpointer's connection shares the file.
+bool SqlitePreferences::hold_file() {
+    hold_fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    return hold_fd_ >= 0 && ::flock(hold_fd_, LOCK_EX | LOCK_NB) == 0;
+}
+
+void SqlitePreferences::start_checkpointer() {
+    checkpointer_ = std::make_unique<Checkpointer>(path_);
+    // Replaces SQLite's automatic checkpoint, which would run inside a commit.
+    sqlite3_wal_hook(
+        db_,
+        [](void* self, sqlite3*, const char*, int pages) {
+            if (pages >= kCheckpointPages) static_cast<SqlitePreferences*>(self)->checkpointer_->request();
+            return SQLITE_OK;
+        },
+        this);
 }
 
 std::unique_ptr<SqlitePreferences> SqlitePreferences::open(const std::string& path, std::string* error_line) {
@@ -181,11 +276,7 @@ SqlitePreferences::OpenStep SqlitePreferences::open_db() {
     sqlite3_busy_timeout(db_, kOpenWaitMs);
     // Until the file proves to be ours, closing must not merge a leftover WAL into it.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    // Set before the first access: the file stays locked while open and the WAL index lives
-    // in this process's memory, so a commit takes no file locks (they cost more than the
-    // writes). The price: nobody else can open the store meanwhile.
-    if ((rc = sqlite3_exec(db_, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr)) != SQLITE_OK)
-        return fail(rc);
+    if (path_ != ":memory:" && !hold_file()) return OpenStep{OpenStep::failed, "in use by another process"};
 
     // Everything up to the schema check only reads, so a foreign file is left untouched.
     auto int_query = [this](const char* sql, int* out) {
@@ -219,8 +310,8 @@ SqlitePreferences::OpenStep SqlitePreferences::open_db() {
     }
     if ((rc = sqlite3_exec(db_, kSynchronous, nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
 
-    auto prepare = [this](const char* sql, sqlite3_stmt** out) {
-        return sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, out, nullptr);
+    auto prepare = [this](const std::string& sql, sqlite3_stmt** out) {
+        return sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, out, nullptr);
     };
     if ((rc = prepare("BEGIN IMMEDIATE", &begin_)) != SQLITE_OK ||
         (rc = prepare("COMMIT", &commit_)) != SQLITE_OK ||
@@ -228,10 +319,12 @@ SqlitePreferences::OpenStep SqlitePreferences::open_db() {
         (rc = prepare("INSERT OR REPLACE INTO prefs(key, kind, ival, fval, sval) VALUES(?1, ?2, ?3, ?4, ?5)",
                       &write_)) != SQLITE_OK ||
         (rc = prepare("DELETE FROM prefs WHERE key = ?1", &delete_)) != SQLITE_OK ||
-        (rc = prepare("DELETE FROM prefs", &clear_)) != SQLITE_OK)
+        (rc = prepare("DELETE FROM prefs", &clear_)) != SQLITE_OK ||
+        (rc = prepare("PRAGMA user_version = " + std::to_string(kStoreVersion), &prime_)) != SQLITE_OK)
         return fail(rc);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     sqlite3_busy_timeout(db_, 0);
+    if (path_ != ":memory:") start_checkpointer();
     ready_ = true;
     return {};
 }
@@ -314,7 +407,7 @@ SqlitePreferences::OpenStep SqlitePreferences::load_rows() {
 
 void SqlitePreferences::close_db() {
     ready_ = false;
-    for (sqlite3_stmt** s : {&begin_, &commit_, &rollback_, &write_, &delete_, &clear_}) {
+    for (sqlite3_stmt** s : {&begin_, &commit_, &rollback_, &write_, &delete_, &clear_, &prime_}) {
         sqlite3_finalize(*s);
         *s = nullptr;
     }
@@ -471,10 +564,20 @@ void SqlitePreferences::flush() {
         last_error_ = "preferences: flush to " + path_ + " failed (" + error + "); kept for the next commit";
         return;
     }
-    if (path_ != ":memory:" &&
-        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) != SQLITE_OK) {
-        last_error_ = "preferences: sync of " + path_ + " failed (" + sqlite3_errmsg(db_) + ")";
-        return;
+    if (path_ != ":memory:") {
+        std::unique_lock<std::mutex> hold;
+        if (checkpointer_) hold = std::unique_lock<std::mutex>(checkpointer_->busy());
+        if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) != SQLITE_OK) {
+            last_error_ = "preferences: sync of " + path_ + " failed (" + sqlite3_errmsg(db_) + ")";
+            return;
+        }
+        // The first write into an empty log syncs its header: done here, not in a frame.
+        const int rc = sqlite3_step(prime_);
+        sqlite3_reset(prime_);
+        if (rc != SQLITE_DONE) {
+            last_error_ = "preferences: sync of " + path_ + " failed (" + sqlite3_errmsg(db_) + ")";
+            return;
+        }
     }
     last_error_.clear();
 }

@@ -16,6 +16,12 @@ namespace kedai {
 // reads never touch the disk; commit() writes only the keys changed since the last commit,
 // in one transaction. One thread uses an object. An open store keeps its file locked, so a
 // second open of it (another game, `kedai prefs`) fails as "in use" until it is closed.
+//
+// No commit waits for the disk: commits append to the write-ahead log without an fsync and
+// SQLite never checkpoints inside one. A background thread with its own connection copies
+// the log into the file once it holds kCheckpointPages pages; flush() (scene loads, close)
+// empties the log and writes it afresh once, so the log's one synced header write happens
+// there too rather than in the next frame.
 class SqlitePreferences final : public Preferences {
 public:
     // Opens (or creates, with its parent directories) the store at `path`; ":memory:" keeps
@@ -41,6 +47,9 @@ public:
     void delete_key(std::string_view key) override;
     void delete_all() override;
 
+    // Log pages after which the background checkpointer copies the log into the file.
+    static constexpr int kCheckpointPages = 256;
+
     // A failed commit keeps its writes pending, reports through last_error() and is retried
     // by the next commit().
     void commit() override;
@@ -61,6 +70,7 @@ private:
     };
     using Map = std::map<std::string, Entry, std::less<>>;
     struct OpenStep;
+    class Checkpointer;
 
     explicit SqlitePreferences(std::string path);
     OpenStep open_db();
@@ -68,6 +78,8 @@ private:
     OpenStep load_rows();
     bool write_pending(std::string* error);
     void close_db();
+    bool hold_file();
+    void start_checkpointer();
     Map::iterator slot(std::string_view key);
     void mark_dirty(Map::iterator it);
 
@@ -79,7 +91,10 @@ private:
     sqlite3_stmt* write_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;
     sqlite3_stmt* clear_ = nullptr;
+    sqlite3_stmt* prime_ = nullptr;
     bool ready_ = false;
+    int hold_fd_ = -1;  // an flock on the store file: the store is in use while it is held
+    std::unique_ptr<Checkpointer> checkpointer_;
 
     Map entries_;
     std::vector<Map::iterator> dirty_;  // iterators stay valid: entries are erased only by commit

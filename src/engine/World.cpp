@@ -10,7 +10,10 @@
 namespace kedai {
 
 World::World(Game& game, const Registry& registry, RoutineScheduler& routines)
-    : game_(game), registry_(registry), routines_(routines) {}
+    : game_(game), registry_(registry), routines_(routines) {
+    frame_run_.index = &Component::idx_frame_;
+    physics_run_.index = &Component::idx_physics_;
+}
 
 World::~World() {
     // Frames of routines may point into components: end them before the objects go.
@@ -129,14 +132,6 @@ Component* World::add_component(Object& o, std::unique_ptr<Component> c) {
     o.components_.push_back(std::move(c));
     raw->idx_all_ = all_list_.size();
     all_list_.push_back(raw);
-    if (raw->type_ && raw->type_->has_frame) {
-        raw->idx_frame_ = frame_list_.size();
-        frame_list_.push_back(raw);
-    }
-    if (raw->type_ && raw->type_->has_physics) {
-        raw->idx_physics_ = physics_list_.size();
-        physics_list_.push_back(raw);
-    }
     if (physics_) physics_->component_added(*raw);
     if (o.active_in_hierarchy_ && !o.hidden_ && !o.destroying_) {
         raw->created_ = true;
@@ -152,14 +147,23 @@ Component* World::add_component(Object& o, std::unique_ptr<Component> c) {
 void World::queue_start(Component& c) {
     if (c.started_ || c.start_pending_) return;
     c.start_pending_ = true;
+    c.idx_start_ = pending_starts_.size();
     pending_starts_.push_back(&c);
 }
 
-// Runs on_create/on_enable for a freshly built tree, in creation order.
 void World::activate_tree(Object& root) {
+    Object* r = &root;
+    activate_trees(std::span<Object* const>(&r, 1));
+}
+
+// Every tree is switched on before the first hook runs, so a lookup at activation sees all
+// of them; then on_create/on_enable run in creation order.
+void World::activate_trees(std::span<Object* const> roots) {
     std::vector<Component*> on, off;
-    Object* parent = root.parent();
-    refresh_tree(root, parent ? parent->active_in_hierarchy_ : true, on, off);
+    for (Object* root : roots) {
+        Object* parent = root->parent();
+        refresh_tree(*root, parent ? parent->active_in_hierarchy_ : true, on, off);
+    }
     std::sort(on.begin(), on.end(), [](Component* a, Component* b) { return a->serial_ < b->serial_; });
     for (Component* c : on) {
         if (c->destroyed_ || !c->object_->active_in_hierarchy_ || c->object_->destroying_) continue;
@@ -179,7 +183,10 @@ void World::refresh_tree(Object& o, bool parent_active, std::vector<Component*>&
     const bool now = parent_active && o.active_self_ && !o.hidden_;
     if (now != o.active_in_hierarchy_) {
         o.active_in_hierarchy_ = now;
-        for (auto& c : o.components_) (now ? went_on : went_off).push_back(c.get());
+        for (auto& c : o.components_) {
+            (now ? went_on : went_off).push_back(c.get());
+            relist(*c);
+        }
         if (physics_) physics_->object_active_changed(o);
     } else if (now && !o.hidden_) {
         // Already active: only components never created yet (freshly built trees).
@@ -200,7 +207,7 @@ void World::set_active(Object& o, bool active) {
     refresh_tree(o, parent ? parent->active_in_hierarchy_ : true, on, off);
     for (Component* c : off)
         if (c->created_ && c->enabled_ && !c->destroyed_) c->on_disable();
-    if (!off.empty()) routines_.stop_inactive();
+    for (Component* c : off) routines_.stop_all(*c);
     for (Component* c : on) {
         if (c->destroyed_ || !c->object_->active_in_hierarchy_) continue;
         if (!c->created_) {
@@ -229,11 +236,18 @@ void World::set_enabled(Component& c, bool enabled) {
     } else if (c.created_) {
         c.on_disable();
     }
+    relist(c);
     if (physics_) physics_->object_active_changed(o);
 }
 
+// Marks the subtree and ends its routines: from the destroy call on it gets no calls.
 void World::mark_destroying(Object& o) {
     o.destroying_ = true;
+    for (auto& c : o.components_) {
+        routines_.stop_all(*c);
+        relist(*c);
+    }
+    if (physics_) physics_->object_active_changed(o);
     for (auto h : o.children_)
         if (Object* ch = get_even_if_destroying(h)) mark_destroying(*ch);
 }
@@ -241,7 +255,6 @@ void World::mark_destroying(Object& o) {
 void World::destroy(Object& o) {
     if (o.destroying_) return;
     mark_destroying(o);
-    routines_.stop_inactive();
     destroy_queue_.push_back(o.handle_);
 }
 
@@ -252,13 +265,11 @@ void World::keep_alive(Object& o) {
 
 void World::unlist(Component& c) {
     if (c.idx_all_ != SIZE_MAX) all_list_[c.idx_all_] = nullptr, ++list_holes_;
-    if (c.idx_frame_ != SIZE_MAX) frame_list_[c.idx_frame_] = nullptr;
-    if (c.idx_physics_ != SIZE_MAX) physics_list_[c.idx_physics_] = nullptr;
-    c.idx_all_ = c.idx_frame_ = c.idx_physics_ = SIZE_MAX;
-    if (c.start_pending_) {
-        auto it = std::find(pending_starts_.begin(), pending_starts_.end(), &c);
-        if (it != pending_starts_.end()) *it = nullptr;
-    }
+    c.idx_all_ = SIZE_MAX;
+    set_listed(frame_run_, c, false);
+    set_listed(physics_run_, c, false);
+    if (c.start_pending_ && c.idx_start_ < pending_starts_.size() && pending_starts_[c.idx_start_] == &c)
+        pending_starts_[c.idx_start_] = nullptr;
 }
 
 void World::compact_lists() {
@@ -274,9 +285,63 @@ void World::compact_lists() {
         v.resize(w);
     };
     squeeze(all_list_, &Component::idx_all_);
-    squeeze(frame_list_, &Component::idx_frame_);
-    squeeze(physics_list_, &Component::idx_physics_);
     list_holes_ = 0;
+}
+
+void World::relist(Component& c) {
+    const bool runnable = c.started_ && c.enabled_ && !c.destroyed_ && c.object_->active_in_hierarchy_ &&
+                          !c.object_->destroying_ && c.type_;
+    if (c.type_ && c.type_->has_frame) set_listed(frame_run_, c, runnable);
+    if (c.type_ && c.type_->has_physics) set_listed(physics_run_, c, runnable);
+}
+
+void World::set_listed(RunList& l, Component& c, bool runnable) {
+    std::size_t& at = c.*l.index;
+    if (runnable == (at != SIZE_MAX)) return;
+    if (runnable) {
+        at = kJoining;
+        l.joining.push_back(&c);
+    } else if (at == kJoining) {
+        l.joining.erase(std::find(l.joining.begin(), l.joining.end(), &c));
+        at = SIZE_MAX;
+    } else {
+        l.items[at] = nullptr;
+        ++l.holes;
+        at = SIZE_MAX;
+    }
+}
+
+// Before a phase: joiners go in by creation order; holes are squeezed out once they are many.
+void World::tidy(RunList& l) {
+    if (l.joining.empty() && (l.holes < 64 || l.holes * 4 < l.items.size())) return;
+    const auto by_serial = [](const Component* a, const Component* b) { return a->serial_ < b->serial_; };
+    std::sort(l.joining.begin(), l.joining.end(), by_serial);
+    std::uint64_t last = 0;
+    for (auto it = l.items.rbegin(); it != l.items.rend(); ++it)
+        if (*it) {
+            last = (*it)->serial_;
+            break;
+        }
+    if (l.holes == 0 && (l.joining.empty() || l.joining.front()->serial_ > last)) {
+        for (Component* c : l.joining) {
+            c->*l.index = l.items.size();
+            l.items.push_back(c);
+        }
+    } else {
+        std::vector<Component*> merged;
+        merged.reserve(l.items.size() - l.holes + l.joining.size());
+        auto j = l.joining.begin();
+        for (Component* c : l.items) {
+            if (!c) continue;
+            while (j != l.joining.end() && (*j)->serial_ < c->serial_) merged.push_back(*j++);
+            merged.push_back(c);
+        }
+        merged.insert(merged.end(), j, l.joining.end());
+        for (std::size_t i = 0; i < merged.size(); ++i) merged[i]->*l.index = i;
+        l.items.swap(merged);
+        l.holes = 0;
+    }
+    l.joining.clear();
 }
 
 // Calls the end-of-life hooks of a tree (children first), then frees it.
@@ -337,25 +402,24 @@ void World::run_starts() {
         if (!c->enabled_ || !c->object_->active_in_hierarchy_ || c->object_->destroying_) continue;  // queued again when enabled
         c->started_ = true;
         c->on_start();
+        relist(*c);
     }
 }
 
 void World::run_physics_steps() {
-    const std::size_t n = physics_list_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = physics_list_[i];
-        if (c && c->enabled_ && c->started_ && c->object_->active_in_hierarchy_ && !c->object_->destroying_)
-            c->on_physics_step();
-    }
+    tidy(physics_run_);
+    Component* const* items = physics_run_.items.data();
+    const std::size_t n = physics_run_.items.size();
+    for (std::size_t i = 0; i < n; ++i)
+        if (Component* c = items[i]) c->on_physics_step();
 }
 
 void World::run_frames() {
-    const std::size_t n = frame_list_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = frame_list_[i];
-        if (c && c->enabled_ && c->started_ && c->object_->active_in_hierarchy_ && !c->object_->destroying_)
-            c->on_frame();
-    }
+    tidy(frame_run_);
+    Component* const* items = frame_run_.items.data();
+    const std::size_t n = frame_run_.items.size();
+    for (std::size_t i = 0; i < n; ++i)
+        if (Component* c = items[i]) c->on_frame();
 }
 
 void World::send_app_pause(bool paused) {
@@ -367,7 +431,7 @@ void World::send_app_pause(bool paused) {
     }
 }
 
-void World::dispatch_contact(Object& a, Object& b, int kind) {
+void World::dispatch_contact(Object& a, Object& b, ContactKind kind) {
     if (a.destroying_ || !a.active_in_hierarchy_) return;
     // Index loop: a handler may add components to the object.
     for (std::size_t i = 0; i < a.components_.size(); ++i) {
@@ -375,9 +439,10 @@ void World::dispatch_contact(Object& a, Object& b, int kind) {
         if (c->destroyed_ || !c->created_ || a.destroying_ || !a.active_in_hierarchy_) continue;
         if (b.destroying_) return;
         switch (kind) {
-            case 0: c->on_trigger_enter(b); break;
-            case 1: c->on_trigger_exit(b); break;
-            default: c->on_collision_enter(b); break;
+            case ContactKind::TriggerEnter: c->on_trigger_enter(b); break;
+            case ContactKind::TriggerExit: c->on_trigger_exit(b); break;
+            case ContactKind::CollisionEnter: c->on_collision_enter(b); break;
+            case ContactKind::CollisionExit: c->on_collision_exit(b); break;
         }
     }
 }
@@ -444,8 +509,7 @@ void World::load_scene_data(const SceneData& data, const std::string& name) {
     templates_ = data.templates;
     game_.trace_event({{"event", "scene_load"}, {"scene", scene_name_}});
     game_.log().info("scene " + scene_name_ + " loaded");
-    for (Object* r : roots)
-        if (r->active_in_hierarchy_ == false) activate_tree(*r);
+    activate_trees(roots);
     const std::size_t n = all_list_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = all_list_[i];

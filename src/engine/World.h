@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -24,6 +25,9 @@ struct TypeInfo;
 struct TemplateData;
 struct SceneData;
 
+// What a physics contact event says: a trigger pair began or ended, a collision began or ended.
+enum class ContactKind : std::uint8_t { TriggerEnter, TriggerExit, CollisionEnter, CollisionExit };
+
 // Receives the host's physics duties; the physics layer implements it.
 class PhysicsHooks {
 public:
@@ -31,6 +35,8 @@ public:
     virtual void component_added(Component& c) = 0;
     virtual void component_removed(Component& c) = 0;
     virtual void object_active_changed(Object& o) = 0;
+    // A watched object's transform was written (see Object::watch_pose).
+    virtual void pose_changed(Object& o) = 0;
 };
 
 // The scene graph: objects, tags, the component lists and the lifecycle contract.
@@ -39,6 +45,8 @@ public:
 // on_physics_step, the physics step and its contact events; every on_frame; routines whose
 // waits ended; deferred destroys; a requested scene load. Within a phase, components run in
 // creation order. Components added during a phase first run in the next one.
+// The frame and physics phases walk lists of runnable components only: membership changes at
+// start, enable, disable, activation, deactivation and destroy, never by a per-call check.
 class World {
 public:
     World(Game& game, const Registry& registry, RoutineScheduler& routines);
@@ -99,9 +107,12 @@ public:
     void flush_destroys();
     void run_pending_scene_load();
     void send_app_pause(bool paused);
-    void dispatch_contact(Object& a, Object& b, int kind);  // 0 enter, 1 exit, 2 collision
+    void dispatch_contact(Object& a, Object& b, ContactKind kind);
 
     void set_physics_hooks(PhysicsHooks* h) { physics_ = h; }
+    void pose_touched(Object& o) {
+        if (physics_) physics_->pose_changed(o);
+    }
 
     // Templates of the current scene, by name.
     std::shared_ptr<const TemplateData> find_template(std::string_view name) const;
@@ -116,6 +127,7 @@ private:
 
     ObjectHandle alloc_slot(std::unique_ptr<Object> o);
     void activate_tree(Object& root);
+    void activate_trees(std::span<Object* const> roots);
     void link_parent(Object& child, Object& parent);
     void refresh_tree(Object& o, bool parent_active, std::vector<Component*>& went_on, std::vector<Component*>& went_off);
     void mark_destroying(Object& o);
@@ -145,8 +157,21 @@ private:
     std::unordered_map<std::string, TagBucket, StringHash, std::equal_to<>> tags_;
 
     std::uint64_t next_serial_ = 1;
-    std::vector<Component*> frame_list_;
-    std::vector<Component*> physics_list_;
+    // The components a phase calls: only runnable ones (started, enabled, on an active
+    // object, not being destroyed), in creation order. Leaving leaves a hole; joining waits
+    // in `joining` until the phase next begins, so a phase never sees its list move.
+    struct RunList {
+        std::vector<Component*> items;
+        std::vector<Component*> joining;
+        std::size_t holes = 0;
+        std::size_t Component::*index;
+    };
+    static constexpr std::size_t kJoining = SIZE_MAX - 1;
+    void relist(Component& c);
+    void set_listed(RunList& l, Component& c, bool runnable);
+    void tidy(RunList& l);
+    RunList frame_run_{{}, {}, 0, nullptr};
+    RunList physics_run_{{}, {}, 0, nullptr};
     std::vector<Component*> all_list_;
     std::size_t list_holes_ = 0;
     std::vector<Component*> pending_starts_;

@@ -12,6 +12,7 @@
 #include "engine/DebugText.h"
 #include "engine/Game.h"
 #include "engine/Registry.h"
+#include "engine/components/Physics.h"
 #include "player/Player_AI_mode.h"
 
 namespace kedai {
@@ -348,14 +349,24 @@ void PlayerControlFps::landing_steps() {
     IsGround = true;
 }
 
+namespace {
+int enabled_colliders(const Object& o) {
+    return static_cast<int>(std::count_if(o.components().begin(), o.components().end(), [](const auto& c) {
+        return dynamic_cast<const Collider*>(c.get()) && c->enabled();
+    }));
+}
+}  // namespace
+
 bool PlayerControlFps::begin_checkpoint_touch(const Object& volume) {
     const ObjectHandle h = volume.handle();
+    const int colliders = enabled_colliders(volume);
     for (CheckpointTouch& t : checkpoint_touches_)
         if (t.volume == h) {
             ++t.pairs;
+            t.colliders = std::max(t.colliders, colliders);  // enters can follow the switch-off in one batch
             return false;
         }
-    checkpoint_touches_.push_back({h, 1});
+    checkpoint_touches_.push_back({h, 1, colliders});
     const bool returning = revived_into_ == h;
     revived_into_ = {};
     return !returning;
@@ -363,11 +374,18 @@ bool PlayerControlFps::begin_checkpoint_touch(const Object& volume) {
 
 void PlayerControlFps::end_checkpoint_touch(const Object& volume) {
     const ObjectHandle h = volume.handle();
-    for (std::size_t i = 0; i < checkpoint_touches_.size(); ++i)
-        if (checkpoint_touches_[i].volume == h && --checkpoint_touches_[i].pairs <= 0) {
-            checkpoint_touches_.erase(checkpoint_touches_.begin() + static_cast<std::ptrdiff_t>(i));
+    for (std::size_t i = 0; i < checkpoint_touches_.size(); ++i) {
+        CheckpointTouch& t = checkpoint_touches_[i];
+        if (t.volume != h || --t.pairs > 0) continue;
+        const int colliders = enabled_colliders(volume);
+        if (colliders < t.colliders) {  // the volume switched a collider off: held
+            t.pairs = 0;
+            t.colliders = colliders;
             return;
         }
+        checkpoint_touches_.erase(checkpoint_touches_.begin() + static_cast<std::ptrdiff_t>(i));
+        return;
+    }
 }
 
 void PlayerControlFps::on_trigger_enter(Object& other) {

@@ -116,10 +116,13 @@ private:
     // collider pair of runner and volume enters and ends when the last one leaves: the runner's
     // body and trigger volume (and a volume's own two colliders) report one enter each. After
     // a revive the runner drops back onto the respawn point, inside the volume whose touch set
-    // it: that return is the old touch, not a new one.
+    // it: that return is the old touch, not a new one. A reached marker switches one of its
+    // colliders off, which ends that collider's pairs: when the last pair ends that way the
+    // runner has not left, so the touch is held and the next enter of the volume continues it.
     struct CheckpointTouch {
         ObjectHandle volume;
         int pairs = 0;
+        int colliders = 0;  // the most enabled colliders of the volume since the touch began or was held
     };
     bool begin_checkpoint_touch(const Object& volume);
     void end_checkpoint_touch(const Object& volume);

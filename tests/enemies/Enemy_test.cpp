@@ -33,7 +33,7 @@ protected:
         ghost = find("Ghost");
         enemy = ghost->get_component<Enemy>();
     }
-    void touch(const char* who, int kind) { game->world().dispatch_contact(*ghost, *find(who), kind); }
+    void touch(const char* who, int kind) { game->world().dispatch_contact(*ghost, *find(who), static_cast<ContactKind>(kind)); }
     int log_count(const std::string& text) const {
         int n = 0;
         for (const auto& l : game->log().lines()) n += l.text == text ? 1 : 0;

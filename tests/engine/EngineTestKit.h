@@ -28,6 +28,7 @@ public:
     Vec3 offset{0};
     ObjectRef target;
     Prefab prefab;
+    std::string seek_tag;  // looked up at on_create: logs "seen:<name>" or "seen:none"
 
     std::function<void(Recorder&)> on_frame_do;
     std::function<void(Recorder&)> on_create_do;
@@ -43,26 +44,43 @@ public:
         count_at_create = count;
         target_at_create = target.get() != nullptr;
         rec("create");
-        if (on_create_do) on_create_do(*this);
+        if (!seek_tag.empty()) {
+            Object* found = world().find_with_tag(seek_tag);
+            rec("seen:" + (found ? found->name() : std::string("none")));
+        }
+        if (on_create_do) {
+            auto action = on_create_do;  // a copy: the action may clear itself
+            action(*this);
+        }
     }
     void on_enable() override { rec("enable"); }
     void on_start() override {
         rec("start");
-        if (on_start_do) on_start_do(*this);
+        if (on_start_do) {
+            auto action = on_start_do;  // a copy: the action may clear itself
+            action(*this);
+        }
     }
     void on_physics_step() override { rec("physics"); }
     void on_frame() override {
         rec("frame");
-        if (on_frame_do) on_frame_do(*this);
+        if (on_frame_do) {
+            auto action = on_frame_do;  // a copy: the action may clear itself
+            action(*this);
+        }
     }
     void on_disable() override { rec("disable"); }
     void on_destroy() override { rec("destroy"); }
     void on_trigger_enter(Object& other) override { rec("trigger_enter:" + other.name()); }
     void on_trigger_exit(Object& other) override { rec("trigger_exit:" + other.name()); }
     void on_collision_enter(Object& other) override { rec("collision:" + other.name()); }
+    void on_collision_exit(Object& other) override { rec("collision_exit:" + other.name()); }
     void on_scene_loaded(const std::string& scene) override {
         rec("scene_loaded:" + scene);
-        if (on_scene_loaded_do) on_scene_loaded_do(*this, scene);
+        if (on_scene_loaded_do) {
+            auto action = on_scene_loaded_do;  // a copy: the action may clear itself
+            action(*this, scene);
+        }
     }
     void Ping() { rec("Ping"); }
     void Add(int n) { count += n; }
@@ -80,6 +98,7 @@ public:
             .field("offset", &Recorder::offset)
             .field("target", &Recorder::target)
             .field("prefab", &Recorder::prefab)
+            .field("seek_tag", &Recorder::seek_tag)
             .op("Ping", &Recorder::Ping)
             .op("Add", &Recorder::Add)
             .op("Say", &Recorder::Say);

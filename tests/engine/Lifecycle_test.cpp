@@ -39,6 +39,25 @@ TEST_F(Lifecycle, LoadCreatesThenFirstFrameStartsBeforeFrames) {
     EXPECT_EQ(step_log(), (Log{"D:enable", "A:frame", "B:frame", "C:frame", "D:frame"}));
 }
 
+// A component that looks a tag up when it is created finds objects listed after it in the
+// file, also a child of a later root; an object inactive in the file stays unseen.
+TEST_F(Lifecycle, SceneLoadActivatesEveryObjectBeforeAnyHook) {
+    auto seeker = [](const std::string& name, const std::string& tag) {
+        return json{{"name", name}, {"components", {{{"type", "Recorder"}, {"seek_tag", tag}}}}};
+    };
+    load({{"objects", {seeker("Walker", "EXIT"), seeker("Buyer", "lokasipesanbakso"), seeker("Ghost", "hidden"),
+                       rec_obj("Hidden", {{"tag", "hidden"}, {"active", false}}),
+                       rec_obj("Shop", {{"children", {rec_obj("Spot", {{"tag", "lokasipesanbakso"}})}}}),
+                       rec_obj("Exit", {{"tag", "EXIT"}})}}});
+    const Log all = take();
+    EXPECT_EQ(only(all, "create"), (Log{"Walker:create", "Buyer:create", "Ghost:create", "Shop:create",
+                                        "Spot:create", "Exit:create"}));
+    Log seen;
+    for (auto& s : all)
+        if (s.find(":seen:") != std::string::npos) seen.push_back(s);
+    EXPECT_EQ(seen, (Log{"Walker:seen:Exit", "Buyer:seen:Spot", "Ghost:seen:none"}));
+}
+
 TEST_F(Lifecycle, InactiveAtLoadIsCreatedOnFirstActivation) {
     load({{"objects", {rec_obj("E", {{"active", false}, {"children", {rec_obj("F")}}})}}});
     EXPECT_TRUE(take().empty());
@@ -90,14 +109,14 @@ TEST_F(Lifecycle, ContactsReachDisabledComponentsOfActiveObjectsOnly) {
     take();
     Object& a = *find("A");
     Object& b = *find("B");
-    world().dispatch_contact(a, b, 0);
-    world().dispatch_contact(a, b, 1);
-    world().dispatch_contact(a, b, 2);
+    for (ContactKind k : {ContactKind::TriggerEnter, ContactKind::TriggerExit, ContactKind::CollisionEnter,
+                          ContactKind::CollisionExit})
+        world().dispatch_contact(a, b, k);
     EXPECT_EQ(take(), (Log{"A:trigger_enter:B", "A2:trigger_enter:B", "A:trigger_exit:B", "A2:trigger_exit:B",
-                           "A:collision:B", "A2:collision:B"}));
-    world().dispatch_contact(*find("Off"), b, 0);
+                           "A:collision:B", "A2:collision:B", "A:collision_exit:B", "A2:collision_exit:B"}));
+    world().dispatch_contact(*find("Off"), b, ContactKind::TriggerEnter);
     world().destroy(b);
-    world().dispatch_contact(b, a, 0);
+    world().dispatch_contact(b, a, ContactKind::TriggerEnter);
     EXPECT_TRUE(take().empty());
 }
 

@@ -32,6 +32,7 @@ public:
     }
     void on_trigger_exit(Object& other) override { log.push_back("exit:" + other.name()); }
     void on_collision_enter(Object& other) override { log.push_back("hit:" + other.name()); }
+    void on_collision_exit(Object& other) override { log.push_back("hit_end:" + other.name()); }
     static void describe(TypeBuilder<ContactLog>&) {}
 };
 
@@ -148,8 +149,8 @@ TEST_F(Physics, ReportingRules) {
         Log kinds;  // what each side hears, in order, over overlap then separation
     };
     const std::vector<Case> cases = {
-        {"body vs static solid", true, false, false, false, true, {"hit"}},
-        {"kinematic body vs static solid", true, true, false, false, true, {"hit"}},
+        {"body vs static solid", true, false, false, false, true, {"hit", "hit_end"}},
+        {"kinematic body vs static solid", true, true, false, false, true, {"hit", "hit_end"}},
         {"body vs static trigger", true, false, false, true, true, {"enter", "exit"}},
         {"body trigger vs static solid", true, false, true, false, true, {"enter", "exit"}},
         {"two triggers", true, false, true, true, true, {"enter", "exit"}},
@@ -195,8 +196,8 @@ TEST_F(Physics, EachColliderOfABodyEntersAVolumeOnItsOwn) {
     EXPECT_EQ(log(volume), (Log{"enter:Body", "enter:Body", "exit:Body", "exit:Body"}));
 }
 
-// A trigger added at run time works from the next step; switching it off ends its contacts
-// without an exit, switching it on again gives a fresh enter.
+// A trigger added at run time works from the next step; switching it off, or its object,
+// ends its contacts with exits (the switched-off object hears nothing); on again, a fresh enter.
 TEST_F(Physics, RunTimeTriggerAndItsEnabledFlag) {
     Object& ground = make("Ground", {0, 0, 0});
     box(ground, {4, 1, 4});
@@ -216,11 +217,34 @@ TEST_F(Physics, RunTimeTriggerAndItsEnabledFlag) {
     EXPECT_EQ(log(player), Log{"enter:Ground"});
     detect->set_enabled(false);
     game->step(3);
-    EXPECT_EQ(log(player), Log{"enter:Ground"});
+    EXPECT_EQ(log(player), (Log{"enter:Ground", "exit:Ground"}));
     detect->set_enabled(true);
     game->step(2);
-    EXPECT_EQ(log(player), (Log{"enter:Ground", "enter:Ground"}));
-    EXPECT_EQ(log(ground), (Log{"enter:Player", "enter:Player"}));
+    EXPECT_EQ(log(player), (Log{"enter:Ground", "exit:Ground", "enter:Ground"}));
+    EXPECT_EQ(log(ground), (Log{"enter:Player", "exit:Player", "enter:Player"}));
+    player.set_active(false);
+    game->step(3);
+    player.set_active(true);
+    game->step(2);
+    EXPECT_EQ(log(player), (Log{"enter:Ground", "exit:Ground", "enter:Ground", "enter:Ground"}));
+    EXPECT_EQ(log(ground), (Log{"enter:Player", "exit:Player", "enter:Player", "exit:Player", "enter:Player"}));
+}
+
+// A static collider's field written after its first step waits for a change the physics
+// layer hears of: touch() (or a move) rebuilds it.
+TEST_F(Physics, LateColliderFieldWritesTakeEffectWhenTouched) {
+    Object& volume = make("Volume", {0, 0, 0});
+    BoxCollider& zone = box(volume, {1, 1, 1}, true);
+    Object& ball = make("Ball", {3, 0, 0});
+    floating_body(ball);
+    sphere(ball, 0.5f);
+    game->step(3);
+    zone.size = {8, 1, 1};
+    game->step(3);
+    EXPECT_TRUE(log(ball).empty());
+    zone.touch();
+    game->step(2);
+    EXPECT_EQ(log(ball), Log{"enter:Volume"});
 }
 
 TEST_F(Physics, HandlersMayDestroyAndAddDuringDispatch) {

@@ -225,6 +225,32 @@ TEST_F(PreferencesFile, CrashLosesOnlyWritesNotYetCommitted) {
     EXPECT_FALSE(after->has_key("pending"));
 }
 
+// A long, write-heavy run with short pauses (menus, loading of effects): the log stays
+// bounded by the background checkpoints, and a kill after any frame keeps its writes.
+TEST_F(PreferencesFile, LongWriteHeavyRunKeepsTheLogBoundedAndEveryCommit) {
+    const std::string path = file("prefs.db");
+    constexpr int kFrames = 1500;
+    // Without checkpoints the log would reach a page per frame: 1,500 pages.
+    constexpr std::uintmax_t kBound = 4 * SqlitePreferences::kCheckpointPages * 4096;
+    crash_after(path, [&](SqlitePreferences& prefs) {
+        std::uintmax_t biggest = 0;
+        for (int frame = 1; frame <= kFrames; ++frame) {
+            for (int k = 0; k < 10; ++k) prefs.set_int("key" + std::to_string(k * 37), frame);
+            prefs.commit();
+            if (!prefs.last_error().empty()) std::_Exit(4);
+            std::error_code ec;
+            biggest = std::max(biggest, fs::file_size(path + "-wal", ec));
+            ::usleep(frame % 300 == 0 ? 100'000 : 100);
+        }
+        if (biggest > kBound) {
+            std::fprintf(stderr, "log reached %ju bytes\n", biggest);
+            std::_Exit(8);
+        }
+    });
+    auto after = open_clean(path);
+    for (int k = 0; k < 10; ++k) EXPECT_EQ(after->get_int("key" + std::to_string(k * 37), 0), kFrames);
+}
+
 TEST_F(PreferencesFile, FailedCommitIsReportedAndRetried) {
     const std::string path = file("prefs.db");
     open_clean(path)->set_int("money", 500);

@@ -59,6 +59,14 @@ public:
         co_await next_frame();
         ++after_stop;  // never: a stopped routine ends at its next wait
     }
+    // Destroys its own object, then waits: it must end there, after its owner is gone.
+    Routine self_destroying() {
+        co_await next_frame();
+        world().destroy(object());
+        co_await next_frame();
+        ++after_own_destroy;  // never
+    }
+    static inline int after_own_destroy = 0;
     Routine short_lived() {
         co_await next_frame();
         ++done;
@@ -244,6 +252,25 @@ TEST_F(Routines, RoutinesEndWithTheObjectNotWithTheComponent) {
     find("A")->set_active(false);
     a->start_routine("t", a->ticker());
     EXPECT_EQ(world().routines().count(), 0u);
+}
+
+TEST_F(Routines, OnlyTheDeactivatedOrDestroyedSubtreeLosesItsRoutines) {
+    auto* kid = find("A/Kid")->add_component<Runner>();
+    kid->start_routine("t", kid->ticker());
+    kid->start_routine("u", kid->ticker());
+    b->start_routine("t", b->ticker());
+    b->start_routine("gone", b->self_destroying());
+    find("A")->set_active(false);  // the child's two go with its parent
+    EXPECT_FALSE(kid->routine_running("t"));
+    EXPECT_EQ(world().routines().count(), 2u);
+    game->step(3);  // B ends its own routines from inside one of them
+    EXPECT_EQ(find("B"), nullptr);
+    EXPECT_EQ(Runner::after_own_destroy, 0);
+    EXPECT_EQ(world().routines().count(), 0u);
+    find("A")->set_active(true);
+    kid->start_routine("t", kid->ticker());
+    EXPECT_TRUE(kid->routine_running("t"));
+    EXPECT_EQ(world().routines().count(), 1u);
 }
 
 TEST_F(Routines, SteadyFramesOfShortRoutinesAllocateNoFrames) {

@@ -102,12 +102,12 @@ TEST_F(PlayerControlTest, TouchingAnEnemyShowsTheGameOverPanelOnce) {
     load(kScene);
     step(1);
     Object* hero = find("Hero");
-    game->world().dispatch_contact(*hero, *find("Ghost"), 2);
+    game->world().dispatch_contact(*hero, *find("Ghost"), ContactKind::CollisionEnter);
     EXPECT_EQ(count_named("PANELGAMEOVER"), 0);  // shown in the next frame
     step(1);
     EXPECT_EQ(count_named("PANELGAMEOVER"), 1);
     records().PlayerControl.gerakmaju = true;
-    game->world().dispatch_contact(*hero, *find("Ghost"), 2);
+    game->world().dispatch_contact(*hero, *find("Ghost"), ContactKind::CollisionEnter);
     step(30);
     EXPECT_EQ(count_named("PANELGAMEOVER"), 1);
     EXPECT_EQ(hero->position(), Vec3(0));  // no longer moves

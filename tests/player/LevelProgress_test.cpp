@@ -67,8 +67,8 @@ protected:
     }
     PlayerControlFps* ctl() { return component<PlayerControlFps>("Player"); }
     Object* player() { return find("Player"); }
-    void touch(const std::string& name) { game->world().dispatch_contact(*player(), *find(name), 0); }
-    void leave(const std::string& name) { game->world().dispatch_contact(*player(), *find(name), 1); }
+    void touch(const std::string& name) { game->world().dispatch_contact(*player(), *find(name), ContactKind::TriggerEnter); }
+    void leave(const std::string& name) { game->world().dispatch_contact(*player(), *find(name), ContactKind::TriggerExit); }
     PlayerFlags& flags() { return records().PlayerControlFps; }
     PlayerSaveRecord& save() { return records().PlayerSave; }
     int money() { return records().PlayerInventory.UANG; }
@@ -225,10 +225,10 @@ TEST_F(LevelProgressTest, ScoreCoinCountsForTheCapitalisedPlayerTagAndJumps) {
                p.z == std::floor(p.z);
     };
     EXPECT_TRUE(in_band(coin->position())) << "placed at random when activated";
-    game->world().dispatch_contact(*coin, *player(), 0);
+    game->world().dispatch_contact(*coin, *player(), ContactKind::TriggerEnter);
     EXPECT_EQ(save().highscoresave, 0) << "\"PLAYER\" is not the coin's tag";
     const Vec3 before = coin->position();
-    game->world().dispatch_contact(*coin, *find("Collector"), 0);
+    game->world().dispatch_contact(*coin, *find("Collector"), ContactKind::TriggerEnter);
     EXPECT_EQ(save().highscoresave, 1);
     EXPECT_EQ(prefs().get_int("highscoresave", 0), 1);
     EXPECT_TRUE(in_band(coin->position()));
@@ -327,6 +327,24 @@ TEST_F(LevelProgressTest, OneCheckpointTouchPaysOnceThroughSeveralColliders) {
     touch("Checkpoint");  // a new touch
     EXPECT_EQ(money(), 2);
     EXPECT_EQ(save().LEVELBERAPASEKARANG, 2);
+}
+
+TEST_F(LevelProgressTest, AMarkerSwitchingItsColliderOffDoesNotEndTheTouch) {
+    run_for(1.1);
+    Object* volume = find("Checkpoint");
+    auto* sphere = volume->add_component<SphereCollider>();
+    volume->add_component<BoxCollider>();
+    touch("Checkpoint");  // the sphere
+    ASSERT_EQ(money(), 1);
+    sphere->set_enabled(false);
+    leave("Checkpoint");  // the switched-off sphere ends its pair
+    touch("Checkpoint");  // the runner reaches the box: the same touch
+    EXPECT_EQ(money(), 1);
+    EXPECT_EQ(save().LEVELBERAPASEKARANG, 1);
+    leave("Checkpoint");  // out of the box: the touch ends
+    run_for(1.1);
+    touch("Checkpoint");
+    EXPECT_EQ(money(), 2);
 }
 
 TEST_F(LevelProgressTest, FallingBackOntoTheRespawnPointIsNoNewCheckpointTouch) {

@@ -65,8 +65,8 @@ class PlayerControlFpsTest : public GameFixture {
 protected:
     PlayerControlFps* ctl() { return component<PlayerControlFps>("Player"); }
     Object* player() { return find("Player"); }
-    void touch(const std::string& name) { game->world().dispatch_contact(*player(), *find(name), 0); }
-    void leave(const std::string& name) { game->world().dispatch_contact(*player(), *find(name), 1); }
+    void touch(const std::string& name) { game->world().dispatch_contact(*player(), *find(name), ContactKind::TriggerEnter); }
+    void leave(const std::string& name) { game->world().dispatch_contact(*player(), *find(name), ContactKind::TriggerExit); }
     PlayerFlags& flags() { return records().PlayerControlFps; }
     PlayerSaveRecord& save() { return records().PlayerSave; }
 };

@@ -99,12 +99,12 @@ TEST_F(PlayerAiModeTest, StopsWithinPointEightAndWalksAgainOnlyBeyondOneAndAHalf
 TEST_F(PlayerAiModeTest, AJumpMarkerIsUsedOnceAndRemoved) {
     step(1);
     auto* rb = component<Rigidbody>("Partner");
-    game->world().dispatch_contact(*partner(), *find("Marker"), 0);
+    game->world().dispatch_contact(*partner(), *find("Marker"), ContactKind::TriggerEnter);
     EXPECT_EQ(rb->velocity.y, 9);
     EXPECT_FALSE(ai()->bisaloncat);
     step(1);
     EXPECT_EQ(find("Marker"), nullptr);
-    game->world().dispatch_contact(*partner(), *find("Ground"), 2);
+    game->world().dispatch_contact(*partner(), *find("Ground"), ContactKind::CollisionEnter);
     EXPECT_TRUE(ai()->bisaloncat);
     EXPECT_TRUE(ai()->IsGround);
 }
@@ -131,8 +131,8 @@ TEST_F(PlayerAiModeTest, ReviveHandshakePlacesThePartnerAndEndsThePlayersRevive)
 
 TEST_F(PlayerAiModeTest, RavinesKillThePartnerAndGateThePlayersPanel) {
     step(1);
-    game->world().dispatch_contact(*partner(), *find("Ravine"), 2);
-    game->world().dispatch_contact(*partner(), *find("Ravine"), 2);
+    game->world().dispatch_contact(*partner(), *find("Ravine"), ContactKind::CollisionEnter);
+    game->world().dispatch_contact(*partner(), *find("Ravine"), ContactKind::CollisionEnter);
     EXPECT_FALSE(records().Player_AI_mode.bisajalan);
     EXPECT_EQ(records().PlayerSave.saveDEAD, 1) << "counted once";
     EXPECT_EQ(count_named("GameOverPanel"), 1) << "the player was alive: the panel shows";
@@ -140,7 +140,7 @@ TEST_F(PlayerAiModeTest, RavinesKillThePartnerAndGateThePlayersPanel) {
     // With the partner dead, the player's own fall shows no second panel.
     auto* ctl = component<PlayerControlFps>("Player");
     ctl->IsGround = false;
-    game->world().dispatch_contact(*find("Player"), *find("Ravine"), 0);
+    game->world().dispatch_contact(*find("Player"), *find("Ravine"), ContactKind::TriggerEnter);
     EXPECT_EQ(records().PlayerSave.saveDEAD, 2);
     EXPECT_EQ(count_named("GameOverPanel"), 1);
 }

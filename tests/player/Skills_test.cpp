@@ -132,7 +132,7 @@ TEST_F(SkillsTest, SecondHighJumpBeforeLandingDoesNothing) {
     ctl()->BTN_SKILL_2_HIGHJUMP();
     EXPECT_EQ(body()->velocity.y, 3);
     EXPECT_EQ(charge(2), 4);
-    game->world().dispatch_contact(*player(), *find("Ground"), 0);
+    game->world().dispatch_contact(*player(), *find("Ground"), ContactKind::TriggerEnter);
     EXPECT_FALSE(ctl()->highjump);
     ctl()->BTN_SKILL_2_HIGHJUMP();
     EXPECT_EQ(body()->velocity.y, 17);
@@ -162,7 +162,7 @@ TEST_F(SkillsTest, ASkillJumpMovesARunnerStandingStill) {
         SCOPED_TRACE(c.op);
         load_runner();
         set_charge(c.n, 1);
-        game->world().dispatch_contact(*player(), *find("Ground"), 0);
+        game->world().dispatch_contact(*player(), *find("Ground"), ContactKind::TriggerEnter);
         step(1);
         ASSERT_TRUE(body()->is_kinematic) << "standing still on the ground";
         const float y = player()->position().y;

@@ -45,7 +45,7 @@ protected:
             .patch(json::array({{{"op", "replace"}, {"path", "/objects/3/position"}, {"value", {1.5f + player_x, 0.1f, -3.0f}}}}));
     }
     static constexpr const char* kKey = "savelvl1.50.1-3";
-    void touch() { game->world().dispatch_contact(*find("Course/Marker"), *find("Player"), 0); }
+    void touch() { game->world().dispatch_contact(*find("Course/Marker"), *find("Player"), ContactKind::TriggerEnter); }
     bool flag_active() { return find("Flag")->active_self(); }
     SphereCollider* trigger() { return component<SphereCollider>("Course/Marker"); }
     Animator* anim() { return component<Animator>("Course/Marker"); }
@@ -99,7 +99,7 @@ TEST_F(LogicObjectTest, ReachingStoresTheKeyOfSceneAndWorldPosition) {
     step(2);
     EXPECT_EQ(m->savecheckpoint, 1);
     EXPECT_FALSE(prefs().has_key(kKey));
-    game->world().dispatch_contact(*find("Course/Marker"), *find("Flag"), 0);  // untagged: ignored
+    game->world().dispatch_contact(*find("Course/Marker"), *find("Flag"), ContactKind::TriggerEnter);  // untagged: ignored
     EXPECT_EQ(m->savecheckpoint, 1);
     touch();
     step(1);

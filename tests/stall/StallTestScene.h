@@ -92,7 +92,7 @@ protected:
         }
         return pred();
     }
-    void contact(Object& a, const std::string& other_path, int kind) { game->world().dispatch_contact(a, *find(other_path), kind); }
+    void contact(Object& a, const std::string& other_path, int kind) { game->world().dispatch_contact(a, *find(other_path), static_cast<ContactKind>(kind)); }
     bool shown(Object& customer, const std::string& child) { return customer.find_descendant(child)->active_self(); }
 };
 

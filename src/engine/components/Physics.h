@@ -35,6 +35,8 @@ public:
     bool is_trigger = false;
     // Bumped when the shape changes so the physics layer rebuilds it.
     int shape_version = 0;
+    // Tells the physics layer that a field changed after the object's first physics step.
+    void touch();
 };
 
 class BoxCollider : public Collider {

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Component.h"
 #include "engine/Registry.h"
 #include "engine/components/Physics.h"
 #include "engine/components/Rendering.h"
@@ -154,6 +155,8 @@ void Rigidbody::describe(TypeBuilder<Rigidbody>& t) {
         .field("angular_velocity", &Rigidbody::angular_velocity)
         .field("drag", &Rigidbody::drag);
 }
+void Collider::touch() { world().pose_touched(object()); }
+
 void BoxCollider::describe(TypeBuilder<BoxCollider>& t) {
     t.field("center", &BoxCollider::center).field("size", &BoxCollider::size).field("is_trigger", &BoxCollider::is_trigger);
 }
