@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include <unistd.h>
+
 #include "app/GameRegistry.h"
 #include "engine/Game.h"
 #include "engine/InputScript.h"
@@ -21,7 +23,9 @@ constexpr const char* kScene = R"({"objects": [
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::string scene_file = [] {
-        const std::string path = "/tmp/kedai-fuzz-input-scene.json";
+        // One file per process: libFuzzer's -fork workers would otherwise truncate it under
+        // each other's loads.
+        const std::string path = "/tmp/kedai-fuzz-input-scene-" + std::to_string(::getpid()) + ".json";
         std::FILE* f = std::fopen(path.c_str(), "wb");
         std::fputs(kScene, f);
         std::fclose(f);
