@@ -1,5 +1,7 @@
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
 #include "engine/Http.h"
 
@@ -10,6 +12,18 @@
 #define STBI_NO_LINEAR
 #define STBI_NO_HDR
 #define STBI_MAX_DIMENSIONS 16384
+// stb_image 2.27 (Debian 12) turns a corrupt JPEG Huffman code into a symbol index up to 64 Ki
+// either side of its 256-entry table, and reads there (later stb versions refuse the code).
+// Every block stb allocates gets a zeroed guard of 128 KiB on each side, so such a read stays
+// inside memory we own: the picture comes out as garbage, the process stays sound.
+namespace kedai::stb_guard {
+void* alloc(std::size_t n);
+void* grow(void* p, std::size_t n);
+void release(void* p);
+}  // namespace kedai::stb_guard
+#define STBI_MALLOC(sz) kedai::stb_guard::alloc(sz)
+#define STBI_REALLOC(p, newsz) kedai::stb_guard::grow(p, newsz)
+#define STBI_FREE(p) kedai::stb_guard::release(p)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wall"
 #pragma GCC diagnostic ignored "-Wextra"
@@ -21,6 +35,31 @@
 #pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
 #include <stb/stb_image.h>
 #pragma GCC diagnostic pop
+
+namespace kedai::stb_guard {
+namespace {
+constexpr std::size_t kGuard = 128 * 1024;  // holds the block's size in its first bytes
+}
+void* alloc(std::size_t n) {
+    auto* base = static_cast<unsigned char*>(std::calloc(1, 2 * kGuard + n));
+    if (!base) return nullptr;
+    std::memcpy(base, &n, sizeof n);
+    return base + kGuard;
+}
+void* grow(void* p, std::size_t n) {
+    if (!p) return alloc(n);
+    std::size_t old = 0;
+    std::memcpy(&old, static_cast<unsigned char*>(p) - kGuard, sizeof old);
+    void* q = alloc(n);
+    if (!q) return nullptr;  // stb keeps and later frees the old block
+    std::memcpy(q, p, old < n ? old : n);
+    release(p);
+    return q;
+}
+void release(void* p) {
+    if (p) std::free(static_cast<unsigned char*>(p) - kGuard);
+}
+}  // namespace kedai::stb_guard
 
 namespace kedai {
 
