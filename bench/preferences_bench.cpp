@@ -76,7 +76,7 @@ BENCHMARK(BM_PrefsReadInt);
 
 // Goal: at most 50 us for the frame-end commit of a frame's 10 writes to a file store.
 // Each iteration is one frame: 10 writes then commit(). The p50/p99/max counters are per
-// frame in us; max includes SQLite's automatic WAL checkpoint (two fsyncs).
+// frame in us; the writer thread applies the records (and checkpoints) meanwhile.
 void BM_PrefsFrameCommit10(benchmark::State& state) {
     FileStore store;
     int v = 0;
@@ -103,7 +103,8 @@ void BM_PrefsFrameCommit10(benchmark::State& state) {
 BENCHMARK(BM_PrefsFrameCommit10);
 
 // 6,000 frames 1 ms apart, each 10 writes and the frame-end commit, on a store just flushed
-// as at a scene load; counters per frame in us. The background checkpointer runs meanwhile.
+// as at a scene load; counters per frame in us. The writer thread applies the records, checkpoints
+// and restarts the log meanwhile. Goals: max at most 1 ms, p50 at most 50 us.
 void BM_PrefsFramesSpaced1ms(benchmark::State& state) {
     double worst = 0, p50 = 0, mean = 0;
     for (auto _ : state) {

@@ -3,6 +3,11 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <optional>
 #include <atomic>
 #include <bit>
 #include <cmath>
@@ -14,6 +19,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <condition_variable>
@@ -45,14 +51,104 @@ constexpr int kStoreVersion = 1;
 constexpr int kKindInt = 0;
 constexpr int kKindFloat = 1;
 constexpr int kKindString = 2;
+// The last hand-off record the store holds (one row, id 0). Added to stores of older builds
+// when they are opened; those builds ignore it.
+constexpr const char* kAppliedSchema = "CREATE TABLE IF NOT EXISTS handoff(id INTEGER PRIMARY KEY, seq INTEGER NOT NULL)";
 
-// Durability: WAL with synchronous=NORMAL. A frame's commit appends to the WAL without an
-// fsync, so a process crash loses nothing committed and a power loss can lose only the
-// commits since the last sync, never corrupt the file (WAL frames are checksummed and the
-// WAL is synced before every checkpoint). SQLite's automatic checkpoint (inside a commit,
-// two fsyncs) is replaced: the Checkpointer below runs passive checkpoints on its own
-// connection, which never block the frame's writer, and flush() empties the WAL (TRUNCATE)
-// and primes it with one write, so the synced WAL header costs the flush, not a frame.
+// A hand-off record, in the machine's own byte order (the file never leaves the machine):
+//   u32 magic "KDHO" | u32 payload bytes | u64 sequence | u32 CRC-32 of sequence and payload | u32 0
+//   payload: u8 1 when delete_all() ran before the writes, else 0; then per key
+//     u8 op | u32 key bytes | key | the value: op 1 int (i32), 2 float (its u32 bits),
+//     3 string (u32 bytes, the bytes); op 0 deletes the key.
+// Sequence numbers go up by one per commit and go on from the store's across runs, so the
+// records to replay are the run right after the store's number.
+constexpr std::uint32_t kRecordMagic = 0x4F48444B;
+constexpr size_t kRecordHeader = 24;
+enum : std::uint8_t { kOpDelete = 0, kOpInt = 1, kOpFloat = 2, kOpString = 3 };
+// How long the writer waits before it tries a failed batch again.
+constexpr auto kRetryWait = std::chrono::milliseconds(250);
+constexpr const char* kHandoffSuffix = "-handoff";
+// The hand-off file's first reserved size; it doubles when a slow writer leaves more behind.
+constexpr std::uint64_t kHandoffRoom = 256 * 1024;
+
+constexpr std::array<std::uint32_t, 256> make_crc_table() {
+    std::array<std::uint32_t, 256> table{};
+    for (std::uint32_t i = 0; i < 256; ++i) {
+        std::uint32_t c = i;
+        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        table[i] = c;
+    }
+    return table;
+}
+constexpr auto kCrcTable = make_crc_table();
+
+std::uint32_t crc32(const char* data, size_t size) {
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (size_t i = 0; i < size; ++i) c = kCrcTable[(c ^ static_cast<std::uint8_t>(data[i])) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+template <class T> void put(std::string& out, T v) { out.append(reinterpret_cast<const char*>(&v), sizeof v); }
+template <class T> void put_at(std::string& out, size_t at, T v) { std::memcpy(out.data() + at, &v, sizeof v); }
+
+// Reads a record's fields in order; every read checks the bounds.
+struct Cursor {
+    std::string_view in;
+    template <class T> bool get(T* v) {
+        if (in.size() < sizeof(T)) return false;
+        std::memcpy(v, in.data(), sizeof(T));
+        in.remove_prefix(sizeof(T));
+        return true;
+    }
+    bool get_bytes(std::string_view* v) {
+        std::uint32_t n = 0;
+        if (!get(&n) || in.size() < n) return false;
+        *v = in.substr(0, n);
+        in.remove_prefix(n);
+        return true;
+    }
+};
+
+// The record at the start of `in`, if one is whole and intact there.
+struct RecordView {
+    std::uint64_t seq = 0;
+    std::string_view payload;
+    size_t size = 0;  // header and payload
+};
+std::optional<RecordView> read_record(std::string_view in) {
+    if (in.size() < kRecordHeader) return std::nullopt;
+    std::uint32_t magic = 0, payload = 0, crc = 0;
+    std::uint64_t seq = 0;
+    std::memcpy(&magic, in.data(), 4);
+    std::memcpy(&payload, in.data() + 4, 4);
+    std::memcpy(&seq, in.data() + 8, 8);
+    std::memcpy(&crc, in.data() + 16, 4);
+    if (magic != kRecordMagic || payload > in.size() - kRecordHeader) return std::nullopt;
+    std::string checked(in.data() + 8, 8);
+    checked.append(in.data() + kRecordHeader, payload);
+    if (crc32(checked.data(), checked.size()) != crc) return std::nullopt;
+    return RecordView{seq, in.substr(kRecordHeader, payload), kRecordHeader + payload};
+}
+
+bool write_all(int fd, const std::string& bytes, std::uint64_t at) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(at + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+
+// Durability: WAL with synchronous=NORMAL, behind the hand-off file. A frame's commit is a
+// pwrite of its record, so a process crash loses nothing committed; the writer thread's
+// SQLite commits append to the WAL without an fsync, so a power loss can lose only the
+// commits since the last sync, never corrupt the file (WAL frames and records are
+// checksummed, and the WAL is synced before every checkpoint). SQLite's automatic checkpoint
+// is replaced by the writer's own, after its commit; flush() empties the WAL (TRUNCATE) and
+// primes it with one write.
 constexpr const char* kJournalMode = "PRAGMA journal_mode=WAL";
 constexpr const char* kSynchronous = "PRAGMA synchronous=NORMAL";
 // How long opening waits for another process that holds the store.
@@ -96,7 +192,8 @@ bool path_taken(const std::string& p) {
 // Renames `path` and its SQLite side files to the first free "<path>.corrupt-<n>".
 // Only this process is expected to touch the store's folder while it does so.
 bool move_aside(const std::string& path, std::string* moved_to, std::error_code& ec) {
-    static constexpr const char* kSideFiles[] = {"-wal", "-shm", "-journal"};
+    // The hand-off file goes too: its records belong to the unreadable store.
+    static constexpr const char* kSideFiles[] = {"-wal", "-shm", "-journal", kHandoffSuffix};
     for (int n = 1;; ++n) {
         std::string target = path + ".corrupt-" + std::to_string(n);
         bool taken = path_taken(target);
@@ -117,68 +214,117 @@ bool move_aside(const std::string& path, std::string* moved_to, std::error_code&
 
 }  // namespace
 
-// Copies the WAL into the store file on its own thread and connection when asked; a
-// passive checkpoint never holds the writer lock, so frames keep committing meanwhile.
-// SQLite restarts the log from its start only at a commit that finds all of it copied, so
-// the log stays bounded when the writes leave a pass (two fsyncs) a gap to finish in; a
-// writer that never pauses grows it until the next flush().
-class SqlitePreferences::Checkpointer {
+struct SqlitePreferences::Record {
+    std::uint64_t seq = 0;
+    std::string bytes;  // header and payload, as in the hand-off file
+};
+
+// Owns the SQLite connection while it runs: applies the handed-on records in order, each
+// batch in one transaction, checkpoints the log when it has grown, and answers flushes.
+// A batch that fails stays queued (and in the hand-off file) and is tried again after
+// kRetryWait, or at once for a flush; stopping applies what is queued first.
+class SqlitePreferences::Writer {
 public:
-    explicit Checkpointer(std::string path) : path_(std::move(path)), thread_([this] { run(); }) {}
-    ~Checkpointer() {
+    Writer(SqlitePreferences& store, std::uint64_t applied)
+        : store_(store), applied_(applied), thread_([this] { run(); }) {}
+    ~Writer() { stop(); }
+
+    void stop() {
         {
-            std::lock_guard<std::mutex> lock(wake_mutex_);
+            std::lock_guard<std::mutex> lock(mutex_);
             stopping_ = true;
         }
         wake_.notify_one();
-        thread_.join();
-        if (db_) sqlite3_close_v2(db_);
+        if (thread_.joinable()) thread_.join();
     }
-    void request() {
+    void push(Record record) {
         {
-            std::lock_guard<std::mutex> lock(wake_mutex_);
-            if (asked_) return;
-            asked_ = true;
+            std::lock_guard<std::mutex> lock(mutex_);
+            queue_.push_back(std::move(record));
         }
         wake_.notify_one();
     }
-    // Held by whoever checkpoints: the frame thread's flush waits for a running one to end.
-    std::mutex& busy() { return busy_; }
-    int checkpoints() const { return done_.load(); }
+    // Waits until everything pushed is applied and the log is emptied; the error line or "".
+    std::string flush() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        const std::uint64_t ticket = ++asked_;
+        wake_.notify_one();
+        done_.wait(lock, [&] { return answered_ >= ticket; });
+        return answer_;
+    }
+    std::uint64_t applied() const { return applied_.load(std::memory_order_acquire); }
+    // Why the last batch failed; empty once one succeeded.
+    std::string failure() const {
+        if (!failing_.load(std::memory_order_acquire)) return {};
+        std::lock_guard<std::mutex> lock(mutex_);
+        return failure_;
+    }
 
 private:
     void run() {
+        std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
-            {
-                std::unique_lock<std::mutex> lock(wake_mutex_);
-                wake_.wait(lock, [this] { return asked_ || stopping_; });
-                if (stopping_) return;
-                asked_ = false;
+            wake_.wait(lock, [&] { return !queue_.empty() || asked_ != answered_ || stopping_; });
+            if (!queue_.empty()) {
+                std::vector<Record> batch;
+                batch.swap(queue_);
+                lock.unlock();
+                std::string error;
+                const bool ok = store_.apply(batch, &error);
+                if (ok && store_.checkpoint_due_) {
+                    store_.checkpoint_due_ = false;
+                    sqlite3_wal_checkpoint_v2(store_.db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+                }
+                if (ok) {
+                    const std::uint64_t last = batch.back().seq;
+                    batch.clear();  // freed before the lock is taken again: frames wait for nothing
+                    lock.lock();
+                    applied_.store(last, std::memory_order_release);
+                    failing_.store(false, std::memory_order_release);
+                    failure_.clear();
+                    continue;
+                }
+                lock.lock();
+                queue_.insert(queue_.begin(), std::make_move_iterator(batch.begin()),
+                              std::make_move_iterator(batch.end()));
+                failure_ = error;
+                failing_.store(true, std::memory_order_release);
+                if (asked_ != answered_) {
+                    answered_ = asked_;
+                    answer_ = "preferences: flush to " + store_.path_ + " failed (" + error +
+                              "); kept for the next commit";
+                    done_.notify_all();
+                }
+                if (stopping_) return;  // the records stay in the hand-off file for the next open
+                wake_.wait_for(lock, kRetryWait, [&] { return stopping_ || asked_ != answered_; });
+                continue;
             }
-            std::lock_guard<std::mutex> hold(busy_);
-            if (!db_ && sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
-                            SQLITE_OK) {
-                sqlite3_close_v2(db_);
-                db_ = nullptr;
-                continue;  // asked again at the next threshold; flush() still bounds the log
+            if (asked_ != answered_) {
+                const std::uint64_t ticket = asked_;
+                lock.unlock();
+                std::string answer = store_.empty_log();
+                lock.lock();
+                answered_ = ticket;
+                answer_ = std::move(answer);
+                done_.notify_all();
+                continue;
             }
-            // Its own connection must never checkpoint on close: the frame thread's owns the file.
-            // It learns that the file is in WAL mode only by reading it once.
-            sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-            if (sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) continue;
-            if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) == SQLITE_OK)
-                ++done_;
+            if (stopping_) return;
         }
     }
 
-    std::string path_;
-    sqlite3* db_ = nullptr;
-    std::mutex wake_mutex_;
+    SqlitePreferences& store_;
+    mutable std::mutex mutex_;
     std::condition_variable wake_;
-    bool asked_ = false;
+    std::condition_variable done_;
+    std::vector<Record> queue_;
+    std::atomic<std::uint64_t> applied_;
+    std::atomic<bool> failing_{false};
+    std::string failure_;
+    std::uint64_t asked_ = 0;
+    std::uint64_t answered_ = 0;
+    std::string answer_;
     bool stopping_ = false;
-    std::mutex busy_;
-    std::atomic<int> done_{0};
     std::thread thread_;  // last: starts once the rest exists
 };
 
@@ -196,28 +342,28 @@ SqlitePreferences::SqlitePreferences(std::string path) : path_(std::move(path)) 
 
 SqlitePreferences::~SqlitePreferences() {
     if (ready_) flush();
-    checkpointer_.reset();  // its connection closes before the owning one
+    bool all_applied = true;
+    if (writer_) {
+        writer_->stop();
+        all_applied = writer_->applied() == handed_seq_;
+        writer_.reset();
+    }
     close_db();
+    if (handoff_fd_ >= 0) {
+        // Every record is in the store: the next open has nothing to replay.
+        if (all_applied && ::ftruncate(handoff_fd_, 0) != 0) {
+            // kept as it is: the next open skips the records the store already holds
+        }
+        ::close(handoff_fd_);
+    }
     if (hold_fd_ >= 0) ::close(hold_fd_);  // after SQLite's own descriptors: closing drops a file's locks
 }
 
-// The store is one process's at a time; SQLite's own locks no longer say so, since the
-// checkpointer's connection shares the file.
+// The store is one process's at a time, hand-off file included; an flock on the store file
+// says so, taken before anything is read.
 bool SqlitePreferences::hold_file() {
     hold_fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
     return hold_fd_ >= 0 && ::flock(hold_fd_, LOCK_EX | LOCK_NB) == 0;
-}
-
-void SqlitePreferences::start_checkpointer() {
-    checkpointer_ = std::make_unique<Checkpointer>(path_);
-    // Replaces SQLite's automatic checkpoint, which would run inside a commit.
-    sqlite3_wal_hook(
-        db_,
-        [](void* self, sqlite3*, const char*, int pages) {
-            if (pages >= kCheckpointPages) static_cast<SqlitePreferences*>(self)->checkpointer_->request();
-            return SQLITE_OK;
-        },
-        this);
 }
 
 std::unique_ptr<SqlitePreferences> SqlitePreferences::open(const std::string& path, std::string* error_line) {
@@ -307,8 +453,22 @@ SqlitePreferences::OpenStep SqlitePreferences::open_db() {
             if ((rc = sqlite3_exec(db_, kJournalMode, nullptr, nullptr, nullptr)) != SQLITE_OK)
                 return fail(rc);
         }
+        if ((rc = sqlite3_exec(db_, kAppliedSchema, nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
     }
     if ((rc = sqlite3_exec(db_, kSynchronous, nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
+    {
+        sqlite3_stmt* raw = nullptr;
+        rc = sqlite3_prepare_v2(db_, "SELECT seq FROM handoff WHERE id = 0", -1, &raw, nullptr);
+        Stmt seq(raw);
+        if (rc != SQLITE_OK) return fail(rc);
+        if ((rc = sqlite3_step(seq.get())) == SQLITE_ROW) {
+            if (sqlite3_column_type(seq.get(), 0) != SQLITE_INTEGER || sqlite3_column_int64(seq.get(), 0) < 0)
+                return OpenStep{OpenStep::unreadable, "a bad hand-off number"};
+            applied_seq_ = static_cast<std::uint64_t>(sqlite3_column_int64(seq.get(), 0));
+        } else if (rc != SQLITE_DONE) {
+            return fail(rc);
+        }
+    }
 
     auto prepare = [this](const std::string& sql, sqlite3_stmt** out) {
         return sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, out, nullptr);
@@ -320,13 +480,89 @@ SqlitePreferences::OpenStep SqlitePreferences::open_db() {
                       &write_)) != SQLITE_OK ||
         (rc = prepare("DELETE FROM prefs WHERE key = ?1", &delete_)) != SQLITE_OK ||
         (rc = prepare("DELETE FROM prefs", &clear_)) != SQLITE_OK ||
-        (rc = prepare("PRAGMA user_version = " + std::to_string(kStoreVersion), &prime_)) != SQLITE_OK)
+        (rc = prepare("PRAGMA user_version = " + std::to_string(kStoreVersion), &prime_)) != SQLITE_OK ||
+        (rc = prepare("INSERT OR REPLACE INTO handoff(id, seq) VALUES(0, ?1)", &applied_)) != SQLITE_OK)
         return fail(rc);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     sqlite3_busy_timeout(db_, 0);
-    if (path_ != ":memory:") start_checkpointer();
+    if (path_ != ":memory:") {
+        OpenStep step = replay_handoff();
+        if (step.status != OpenStep::ok) return step;
+        // Replaces SQLite's automatic checkpoint; the writer checkpoints after its commit.
+        sqlite3_wal_hook(
+            db_,
+            [](void* self, sqlite3*, const char*, int pages) {
+                if (pages >= kCheckpointPages) static_cast<SqlitePreferences*>(self)->checkpoint_due_ = true;
+                return SQLITE_OK;
+            },
+            this);
+        reserve_handoff(0);
+        writer_ = std::make_unique<Writer>(*this, applied_seq_);  // owns db_ from here on
+    }
+    handed_seq_ = applied_seq_;
     ready_ = true;
     return {};
+}
+
+// Applies the records a killed run handed on but its writer did not apply: the run of
+// intact records that follows the store's own number. A torn or stale tail ends the run.
+// Then the store is synced and the file emptied, so no record of this file can be taken
+// for one of a later run.
+SqlitePreferences::OpenStep SqlitePreferences::replay_handoff() {
+    const std::string file = path_ + kHandoffSuffix;
+    handoff_fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (handoff_fd_ < 0) return OpenStep{OpenStep::failed, "cannot open " + file + ": " + std::strerror(errno)};
+    struct stat st {};
+    if (::fstat(handoff_fd_, &st) != 0)
+        return OpenStep{OpenStep::failed, "cannot read " + file + ": " + std::strerror(errno)};
+    if (st.st_size == 0) return {};
+    std::string bytes(static_cast<size_t>(st.st_size), '\0');
+    for (size_t done = 0; done < bytes.size();) {
+        const ssize_t n = ::pread(handoff_fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return OpenStep{OpenStep::failed, "cannot read " + file + ": " + std::strerror(errno)};
+        if (n == 0) {
+            bytes.resize(done);
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+
+    std::vector<Record> batch;
+    std::string_view rest = bytes;
+    std::uint64_t expected = 0;
+    while (std::optional<RecordView> record = read_record(rest)) {
+        if (expected != 0 && record->seq != expected) break;
+        expected = record->seq + 1;
+        if (record->seq > applied_seq_) {
+            if (batch.empty() && record->seq != applied_seq_ + 1) break;  // a gap: not this store's next
+            batch.push_back(Record{record->seq, std::string(rest.substr(0, record->size))});
+        }
+        rest.remove_prefix(record->size);
+    }
+    if (!batch.empty()) {
+        std::string error;
+        if (!apply(batch, &error)) return OpenStep{OpenStep::failed, "cannot apply " + file + ": " + error};
+        applied_seq_ = batch.back().seq;
+        entries_.clear();
+        OpenStep step = load_rows();
+        if (step.status != OpenStep::ok) return step;
+        std::string sync = empty_log();
+        if (!sync.empty()) return OpenStep{OpenStep::failed, sync};
+    }
+    if (::ftruncate(handoff_fd_, 0) != 0 || ::fsync(handoff_fd_) != 0)
+        return OpenStep{OpenStep::failed, "cannot empty " + file + ": " + std::strerror(errno)};
+    return {};
+}
+
+// Frames write inside space the file already has: a write that grows a file updates its
+// size in the file system's journal, and waits there while the writer's fsync runs. The
+// zeros past the last record end any replay.
+void SqlitePreferences::reserve_handoff(std::uint64_t needed) {
+    std::uint64_t room = std::max<std::uint64_t>(handoff_room_ * 2, kHandoffRoom);
+    while (room < needed) room *= 2;
+    if (::fallocate(handoff_fd_, 0, 0, static_cast<off_t>(room)) == 0) handoff_room_ = room;
+    else handoff_room_ = std::numeric_limits<std::uint64_t>::max();  // not supported here: writes grow the file
 }
 
 SqlitePreferences::OpenStep SqlitePreferences::init_schema() {
@@ -338,7 +574,7 @@ SqlitePreferences::OpenStep SqlitePreferences::init_schema() {
     // The journal mode must be set outside the transaction; it is kept in the file.
     if (path_ != ":memory:" && sqlite3_exec(db_, kJournalMode, nullptr, nullptr, nullptr) != SQLITE_OK)
         return fail();
-    const std::string sql = std::string("BEGIN IMMEDIATE; ") + kSchema +
+    const std::string sql = std::string("BEGIN IMMEDIATE; ") + kSchema + "; " + kAppliedSchema +
                             "; PRAGMA application_id = " + std::to_string(kStoreAppId) +
                             "; PRAGMA user_version = " + std::to_string(kStoreVersion) + "; COMMIT";
     if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return fail();
@@ -407,7 +643,7 @@ SqlitePreferences::OpenStep SqlitePreferences::load_rows() {
 
 void SqlitePreferences::close_db() {
     ready_ = false;
-    for (sqlite3_stmt** s : {&begin_, &commit_, &rollback_, &write_, &delete_, &clear_, &prime_}) {
+    for (sqlite3_stmt** s : {&begin_, &commit_, &rollback_, &write_, &delete_, &clear_, &prime_, &applied_}) {
         sqlite3_finalize(*s);
         *s = nullptr;
     }
@@ -498,43 +734,38 @@ void SqlitePreferences::delete_all() {
     clear_pending_ = true;
 }
 
-bool SqlitePreferences::write_pending(std::string* error) {
-    if (dirty_.empty() && !clear_pending_) return true;
-    auto run = [](sqlite3_stmt* s) {
-        int rc = sqlite3_step(s);
-        sqlite3_reset(s);
-        return rc == SQLITE_DONE;
-    };
-    auto abandon = [&] {
-        *error = sqlite3_errmsg(db_);
-        if (!sqlite3_get_autocommit(db_)) run(rollback_);
-        return false;
-    };
-    if (!run(begin_)) return abandon();
-    if (clear_pending_ && !run(clear_)) return abandon();
+void SqlitePreferences::encode_pending() {
+    record_.assign(kRecordHeader, '\0');
+    put<std::uint8_t>(record_, clear_pending_ ? 1 : 0);
     for (Map::iterator it : dirty_) {
         const std::string& key = it->first;
         const Entry& e = it->second;
-        sqlite3_stmt* s = e.live ? write_ : delete_;
-        int bound = sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-        if (e.live) {
-            bound |= sqlite3_bind_null(s, 3) | sqlite3_bind_null(s, 4) | sqlite3_bind_null(s, 5);
-            if (const int* i = std::get_if<int>(&e.value)) {
-                bound |= sqlite3_bind_int(s, 2, kKindInt) | sqlite3_bind_int(s, 3, *i);
-            } else if (const float* f = std::get_if<float>(&e.value)) {
-                bound |=
-                    sqlite3_bind_int(s, 2, kKindFloat) | sqlite3_bind_double(s, 4, static_cast<double>(*f));
-            } else {
-                const std::string& text = std::get<std::string>(e.value);
-                bound |= sqlite3_bind_int(s, 2, kKindString) |
-                         sqlite3_bind_text(s, 5, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
-            }
+        std::uint8_t op = kOpDelete;
+        if (e.live) op = std::holds_alternative<int>(e.value) ? kOpInt : std::holds_alternative<float>(e.value) ? kOpFloat : kOpString;
+        put(record_, op);
+        put(record_, static_cast<std::uint32_t>(key.size()));
+        record_ += key;
+        if (op == kOpInt) {
+            put(record_, std::get<int>(e.value));
+        } else if (op == kOpFloat) {
+            put(record_, std::bit_cast<std::uint32_t>(std::get<float>(e.value)));
+        } else if (op == kOpString) {
+            const std::string& text = std::get<std::string>(e.value);
+            put(record_, static_cast<std::uint32_t>(text.size()));
+            record_ += text;
         }
-        if (bound != SQLITE_OK) return abandon();
-        if (!run(s)) return abandon();
     }
-    if (!run(commit_)) return abandon();
+    const std::uint64_t seq = handed_seq_ + 1;
+    put_at(record_, 0, kRecordMagic);
+    put_at(record_, 4, static_cast<std::uint32_t>(record_.size() - kRecordHeader));
+    put_at(record_, 8, seq);
+    std::string checked(record_.data() + 8, 8);
+    checked.append(record_, kRecordHeader);
+    put_at(record_, 16, crc32(checked.data(), checked.size()));
+}
 
+// The writes are safe: forget that they were pending.
+void SqlitePreferences::settle_pending() {
     clear_pending_ = false;
     for (Map::iterator it : dirty_) {
         if (it->second.live) {
@@ -544,42 +775,118 @@ bool SqlitePreferences::write_pending(std::string* error) {
         }
     }
     dirty_.clear();
+}
+
+bool SqlitePreferences::hand_off(std::string* error) {
+    encode_pending();
+    const std::uint64_t seq = handed_seq_ + 1;
+    if (!writer_) {  // in memory: straight into the store
+        std::vector<Record> one{Record{seq, record_}};
+        if (!apply(one, error)) return false;
+    } else {
+        // Once the writer has applied every record in the file, it starts over at its beginning.
+        if (writer_->applied() == handed_seq_) handoff_end_ = 0;
+        if (handoff_end_ + record_.size() > handoff_room_) reserve_handoff(handoff_end_ + record_.size());
+        if (!write_all(handoff_fd_, record_, handoff_end_)) {
+            *error = std::strerror(errno);
+            return false;
+        }
+        handoff_end_ += record_.size();
+        writer_->push(Record{seq, record_});
+    }
+    handed_seq_ = seq;
+    settle_pending();
     return true;
 }
 
+bool SqlitePreferences::apply(const std::vector<Record>& batch, std::string* error) {
+    auto run = [](sqlite3_stmt* s) {
+        int rc = sqlite3_step(s);
+        sqlite3_reset(s);
+        return rc == SQLITE_DONE;
+    };
+    auto abandon = [&](const char* why = nullptr) {
+        *error = why ? why : sqlite3_errmsg(db_);
+        if (!sqlite3_get_autocommit(db_)) run(rollback_);
+        return false;
+    };
+    if (!run(begin_)) return abandon();
+    for (const Record& record : batch) {
+        Cursor in{std::string_view(record.bytes).substr(kRecordHeader)};
+        std::uint8_t clear = 0;
+        if (!in.get(&clear)) return abandon("a malformed hand-off record");
+        if (clear && !run(clear_)) return abandon();
+        while (!in.in.empty()) {
+            std::uint8_t op = 0;
+            std::string_view key;
+            if (!in.get(&op) || !in.get_bytes(&key) || op > kOpString) return abandon("a malformed hand-off record");
+            sqlite3_stmt* s = op == kOpDelete ? delete_ : write_;
+            int bound = sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+            if (op != kOpDelete)
+                bound |= sqlite3_bind_null(s, 3) | sqlite3_bind_null(s, 4) | sqlite3_bind_null(s, 5);
+            if (op == kOpInt) {
+                int v = 0;
+                if (!in.get(&v)) return abandon("a malformed hand-off record");
+                bound |= sqlite3_bind_int(s, 2, kKindInt) | sqlite3_bind_int(s, 3, v);
+            } else if (op == kOpFloat) {
+                std::uint32_t bits = 0;
+                if (!in.get(&bits)) return abandon("a malformed hand-off record");
+                bound |= sqlite3_bind_int(s, 2, kKindFloat) |
+                         sqlite3_bind_double(s, 4, static_cast<double>(std::bit_cast<float>(bits)));
+            } else if (op == kOpString) {
+                std::string_view text;
+                if (!in.get_bytes(&text)) return abandon("a malformed hand-off record");
+                bound |= sqlite3_bind_int(s, 2, kKindString) |
+                         sqlite3_bind_text(s, 5, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+            }
+            if (bound != SQLITE_OK) return abandon();
+            if (!run(s)) return abandon();
+        }
+    }
+    if (sqlite3_bind_int64(applied_, 1, static_cast<sqlite3_int64>(batch.back().seq)) != SQLITE_OK || !run(applied_))
+        return abandon();
+    if (!run(commit_)) return abandon();
+    return true;
+}
+
+// Copies the whole log into the file and syncs it, then writes the fresh log's header (the
+// one synced write a log start needs) with one small write.
+std::string SqlitePreferences::empty_log() {
+    if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) != SQLITE_OK)
+        return "preferences: sync of " + path_ + " failed (" + sqlite3_errmsg(db_) + ")";
+    const int rc = sqlite3_step(prime_);
+    sqlite3_reset(prime_);
+    if (rc != SQLITE_DONE) return "preferences: sync of " + path_ + " failed (" + sqlite3_errmsg(db_) + ")";
+    return {};
+}
+
 void SqlitePreferences::commit() {
-    if (!ready_ || (dirty_.empty() && !clear_pending_)) return;
-    std::string error;
-    if (write_pending(&error)) {
+    if (!ready_) return;
+    if (!dirty_.empty() || clear_pending_) {
+        std::string error;
+        if (!hand_off(&error)) {
+            last_error_ = "preferences: commit to " + path_ + " failed (" + error + "); kept for the next commit";
+            return;
+        }
+    }
+    std::string failure = writer_ ? writer_->failure() : std::string();
+    if (failure.empty()) {
         last_error_.clear();
     } else {
-        last_error_ = "preferences: commit to " + path_ + " failed (" + error + "); kept for the next commit";
+        last_error_ = "preferences: commit to " + path_ + " failed (" + failure + "); kept for the next commit";
     }
 }
 
 void SqlitePreferences::flush() {
     if (!ready_) return;
-    std::string error;
-    if (!write_pending(&error)) {
-        last_error_ = "preferences: flush to " + path_ + " failed (" + error + "); kept for the next commit";
-        return;
-    }
-    if (path_ != ":memory:") {
-        std::unique_lock<std::mutex> hold;
-        if (checkpointer_) hold = std::unique_lock<std::mutex>(checkpointer_->busy());
-        if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) != SQLITE_OK) {
-            last_error_ = "preferences: sync of " + path_ + " failed (" + sqlite3_errmsg(db_) + ")";
-            return;
-        }
-        // The first write into an empty log syncs its header: done here, not in a frame.
-        const int rc = sqlite3_step(prime_);
-        sqlite3_reset(prime_);
-        if (rc != SQLITE_DONE) {
-            last_error_ = "preferences: sync of " + path_ + " failed (" + sqlite3_errmsg(db_) + ")";
+    if (!dirty_.empty() || clear_pending_) {
+        std::string error;
+        if (!hand_off(&error)) {
+            last_error_ = "preferences: flush to " + path_ + " failed (" + error + "); kept for the next commit";
             return;
         }
     }
-    last_error_.clear();
+    last_error_ = writer_ ? writer_->flush() : std::string();
 }
 
 void SqlitePreferences::for_each(const std::function<void(const std::string&, const PrefValue&)>& fn) const {

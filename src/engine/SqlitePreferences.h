@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -13,15 +14,21 @@ struct sqlite3_stmt;
 namespace kedai {
 
 // The preferences store kept in one SQLite file. All keys live in an in-memory map, so
-// reads never touch the disk; commit() writes only the keys changed since the last commit,
-// in one transaction. One thread uses an object. An open store keeps its file locked, so a
-// second open of it (another game, `kedai prefs`) fails as "in use" until it is closed.
+// reads never touch the disk; commit() hands on only the keys changed since the last commit.
+// One thread uses an object. An open store keeps its file locked, so a second open of it
+// (another game, `kedai prefs`) fails as "in use" until it is closed.
 //
-// No commit waits for the disk: commits append to the write-ahead log without an fsync and
-// SQLite never checkpoints inside one. A background thread with its own connection copies
-// the log into the file once it holds kCheckpointPages pages; flush() (scene loads, close)
-// empties the log and writes it afresh once, so the log's one synced header write happens
-// there too rather than in the next frame.
+// No commit waits for SQLite or the disk. commit() encodes the frame's writes as one record
+// (sequence number, checksum) and writes it to "<path>-handoff" with one pwrite, which
+// survives a kill of the process the moment it returns; the record then goes to a writer
+// thread that owns the SQLite connection and applies queued records in one transaction,
+// together with the last sequence number applied. Opening replays the records the file holds
+// beyond that number, so a kill loses only the writes of a frame whose commit() had not
+// returned. The hand-off file starts over at its beginning once the writer has applied
+// everything in it. The writer also checkpoints the log once it holds kCheckpointPages
+// pages, and flush() (scene loads, close) waits for it to apply everything, empty the log
+// and write it afresh once, so the log's synced header write lands there.
+// A ":memory:" store keeps no file and applies each commit at once, on the calling thread.
 class SqlitePreferences final : public Preferences {
 public:
     // Opens (or creates, with its parent directories) the store at `path`; ":memory:" keeps
@@ -47,11 +54,12 @@ public:
     void delete_key(std::string_view key) override;
     void delete_all() override;
 
-    // Log pages after which the background checkpointer copies the log into the file.
+    // Log pages after which the writer copies the log into the file.
     static constexpr int kCheckpointPages = 256;
 
-    // A failed commit keeps its writes pending, reports through last_error() and is retried
-    // by the next commit().
+    // A commit whose hand-off fails keeps its writes pending, reports through last_error()
+    // and is retried by the next commit(). A failure of the writer (its records stay in the
+    // hand-off file and are retried) is reported by the next commit() and by flush().
     void commit() override;
     void flush() override;
 
@@ -70,16 +78,23 @@ private:
     };
     using Map = std::map<std::string, Entry, std::less<>>;
     struct OpenStep;
-    class Checkpointer;
+    class Writer;
+    struct Record;
 
     explicit SqlitePreferences(std::string path);
     OpenStep open_db();
     OpenStep init_schema();
     OpenStep load_rows();
-    bool write_pending(std::string* error);
+    OpenStep replay_handoff();
+    // The SQLite side: used by the writer thread once it runs, else by the calling thread.
+    bool apply(const std::vector<Record>& batch, std::string* error);
+    std::string empty_log();
+    bool hand_off(std::string* error);
+    void reserve_handoff(std::uint64_t needed);
+    void encode_pending();
+    void settle_pending();
     void close_db();
     bool hold_file();
-    void start_checkpointer();
     Map::iterator slot(std::string_view key);
     void mark_dirty(Map::iterator it);
 
@@ -92,9 +107,17 @@ private:
     sqlite3_stmt* delete_ = nullptr;
     sqlite3_stmt* clear_ = nullptr;
     sqlite3_stmt* prime_ = nullptr;
+    sqlite3_stmt* applied_ = nullptr;
     bool ready_ = false;
+    bool checkpoint_due_ = false;  // set by the log hook inside the writer's commit
     int hold_fd_ = -1;  // an flock on the store file: the store is in use while it is held
-    std::unique_ptr<Checkpointer> checkpointer_;
+    int handoff_fd_ = -1;
+    std::uint64_t handoff_end_ = 0;  // where the next record goes
+    std::uint64_t handoff_room_ = 0;  // the file's reserved size
+    std::uint64_t handed_seq_ = 0;   // the newest record handed on
+    std::uint64_t applied_seq_ = 0;  // the newest record in the store when it was opened
+    std::string record_;             // the frame's record, reused
+    std::unique_ptr<Writer> writer_;
 
     Map entries_;
     std::vector<Map::iterator> dirty_;  // iterators stay valid: entries are erased only by commit

@@ -226,7 +226,7 @@ TEST_F(PreferencesFile, CrashLosesOnlyWritesNotYetCommitted) {
 }
 
 // A long, write-heavy run with short pauses (menus, loading of effects): the log stays
-// bounded by the background checkpoints, and a kill after any frame keeps its writes.
+// bounded by the writer's checkpoints, and a kill after any frame keeps its writes.
 TEST_F(PreferencesFile, LongWriteHeavyRunKeepsTheLogBoundedAndEveryCommit) {
     const std::string path = file("prefs.db");
     constexpr int kFrames = 1500;
@@ -251,26 +251,111 @@ TEST_F(PreferencesFile, LongWriteHeavyRunKeepsTheLogBoundedAndEveryCommit) {
     for (int k = 0; k < 10; ++k) EXPECT_EQ(after->get_int("key" + std::to_string(k * 37), 0), kFrames);
 }
 
-TEST_F(PreferencesFile, FailedCommitIsReportedAndRetried) {
-    const std::string path = file("prefs.db");
-    open_clean(path)->set_int("money", 500);
-    crash_after(path, [](SqlitePreferences& prefs) {
-        // The disk is "full": files may not grow past 1 KiB, so the WAL cannot take the frame.
+// Files may not grow past `bytes` (a full disk) until the returned guard is dropped.
+struct DiskLimit {
+    explicit DiskLimit(rlim_t bytes) {
         std::signal(SIGXFSZ, SIG_IGN);
-        rlimit roomy{};
         ::getrlimit(RLIMIT_FSIZE, &roomy);
         rlimit full = roomy;
-        full.rlim_cur = 1024;
+        full.rlim_cur = bytes;
         ::setrlimit(RLIMIT_FSIZE, &full);
-        prefs.set_int("money", 600);
-        prefs.commit();
-        if (prefs.last_error().rfind("preferences: commit to ", 0) != 0) std::_Exit(5);
-        if (prefs.get_int("money", 0) != 600) std::_Exit(6);
-        ::setrlimit(RLIMIT_FSIZE, &roomy);
-        prefs.commit();
-        if (!prefs.last_error().empty()) std::_Exit(7);
-    });
-    EXPECT_EQ(open_clean(path)->get_int("money", 0), 600);
+    }
+    ~DiskLimit() { ::setrlimit(RLIMIT_FSIZE, &roomy); }
+    rlimit roomy{};
+};
+
+bool starts_with(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
+
+// A full disk is reported where it strikes, and nothing the game saw is lost: a commit that
+// cannot be handed on stays pending, and records the store cannot take wait in the hand-off
+// file, for the running store and for the next open after a kill.
+TEST_F(PreferencesFile, FailedCommitIsReportedAndRetried) {
+    const std::string path = file("prefs.db");
+    const std::string commit_failed = "preferences: commit to " + path + " failed (";
+    const std::string flush_failed = "preferences: flush to " + path + " failed (";
+    struct Case {
+        const char* name;
+        std::function<void(SqlitePreferences&)> run;  // dies without closing the store
+    };
+    const Case cases[] = {
+        {"nothing can grow: the commit itself fails and is retried",
+         [&](SqlitePreferences& prefs) {
+             {
+                 DiskLimit full(0);
+                 prefs.set_int("money", 600);
+                 prefs.commit();
+                 if (!starts_with(prefs.last_error(), commit_failed)) std::_Exit(5);
+                 if (prefs.get_int("money", 0) != 600) std::_Exit(6);
+             }
+             prefs.commit();
+             if (!prefs.last_error().empty()) std::_Exit(7);
+         }},
+        {"the store cannot grow: the frame is safe, the writer's failure is reported",
+         [&](SqlitePreferences& prefs) {
+             DiskLimit full(1024);  // room for records, none for the store's log
+             prefs.set_int("money", 600);
+             prefs.commit();
+             if (!prefs.last_error().empty()) std::_Exit(5);
+             prefs.flush();
+             if (!starts_with(prefs.last_error(), flush_failed)) std::_Exit(6);
+             prefs.commit();  // nothing new, but the writer is still failing
+             if (!starts_with(prefs.last_error(), commit_failed)) std::_Exit(7);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open_clean(path)->set_int("money", 500);
+        crash_after(path, c.run);
+        EXPECT_EQ(open_clean(path)->get_int("money", 0), 600);
+    }
+}
+
+// After a kill, opening replays the intact run of records that follows what the store holds:
+// a torn last record (the kill came mid-write) and everything from a damaged one are dropped.
+TEST_F(PreferencesFile, OpeningReplaysTheIntactRecordsAKilledRunLeft) {
+    const std::string path = file("prefs.db");
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& handoff, std::uintmax_t record_size)> spoil;
+        int money;
+    };
+    const Case cases[] = {
+        {"all three intact", [](const std::string&, std::uintmax_t) {}, 603},
+        {"the last one torn", [](const std::string& f, std::uintmax_t size) { fs::resize_file(f, 3 * size - 5); }, 602},
+        {"the second one damaged",
+         [](const std::string& f, std::uintmax_t size) { write_bytes(f, "?", static_cast<std::streamoff>(size + 30)); },
+         601},
+        {"garbage after the last one",
+         [](const std::string& f, std::uintmax_t size) { write_bytes(f, std::string(64, 'x'), static_cast<std::streamoff>(3 * size)); },
+         603},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        open_clean(path)->set_int("money", 500);
+        crash_after(path, [](SqlitePreferences& prefs) {
+            DiskLimit full(1024);  // the writer can apply none of them
+            for (int money = 601; money <= 603; ++money) {
+                prefs.set_int("money", money);
+                prefs.commit();
+            }
+            prefs.flush();
+            if (prefs.last_error().empty()) std::_Exit(5);
+        });
+        const std::string handoff = path + "-handoff";
+        const std::string records = read_bytes(handoff);
+        const size_t size = records.find("KDHO", 1);  // three records of one int each
+        ASSERT_EQ(records.find("KDHO", 2 * size + 1), std::string::npos);
+        ASSERT_EQ(records.substr(2 * size, 4), "KDHO");
+        c.spoil(handoff, size);
+        auto prefs = open_clean(path);
+        EXPECT_EQ(prefs->get_int("money", 0), c.money);
+        EXPECT_EQ(read_bytes(handoff).find("KDHO"), std::string::npos);  // applied: nothing left to replay
+        prefs->set_int("money", 700);  // later runs go on from the replayed records
+        prefs.reset();
+        EXPECT_EQ(open_clean(path)->get_int("money", 0), 700);
+    }
 }
 
 TEST_F(PreferencesFile, OpenStoreIsOwnedAndNotMovedAsideBySecondOpen) {
