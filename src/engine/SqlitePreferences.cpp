@@ -130,6 +130,11 @@ std::optional<RecordView> read_record(std::string_view in) {
     return RecordView{seq, in.substr(kRecordHeader, payload), kRecordHeader + payload};
 }
 
+// The error line of a commit or flush whose writes are kept.
+std::string kept_line(const char* what, const std::string& path, const std::string& error) {
+    return std::string("preferences: ") + what + " to " + path + " failed (" + error + "); kept for the next commit";
+}
+
 bool write_all(int fd, const std::string& bytes, std::uint64_t at) {
     size_t done = 0;
     while (done < bytes.size()) {
@@ -291,8 +296,7 @@ private:
                 failing_.store(true, std::memory_order_release);
                 if (asked_ != answered_) {
                     answered_ = asked_;
-                    answer_ = "preferences: flush to " + store_.path_ + " failed (" + error +
-                              "); kept for the next commit";
+                    answer_ = kept_line("flush", store_.path_, error);
                     done_.notify_all();
                 }
                 if (stopping_) return;  // the records stay in the hand-off file for the next open
@@ -860,32 +864,23 @@ std::string SqlitePreferences::empty_log() {
     return {};
 }
 
+// Hands on what is pending; when that fails, false, with last_error_ saying so for `what`.
+bool SqlitePreferences::hand_off_pending(const char* what) {
+    if (dirty_.empty() && !clear_pending_) return true;
+    std::string error;
+    if (hand_off(&error)) return true;
+    last_error_ = kept_line(what, path_, error);
+    return false;
+}
+
 void SqlitePreferences::commit() {
-    if (!ready_) return;
-    if (!dirty_.empty() || clear_pending_) {
-        std::string error;
-        if (!hand_off(&error)) {
-            last_error_ = "preferences: commit to " + path_ + " failed (" + error + "); kept for the next commit";
-            return;
-        }
-    }
-    std::string failure = writer_ ? writer_->failure() : std::string();
-    if (failure.empty()) {
-        last_error_.clear();
-    } else {
-        last_error_ = "preferences: commit to " + path_ + " failed (" + failure + "); kept for the next commit";
-    }
+    if (!ready_ || !hand_off_pending("commit")) return;
+    const std::string failure = writer_ ? writer_->failure() : std::string();
+    last_error_ = failure.empty() ? std::string() : kept_line("commit", path_, failure);
 }
 
 void SqlitePreferences::flush() {
-    if (!ready_) return;
-    if (!dirty_.empty() || clear_pending_) {
-        std::string error;
-        if (!hand_off(&error)) {
-            last_error_ = "preferences: flush to " + path_ + " failed (" + error + "); kept for the next commit";
-            return;
-        }
-    }
+    if (!ready_ || !hand_off_pending("flush")) return;
     last_error_ = writer_ ? writer_->flush() : std::string();
 }
 

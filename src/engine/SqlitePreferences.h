@@ -90,6 +90,7 @@ private:
     bool apply(const std::vector<Record>& batch, std::string* error);
     std::string empty_log();
     bool hand_off(std::string* error);
+    bool hand_off_pending(const char* what);
     void reserve_handoff(std::uint64_t needed);
     void encode_pending();
     void settle_pending();
