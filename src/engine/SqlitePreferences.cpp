@@ -19,6 +19,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,6 +66,8 @@ constexpr const char* kAppliedSchema = "CREATE TABLE IF NOT EXISTS handoff(id IN
 constexpr std::uint32_t kRecordMagic = 0x4F48444B;
 constexpr size_t kRecordHeader = 24;
 enum : std::uint8_t { kOpDelete = 0, kOpInt = 1, kOpFloat = 2, kOpString = 3 };
+// The writer thread's niceness (the frame thread keeps the process's own).
+constexpr int kWriterNice = 10;
 // How long the writer waits before it tries a failed batch again.
 constexpr auto kRetryWait = std::chrono::milliseconds(250);
 constexpr const char* kHandoffSuffix = "-handoff";
@@ -267,6 +270,10 @@ public:
 
 private:
     void run() {
+        // Below the frame thread: where the two share a core, the frame goes first.
+        if (::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kWriterNice) != 0) {
+            // not allowed here: the writer runs at the frame thread's priority
+        }
         std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
             wake_.wait(lock, [&] { return !queue_.empty() || asked_ != answered_ || stopping_; });
