@@ -312,11 +312,14 @@ void BulletPhysics::object_active_changed(Object& o) {
 }
 
 void BulletPhysics::purge_contacts(std::uint64_t serial, bool with_exit) {
-    std::erase_if(contacts_, [&](const Contact& c) {
-        const bool hit = c.lo == serial || c.hi == serial;
-        if (hit && with_exit) ended_.push_back(c);
-        return hit;
+    std::vector<Contact> hit;
+    contacts_.for_each([&](ContactTable::Cell& c) {
+        if (c.contact.lo == serial || c.contact.hi == serial) hit.push_back(c.contact);
     });
+    for (const Contact& c : hit) {
+        if (with_exit) ended_.push_back(c);
+        contacts_.erase(c);
+    }
     if (!with_exit)
         std::erase_if(ended_, [&](const Contact& c) { return c.lo == serial || c.hi == serial; });
 }
@@ -340,7 +343,10 @@ void BulletPhysics::teardown(Entry& e) {
 
 void BulletPhysics::step(float dt) {
     sync_in();
-    candidates_.clear();  // trigger pairs add theirs during the step
+    ++stamp_;  // trigger pairs are noted during the step
+    kept_ = 0;
+    enters_.clear();
+    exits_.clear();
     dynamics_->stepSimulation(dt, 0);
     write_back();
     gather_contacts();
@@ -620,19 +626,84 @@ void BulletPhysics::gather_trigger_pair(const btCollisionObject& a, const btColl
             if (btGjkEpaSolver2::Distance(pa.shape, pa.pose, pb.shape, pb.pose, guess.fuzzyZero() ? btVector3(1, 0, 0) : guess, r))
                 distance = r.distance - pa.shape->getMargin() - pb.shape->getMargin();
             if (distance > keep) return;
-            Candidate c;
-            c.distance = distance;
-            c.contact.trigger = true;
-            if (sa->serial < sb->serial) {
-                c.contact.lo = sa->serial, c.contact.hi = sb->serial;
-                c.contact.lo_object = ea->handle, c.contact.hi_object = eb->handle;
-            } else {
-                c.contact.lo = sb->serial, c.contact.hi = sa->serial;
-                c.contact.lo_object = eb->handle, c.contact.hi_object = ea->handle;
-            }
-            candidates_.push_back(c);
+            note_pair(*ea, *sa, *eb, *sb, distance, true);
         });
     });
+}
+
+std::size_t BulletPhysics::ContactTable::home(const Contact& key) const {
+    std::uint64_t h = key.lo * 0x9E3779B97F4A7C15ull ^ (key.hi * 2 + (key.trigger ? 1 : 0)) * 0xC2B2AE3D27D4EB4Full;
+    h ^= h >> 29;
+    return static_cast<std::size_t>(h) & (cells_.size() - 1);
+}
+
+BulletPhysics::ContactTable::Cell* BulletPhysics::ContactTable::find(const Contact& key) {
+    if (cells_.empty()) return nullptr;
+    const std::size_t mask = cells_.size() - 1;
+    for (std::size_t i = home(key);; i = (i + 1) & mask) {
+        Cell& c = cells_[i];
+        if (!c.used) return nullptr;
+        if (c.contact.key() == key.key()) return &c;
+    }
+}
+
+BulletPhysics::ContactTable::Cell& BulletPhysics::ContactTable::insert(const Contact& contact) {
+    if (2 * (count_ + 1) > cells_.size()) {
+        std::vector<Cell> old(std::max<std::size_t>(16, 2 * cells_.size()));
+        old.swap(cells_);
+        count_ = 0;
+        for (const Cell& c : old)
+            if (c.used) insert(c.contact).seen = c.seen;
+    }
+    const std::size_t mask = cells_.size() - 1;
+    std::size_t i = home(contact);
+    while (cells_[i].used) i = (i + 1) & mask;
+    cells_[i] = Cell{contact, 0, true};
+    ++count_;
+    return cells_[i];
+}
+
+// Linear probing without tombstones: later cells of the run move back into the gap.
+void BulletPhysics::ContactTable::erase(const Contact& key) {
+    Cell* found = find(key);
+    if (!found) return;
+    const std::size_t mask = cells_.size() - 1;
+    std::size_t gap = static_cast<std::size_t>(found - cells_.data());
+    cells_[gap].used = false;
+    --count_;
+    for (std::size_t i = (gap + 1) & mask; cells_[i].used; i = (i + 1) & mask) {
+        const std::size_t h = home(cells_[i].contact);
+        // The cell may fill the gap when its home is not within (gap, i].
+        if (((i - h) & mask) >= ((i - gap) & mask)) {
+            cells_[gap] = cells_[i];
+            cells_[i].used = false;
+            gap = i;
+        }
+    }
+}
+
+// A collider pair found in this step at a distance: an existing pair is kept, a new one
+// begins within kEnterDistance. A pair found twice (a compound's parts) counts once.
+void BulletPhysics::note_pair(const Entry& ea, const Slot& sa, const Entry& eb, const Slot& sb, float distance,
+                              bool trigger) {
+    Contact c;
+    c.trigger = trigger;
+    if (sa.serial < sb.serial) {
+        c.lo = sa.serial, c.hi = sb.serial;
+        c.lo_object = ea.handle, c.hi_object = eb.handle;
+    } else {
+        c.lo = sb.serial, c.hi = sa.serial;
+        c.lo_object = eb.handle, c.hi_object = ea.handle;
+    }
+    if (ContactTable::Cell* cell = contacts_.find(c)) {
+        if (cell->seen != stamp_) {
+            cell->seen = stamp_;
+            ++kept_;
+        }
+    } else if (distance <= kEnterDistance) {
+        contacts_.insert(c).seen = stamp_;
+        enters_.push_back(c);
+    }
 }
 
 void BulletPhysics::gather_contacts() {
@@ -646,50 +717,38 @@ void BulletPhysics::gather_contacts() {
         auto* ea = static_cast<Entry*>(a->getUserPointer());
         auto* eb = static_cast<Entry*>(b->getUserPointer());
         if (!ea || !eb) continue;
+        // Only a body's compound shape tells its colliders apart by the point's part index;
+        // otherwise every point of the manifold belongs to one collider pair, the closest counts.
+        const bool parts = (a->getUserIndex() < 0 && ea->compound) || (b->getUserIndex() < 0 && eb->compound);
+        if (!parts) {
+            const Slot* sa = ea->slot_at(*a, 0);
+            const Slot* sb = eb->slot_at(*b, 0);
+            if (!sa || !sb || !sa->live || !sb->live) continue;
+            float distance = m->getContactPoint(0).getDistance();
+            for (int j = 1; j < points; ++j) distance = std::min(distance, m->getContactPoint(j).getDistance());
+            note_pair(*ea, *sa, *eb, *sb, distance, sa->trigger || sb->trigger);
+            continue;
+        }
         for (int j = 0; j < points; ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
             const Slot* sa = ea->slot_at(*a, pt.m_index0);
             const Slot* sb = eb->slot_at(*b, pt.m_index1);
             if (!sa || !sb || !sa->live || !sb->live) continue;
-            Candidate c;
-            c.distance = pt.getDistance();
-            c.contact.trigger = sa->trigger || sb->trigger;
-            if (sa->serial < sb->serial) {
-                c.contact.lo = sa->serial, c.contact.hi = sb->serial;
-                c.contact.lo_object = ea->handle, c.contact.hi_object = eb->handle;
-            } else {
-                c.contact.lo = sb->serial, c.contact.hi = sa->serial;
-                c.contact.lo_object = eb->handle, c.contact.hi_object = ea->handle;
-            }
-            candidates_.push_back(c);
+            note_pair(*ea, *sa, *eb, *sb, pt.getDistance(), sa->trigger || sb->trigger);
         }
     }
-    std::sort(candidates_.begin(), candidates_.end(), [](const Candidate& x, const Candidate& y) {
-        if (x.contact.key() != y.contact.key()) return x.contact.key() < y.contact.key();
-        return x.distance < y.distance;
-    });
-    next_.clear();
-    enters_.clear();
-    exits_.clear();
+    // Pairs not found again end, unless every one was.
     const auto by_key = [](const Contact& x, const Contact& y) { return x.key() < y.key(); };
-    for (std::size_t i = 0; i < candidates_.size(); ++i) {
-        const Candidate& c = candidates_[i];
-        if (i > 0 && candidates_[i - 1].contact.key() == c.contact.key()) continue;  // first is the closest
-        const bool was = std::binary_search(contacts_.begin(), contacts_.end(), c.contact, by_key);
-        if (was) {
-            next_.push_back(c.contact);
-        } else if (c.distance <= kEnterDistance) {
-            next_.push_back(c.contact);
-            enters_.push_back(c.contact);
-        }
+    if (kept_ + enters_.size() < contacts_.size()) {
+        contacts_.for_each([&](ContactTable::Cell& c) {
+            if (c.seen != stamp_) exits_.push_back(c.contact);
+        });
+        for (const Contact& c : exits_) contacts_.erase(c);
     }
-    std::set_difference(contacts_.begin(), contacts_.end(), next_.begin(), next_.end(), std::back_inserter(exits_), by_key);
-    contacts_.swap(next_);
-    if (!ended_.empty()) {
-        exits_.insert(exits_.end(), ended_.begin(), ended_.end());
-        std::sort(exits_.begin(), exits_.end(), by_key);
-        ended_.clear();
-    }
+    exits_.insert(exits_.end(), ended_.begin(), ended_.end());
+    ended_.clear();
+    std::sort(exits_.begin(), exits_.end(), by_key);
+    std::sort(enters_.begin(), enters_.end(), by_key);
 }
 
 void BulletPhysics::dispatch_events() {
