@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
@@ -34,18 +35,50 @@ float max_abs(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
 // Unity's linear drag slows by 1 / (1 + drag dt); Bullet's damping by (1 - d)^dt.
 float damping_of(float drag) { return drag <= 0 ? 0.0f : std::clamp(1.0f - std::exp(-drag), 0.0f, 1.0f); }
 
-std::unique_ptr<btCollisionShape> box_shape(Vec3 half) {
-    half = glm::max(half, Vec3(0.001f));
-    auto box = std::make_unique<btBoxShape>(bt(half));
-    box->setMargin(std::min(0.04f, 0.5f * std::min({half.x, half.y, half.z})));
-    return box;
-}
+}  // namespace
 
-std::unique_ptr<btCollisionShape> capsule_shape(float radius, float total_height) {
-    radius = std::max(radius, 0.001f);
-    return std::make_unique<btCapsuleShape>(radius, std::max(0.0f, total_height - 2 * radius));
-}
+// Shapes are never changed once built, so colliders of one kind and size share one (a
+// thousand equal boxes then cost Bullet one shape to read, as in a hand-built world).
+class BulletPhysics::Shapes {
+public:
+    std::shared_ptr<btCollisionShape> box(Vec3 half) {
+        half = glm::max(half, Vec3(0.001f));
+        return get({0, half.x, half.y, half.z}, [&] {
+            auto box = std::make_shared<btBoxShape>(bt(half));
+            box->setMargin(std::min(0.04f, 0.5f * std::min({half.x, half.y, half.z})));
+            return box;
+        });
+    }
+    std::shared_ptr<btCollisionShape> sphere(float radius) {
+        radius = std::max(radius, 0.001f);
+        return get({1, radius, 0, 0}, [&] { return std::make_shared<btSphereShape>(radius); });
+    }
+    std::shared_ptr<btCollisionShape> capsule(float radius, float total_height) {
+        radius = std::max(radius, 0.001f);
+        const float straight = std::max(0.0f, total_height - 2 * radius);
+        return get({2, radius, straight, 0}, [&] { return std::make_shared<btCapsuleShape>(radius, straight); });
+    }
 
+private:
+    using Key = std::tuple<int, float, float, float>;
+    template <class Make> std::shared_ptr<btCollisionShape> get(const Key& key, Make&& make) {
+        const auto [kind, a, b, c] = key;
+        if (!std::isfinite(a) || !std::isfinite(b) || !std::isfinite(c)) return make();  // no order to file it by
+        std::weak_ptr<btCollisionShape>& slot = cache_[key];
+        if (auto shape = slot.lock()) return shape;
+        std::shared_ptr<btCollisionShape> shape = make();
+        slot = shape;
+        if (cache_.size() > 2 * kept_ + 64) {  // drop the sizes nobody uses any more
+            std::erase_if(cache_, [](const auto& kv) { return kv.second.expired(); });
+            kept_ = cache_.size();
+        }
+        return shape;
+    }
+    std::map<Key, std::weak_ptr<btCollisionShape>> cache_;
+    std::size_t kept_ = 0;
+};
+
+namespace {
 }  // namespace
 
 struct BulletPhysics::Slot {
@@ -58,9 +91,10 @@ struct BulletPhysics::Slot {
     Vec3 center{0};
     Vec3 dims{0};  // box size; sphere (radius); capsule (radius, height)
     std::string mesh;
-    std::unique_ptr<btCollisionShape> shape;
+    std::shared_ptr<btCollisionShape> shape;  // shared with equal colliders
     std::unique_ptr<btCollisionObject> own;  // a static piece, or a trigger riding on its body
     btTransform offset = btTransform::getIdentity();
+    bool centred = true;  // offset is the identity
     bool warned = false;
 
     Vec3 read_dims() const {
@@ -85,34 +119,35 @@ struct BulletPhysics::Slot {
         if (kind == ShapeKind::Mesh) mesh = static_cast<const MeshCollider*>(collider)->mesh;
     }
     // Builds the shape for the object's lossy scale; returns the scaled centre.
-    Vec3 build(const Vec3& scale) {
+    Vec3 build(const Vec3& scale, Shapes& shapes) {
         const Vec3 s = glm::abs(scale);
         Vec3 c = center * scale;
         switch (kind) {
-            case ShapeKind::Box: shape = box_shape(dims * s * 0.5f); break;
+            case ShapeKind::Box: shape = shapes.box(dims * s * 0.5f); break;
             case ShapeKind::Sphere:
-                shape = std::make_unique<btSphereShape>(std::max(dims.x * std::max({s.x, s.y, s.z}), 0.001f));
+                shape = shapes.sphere(dims.x * std::max({s.x, s.y, s.z}));
                 break;
-            case ShapeKind::Capsule: shape = capsule_shape(dims.x * max_abs(s.x, s.z), dims.y * s.y); break;
+            case ShapeKind::Capsule: shape = shapes.capsule(dims.x * max_abs(s.x, s.z), dims.y * s.y); break;
             case ShapeKind::Mesh:
                 // The primitives' meshes: unit cube, 0.5 sphere, 0.5 x 2 capsule, 10 x 10 plane at y = 0.
                 if (mesh == "sphere") {
-                    shape = std::make_unique<btSphereShape>(std::max(0.5f * std::max({s.x, s.y, s.z}), 0.001f));
+                    shape = shapes.sphere(0.5f * std::max({s.x, s.y, s.z}));
                 } else if (mesh == "capsule") {
-                    shape = capsule_shape(0.5f * max_abs(s.x, s.z), 2 * s.y);
+                    shape = shapes.capsule(0.5f * max_abs(s.x, s.z), 2 * s.y);
                 } else if (mesh == "plane") {
                     constexpr float kHalfThickness = 0.05f;
-                    shape = box_shape({5 * s.x, kHalfThickness, 5 * s.z});
+                    shape = shapes.box({5 * s.x, kHalfThickness, 5 * s.z});
                     c.y -= kHalfThickness;
                 } else {
                     if (!warned && mesh != "box")
                         collider->log_error("MeshCollider: unknown mesh '" + mesh + "'; using a box");
                     warned = true;
-                    shape = box_shape(s * 0.5f);
+                    shape = shapes.box(s * 0.5f);
                 }
                 break;
         }
         offset = btTransform(btQuaternion::getIdentity(), bt(c));
+        centred = c == Vec3(0);
         return c;
     }
 };
@@ -197,7 +232,8 @@ BulletPhysics::BulletPhysics(World& world)
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       filter_(std::make_unique<PairFilter>()),
-      dynamics_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get())) {
+      dynamics_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get())),
+      shapes_(std::make_unique<Shapes>()) {
     dynamics_->setGravity(btVector3(0, kGravity, 0));
     dynamics_->getPairCache()->setOverlapFilterCallback(filter_.get());
     // Static pieces sleep; their bounds are refreshed when they are moved.
@@ -414,7 +450,7 @@ void BulletPhysics::rebuild(Entry& e) {
     for (std::size_t i = 0; i < e.slots.size(); ++i) {
         Slot& s = e.slots[i];
         if (!s.live) continue;
-        s.build(e.scale);
+        s.build(e.scale, *shapes_);
         if (e.has_body && !s.trigger) continue;  // part of the body's shape
         s.own = std::make_unique<btCollisionObject>();
         s.own->setCollisionShape(s.shape.get());
@@ -561,7 +597,7 @@ void BulletPhysics::place_static(Entry& e) {
 void BulletPhysics::place_triggers(Entry& e) {
     const btTransform& pose = e.body->getWorldTransform();
     for (Slot& s : e.slots)
-        if (s.own) s.own->setWorldTransform(pose * s.offset);
+        if (s.own) s.own->setWorldTransform(s.centred ? pose : pose * s.offset);
 }
 
 void BulletPhysics::write_back() {

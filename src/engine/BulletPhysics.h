@@ -79,6 +79,7 @@ public:
     struct Entry;
     struct Slot;
     class Dispatcher;
+    class Shapes;
 
 private:
     struct Contact {
@@ -139,6 +140,7 @@ private:
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btOverlapFilterCallback> filter_;
     std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
+    std::unique_ptr<Shapes> shapes_;
 
     // Entries in creation order of their first physics component; lookup by object.
     std::vector<std::unique_ptr<Entry>> entries_;
