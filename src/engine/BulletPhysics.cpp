@@ -248,15 +248,65 @@ std::size_t BulletPhysics::collision_object_count() const {
     return static_cast<std::size_t>(dynamics_->getNumCollisionObjects());
 }
 
+std::size_t BulletPhysics::EntryIndex::home(const Object* o) const {
+    const std::uint64_t h = (reinterpret_cast<std::uintptr_t>(o) >> 4) * 0x9E3779B97F4A7C15ull;
+    return static_cast<std::size_t>(h >> 32) & (cells_.size() - 1);
+}
+
+BulletPhysics::Entry* BulletPhysics::EntryIndex::find(const Object* o) const {
+    if (cells_.empty()) return nullptr;
+    const std::size_t mask = cells_.size() - 1;
+    for (std::size_t i = home(o);; i = (i + 1) & mask) {
+        if (cells_[i].object == o) return cells_[i].entry;
+        if (!cells_[i].object) return nullptr;
+    }
+}
+
+void BulletPhysics::EntryIndex::insert(const Object* o, Entry* e) {
+    if (2 * (count_ + 1) > cells_.size()) {
+        std::vector<Cell> old(std::max<std::size_t>(16, 2 * cells_.size()));
+        old.swap(cells_);
+        count_ = 0;
+        for (const Cell& c : old)
+            if (c.object) insert(c.object, c.entry);
+    }
+    const std::size_t mask = cells_.size() - 1;
+    std::size_t i = home(o);
+    while (cells_[i].object) i = (i + 1) & mask;
+    cells_[i] = Cell{o, e};
+    ++count_;
+}
+
+// Linear probing without tombstones: later cells of the run move back into the gap.
+void BulletPhysics::EntryIndex::erase(const Object* o) {
+    if (cells_.empty()) return;
+    const std::size_t mask = cells_.size() - 1;
+    std::size_t gap = home(o);
+    while (cells_[gap].object != o) {
+        if (!cells_[gap].object) return;
+        gap = (gap + 1) & mask;
+    }
+    cells_[gap] = Cell{};
+    --count_;
+    for (std::size_t i = (gap + 1) & mask; cells_[i].object; i = (i + 1) & mask) {
+        const std::size_t h = home(cells_[i].object);
+        if (((i - h) & mask) >= ((i - gap) & mask)) {  // its home is not within (gap, i]
+            cells_[gap] = cells_[i];
+            cells_[i] = Cell{};
+            gap = i;
+        }
+    }
+}
+
 BulletPhysics::Entry* BulletPhysics::entry_of(Object& o, bool create) {
-    if (auto it = by_object_.find(&o); it != by_object_.end()) return it->second;
+    if (Entry* e = by_object_.find(&o)) return e;
     if (!create) return nullptr;
     auto e = std::make_unique<Entry>();
     e->object = &o;
     e->handle = o.handle();
     Entry* raw = e.get();
     entries_.push_back(std::move(e));
-    by_object_[&o] = raw;
+    by_object_.insert(&o, raw);
     o.watch_pose(true);
     return raw;
 }
@@ -269,7 +319,7 @@ void BulletPhysics::queue(Entry& e) {
 
 void BulletPhysics::pose_changed(Object& o) {
     if (&o == writing_back_) return;
-    if (auto it = by_object_.find(&o); it != by_object_.end()) queue(*it->second);
+    if (Entry* e = by_object_.find(&o)) queue(*e);
 }
 
 void BulletPhysics::adopt_existing() {
@@ -320,9 +370,8 @@ void BulletPhysics::component_added(Component& c) {
 }
 
 void BulletPhysics::component_removed(Component& c) {
-    auto it = by_object_.find(&c.object());
-    if (it == by_object_.end()) return;
-    Entry* e = it->second;
+    Entry* e = by_object_.find(&c.object());
+    if (!e) return;
     auto slot = std::find_if(e->slots.begin(), e->slots.end(), [&](const Slot& s) { return s.collider == &c; });
     if (e->rb != &c && slot == e->slots.end()) return;
     teardown(*e);
@@ -338,13 +387,13 @@ void BulletPhysics::component_removed(Component& c) {
     if (!e->rb && e->slots.empty()) {
         c.object().watch_pose(false);
         std::erase(queued_, e);
-        by_object_.erase(it);
+        by_object_.erase(&c.object());
         entries_.erase(std::find_if(entries_.begin(), entries_.end(), [&](const auto& p) { return p.get() == e; }));
     }
 }
 
 void BulletPhysics::object_active_changed(Object& o) {
-    if (auto it = by_object_.find(&o); it != by_object_.end()) queue(*it->second);
+    if (Entry* e = by_object_.find(&o)) queue(*e);
 }
 
 void BulletPhysics::purge_contacts(std::uint64_t serial, bool with_exit) {

@@ -2,7 +2,6 @@
 #include <cstdint>
 #include <memory>
 #include <tuple>
-#include <unordered_map>
 #include <vector>
 
 #include "core/Handle.h"
@@ -88,6 +87,23 @@ private:
         ObjectHandle lo_object, hi_object;
         auto key() const { return std::tuple(lo, hi, trigger); }
     };
+    // Entries by object: open addressing, as pose writes look up here on every write.
+    class EntryIndex {
+    public:
+        Entry* find(const Object* o) const;
+        void insert(const Object* o, Entry* e);  // o is not in the index
+        void erase(const Object* o);
+
+    private:
+        struct Cell {
+            const Object* object = nullptr;
+            Entry* entry = nullptr;
+        };
+        std::size_t home(const Object* o) const;
+        std::vector<Cell> cells_;  // a power of two of them, at most half used
+        std::size_t count_ = 0;
+    };
+
     // The pairs in contact, by key, each marked with the last step that found it.
     class ContactTable {
     public:
@@ -144,7 +160,7 @@ private:
 
     // Entries in creation order of their first physics component; lookup by object.
     std::vector<std::unique_ptr<Entry>> entries_;
-    std::unordered_map<const Object*, Entry*> by_object_;
+    EntryIndex by_object_;
     std::vector<Entry*> bodies_;  // entries with a Rigidbody, in entry order
     std::vector<Entry*> queued_;  // other entries to sync at the next step
     const Object* writing_back_ = nullptr;  // the body whose pose is Bullet's own just now

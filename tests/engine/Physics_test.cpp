@@ -278,6 +278,36 @@ TEST_F(Physics, ManyPairsKeepTheirOwnStateWhileOthersEndAndBegin) {
     EXPECT_EQ(physics->contact_count(), std::size_t{2 * kBalls});
 }
 
+// Static pieces stay found by their objects while others around them are destroyed: every
+// survivor still follows its transform.
+TEST_F(Physics, SurvivingStaticsFollowTheirMovesAfterOthersAreDestroyed) {
+    constexpr int kPieces = 90;
+    std::vector<Object*> pieces;
+    for (int i = 0; i < kPieces; ++i) {
+        Object& p = make("P" + std::to_string(i), {2.0f * static_cast<float>(i), 0, 0});
+        box(p, {1, 1, 1});
+        pieces.push_back(&p);
+    }
+    game->step(2);
+    for (int i = 0; i < kPieces; i += 3) game->world().destroy(*pieces[static_cast<std::size_t>(i)]);
+    game->step(2);
+    Object& bar = make("Bar", {90, 10, 0});
+    bar.add_component<Rigidbody>()->is_kinematic = true;
+    box(bar, {200, 0.5f, 0.5f}, true);
+    Log want;
+    for (int i = 0; i < kPieces; ++i) {
+        if (i % 3 == 0) continue;
+        pieces[static_cast<std::size_t>(i)]->set_position({2.0f * static_cast<float>(i), 10, 0});
+        want.push_back("enter:P" + std::to_string(i));
+    }
+    game->step(2);
+    Log got = log(bar);
+    std::sort(got.begin(), got.end());
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(physics_objects(), std::size_t{kPieces - kPieces / 3 + 2});  // the bar: its body and its trigger
+}
+
 // A static collider's field written after its first step waits for a change the physics
 // layer hears of: touch() (or a move) rebuilds it.
 TEST_F(Physics, LateColliderFieldWritesTakeEffectWhenTouched) {
