@@ -170,6 +170,7 @@ struct BulletPhysics::Entry {
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btCollisionShape> empty;
     std::vector<int> child_slot;  // body shape child index -> slot
+    int riders = 0;               // trigger objects riding on the body
 
     // Rigidbody values the body was last given.
     bool kinematic = false;
@@ -423,6 +424,7 @@ void BulletPhysics::teardown(Entry& e) {
     e.empty.reset();
     for (Slot& s : e.slots) s.shape.reset();
     e.child_slot.clear();
+    e.riders = 0;
     e.dirty = true;
 }
 
@@ -435,7 +437,7 @@ void BulletPhysics::step(float dt) {
     dynamics_->stepSimulation(dt, 0);
     write_back();
     gather_contacts();
-    dispatch_events();
+    if (!enters_.empty() || !exits_.empty()) dispatch_events();
 }
 
 void BulletPhysics::sync_in() {
@@ -473,7 +475,7 @@ void BulletPhysics::sync_entry(Entry& e) {
     }
     if (e.active && e.body) {
         sync_body_state(e);
-        place_triggers(e);
+        if (e.riders) place_triggers(e);
     }
 }
 
@@ -508,6 +510,7 @@ void BulletPhysics::rebuild(Entry& e) {
         s.own->setUserIndex(static_cast<int>(i));
         int flags = s.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0;
         if (e.has_body) {
+            ++e.riders;
             s.own->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
             s.own->setActivationState(DISABLE_DEACTIVATION);
             dynamics_->addCollisionObject(s.own.get(), kBodyGroup, kAllGroups);
