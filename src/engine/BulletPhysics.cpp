@@ -355,6 +355,7 @@ void BulletPhysics::component_added(Component& c) {
     if (rb) {
         if (e->rb) return;  // one body per object; a second Rigidbody is ignored
         e->rb = rb;
+        o.watch_pose(false);  // bodies are synced every step; their children stay watched
         // In the entries' order, so steps stay deterministic.
         bodies_.insert(std::upper_bound(bodies_.begin(), bodies_.end(), e,
                                         [](const Entry* a, const Entry* b) { return a->order < b->order; }),
@@ -379,6 +380,7 @@ void BulletPhysics::component_removed(Component& c) {
     if (e->rb == &c) {
         e->rb = nullptr;
         std::erase(bodies_, e);
+        c.object().watch_pose(true);
         queue(*e);
     } else {
         purge_contacts(slot->serial, false);
