@@ -2,6 +2,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -47,51 +48,54 @@ kedai::Registry make_registry() {
     return r;
 }
 
-void BM_HostPhysicsStep(benchmark::State& state) {
-    const int kPlatforms = static_cast<int>(state.range(0));
-    const kedai::Registry registry = make_registry();
-    kedai::Game game(registry);
-    kedai::install_physics(game);
-    kedai::World& w = game.world();
-    for (int i = 0; i < kPlatforms; ++i) {
-        kedai::Object& p = w.create_object("Platform" + std::to_string(i));
-        p.set_tag("TANAH");
-        p.set_position(platform_pos(i));
-        p.add_component<kedai::BoxCollider>()->size = kPlatformSize;
+// The runner course in the host: the runner moves by transform and sets its scale each step,
+// as the controller does.
+class HostCourse {
+public:
+    explicit HostCourse(int platforms) : registry_(make_registry()), game_(registry_) {
+        kedai::install_physics(game_);
+        kedai::World& w = game_.world();
+        for (int i = 0; i < platforms; ++i) {
+            kedai::Object& p = w.create_object("Platform" + std::to_string(i));
+            p.set_tag("TANAH");
+            p.set_position(platform_pos(i));
+            p.add_component<kedai::BoxCollider>()->size = kPlatformSize;
+        }
+        for (const Volume& v : kVolumes) {
+            kedai::Object& o = w.create_object("Volume");
+            o.set_position(v.pos);
+            auto* b = o.add_component<kedai::BoxCollider>();
+            b->size = v.size;
+            b->is_trigger = true;
+        }
+        runner_ = &w.create_object("Player");
+        runner_->set_position({0, 1.4f, 0});
+        auto* rb = runner_->add_component<kedai::Rigidbody>();
+        rb->freeze_rotation = true;
+        auto* capsule = runner_->add_component<kedai::CapsuleCollider>();
+        capsule->radius = 0.4f;
+        capsule->height = 1.8f;
+        auto* detect = runner_->add_component<kedai::SphereCollider>();
+        detect->radius = 0.6f;
+        detect->is_trigger = true;
+        physics_ = static_cast<kedai::BulletPhysics*>(game_.physics_world());
     }
-    for (const Volume& v : kVolumes) {
-        kedai::Object& o = w.create_object("Volume");
-        o.set_position(v.pos);
-        auto* b = o.add_component<kedai::BoxCollider>();
-        b->size = v.size;
-        b->is_trigger = true;
+    void step() {
+        const Vec3 p = runner_->position();
+        runner_->set_position({runner_x(n_++), p.y, p.z});
+        runner_->set_local_scale(Vec3(1));
+        physics_->step(kStep);
     }
-    kedai::Object& runner = w.create_object("Player");
-    runner.set_position({0, 1.4f, 0});
-    auto* rb = runner.add_component<kedai::Rigidbody>();
-    rb->freeze_rotation = true;
-    auto* capsule = runner.add_component<kedai::CapsuleCollider>();
-    capsule->radius = 0.4f;
-    capsule->height = 1.8f;
-    auto* detect = runner.add_component<kedai::SphereCollider>();
-    detect->radius = 0.6f;
-    detect->is_trigger = true;
+    float x() const { return runner_->position().x; }
 
-    auto* physics = static_cast<kedai::BulletPhysics*>(game.physics_world());
-    long n = 0;
-    for (auto _ : state) {
-        // What the controller does each step: run by transform, set its scale.
-        const Vec3 p = runner.position();
-        runner.set_position({runner_x(n++), p.y, p.z});
-        runner.set_local_scale(Vec3(1));
-        physics->step(kStep);
-    }
-    benchmark::DoNotOptimize(runner.position());
-}
-BENCHMARK(BM_HostPhysicsStep)->Arg(10)->Arg(100)->Arg(1000);
+private:
+    kedai::Registry registry_;
+    kedai::Game game_;
+    kedai::Object* runner_ = nullptr;
+    kedai::BulletPhysics* physics_ = nullptr;
+    long n_ = 0;
+};
 
-// The same bodies in a bare Bullet world, stepped by hand; `tuned` lets static pieces sleep
-// with their bounds left alone, as the host does.
 // The host's pair rule in a bare world: no pair between two pieces without a body (user
 // index 1 marks a body part).
 struct BareFilter final : btOverlapFilterCallback {
@@ -105,74 +109,104 @@ struct BareFilter final : btOverlapFilterCallback {
     }
 };
 
-void bare_bullet_step(benchmark::State& state, bool tuned) {
-    const int kPlatforms = static_cast<int>(state.range(0));
+// A bare Bullet world with its solver parts.
+struct BareWorld {
     BareFilter filter;
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher(&config);
+    btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
-    world.setGravity(btVector3(0, -9.81f, 0));
-    world.setForceUpdateAllAabbs(!tuned);
-    if (tuned) world.getPairCache()->setOverlapFilterCallback(&filter);
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+};
 
-    std::vector<std::unique_ptr<btCollisionShape>> shapes;
-    std::vector<std::unique_ptr<btCollisionObject>> objects;
-    auto add_static = [&](const Vec3& pos, const Vec3& size, bool trigger) {
-        shapes.push_back(std::make_unique<btBoxShape>(btVector3(size.x, size.y, size.z) * 0.5f));
-        auto o = std::make_unique<btCollisionObject>();
-        o->setCollisionShape(shapes.back().get());
-        o->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(pos.x, pos.y, pos.z)));
-        o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | (trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
-        if (tuned) o->setActivationState(ISLAND_SLEEPING);
-        world.addCollisionObject(o.get(), btBroadphaseProxy::StaticFilter,
-                                 btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
-        objects.push_back(std::move(o));
-    };
-    for (int i = 0; i < kPlatforms; ++i) add_static(platform_pos(i), kPlatformSize, false);
-    for (const Volume& v : kVolumes) add_static(v.pos, v.size, true);
+// The same course in a bare Bullet world, stepped by hand; `tuned` gives it the host's pair
+// filter, CCD thresholds and damping and lets static pieces sleep with their bounds left
+// alone, as the host does.
+class BareCourse {
+public:
+    BareCourse(int platforms, bool tuned) {
+        btDiscreteDynamicsWorld& world = w_.world;
+        world.setGravity(btVector3(0, -9.81f, 0));
+        world.setForceUpdateAllAabbs(!tuned);
+        if (tuned) world.getPairCache()->setOverlapFilterCallback(&w_.filter);
+        auto add_static = [&](const Vec3& pos, const Vec3& size, bool trigger) {
+            shapes_.push_back(std::make_unique<btBoxShape>(btVector3(size.x, size.y, size.z) * 0.5f));
+            auto o = std::make_unique<btCollisionObject>();
+            o->setCollisionShape(shapes_.back().get());
+            o->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(pos.x, pos.y, pos.z)));
+            o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | (trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+            if (tuned) o->setActivationState(ISLAND_SLEEPING);
+            world.addCollisionObject(o.get(), btBroadphaseProxy::StaticFilter,
+                                     btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+            objects_.push_back(std::move(o));
+        };
+        for (int i = 0; i < platforms; ++i) add_static(platform_pos(i), kPlatformSize, false);
+        for (const Volume& v : kVolumes) add_static(v.pos, v.size, true);
 
-    btCapsuleShape capsule(0.4f, 1.0f);
-    btVector3 inertia;
-    capsule.calculateLocalInertia(1, inertia);
-    btRigidBody body(btRigidBody::btRigidBodyConstructionInfo(1, nullptr, &capsule, inertia));
-    body.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, 1.4f, 0)));
-    body.setAngularFactor(0);
-    body.setActivationState(DISABLE_DEACTIVATION);
-    body.setUserIndex(1);
-    body.setUserPointer(&body);
-    if (tuned) {
-        btVector3 c;
-        btScalar r;
-        capsule.getBoundingSphere(c, r);
-        body.setCcdMotionThreshold(0.5f * r);
-        body.setCcdSweptSphereRadius(0.4f * r);
-        body.setDamping(0, 0.05f);
+        btVector3 inertia;
+        capsule_.calculateLocalInertia(1, inertia);
+        body_ = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(1, nullptr, &capsule_, inertia));
+        btRigidBody& body = *body_;
+        body.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, 1.4f, 0)));
+        body.setAngularFactor(0);
+        body.setActivationState(DISABLE_DEACTIVATION);
+        body.setUserIndex(1);
+        body.setUserPointer(&body);
+        if (tuned) {
+            btVector3 c;
+            btScalar r;
+            capsule_.getBoundingSphere(c, r);
+            body.setCcdMotionThreshold(0.5f * r);
+            body.setCcdSweptSphereRadius(0.4f * r);
+            body.setDamping(0, 0.05f);
+        }
+        world.addRigidBody(&body);
+        detect_.setCollisionShape(&sphere_);
+        detect_.setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        detect_.setActivationState(DISABLE_DEACTIVATION);
+        detect_.setWorldTransform(body.getWorldTransform());
+        detect_.setUserIndex(1);
+        detect_.setUserPointer(&body);
+        world.addCollisionObject(&detect_, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     }
-    world.addRigidBody(&body);
-    btSphereShape sphere(0.6f);
-    btCollisionObject detect;
-    detect.setCollisionShape(&sphere);
-    detect.setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
-    detect.setActivationState(DISABLE_DEACTIVATION);
-    detect.setWorldTransform(body.getWorldTransform());
-    detect.setUserIndex(1);
-    detect.setUserPointer(&body);
-    world.addCollisionObject(&detect, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
-
-    long n = 0;
-    for (auto _ : state) {
-        btTransform t = body.getWorldTransform();
-        t.getOrigin().setX(runner_x(n++));
-        body.setCenterOfMassTransform(t);
-        detect.setWorldTransform(t);
-        world.stepSimulation(kStep, 0);
+    ~BareCourse() {
+        w_.world.removeCollisionObject(&detect_);
+        w_.world.removeRigidBody(body_.get());
+        for (auto& o : objects_) w_.world.removeCollisionObject(o.get());
     }
-    benchmark::DoNotOptimize(body.getWorldTransform().getOrigin().x());
-    world.removeCollisionObject(&detect);
-    world.removeRigidBody(&body);
-    for (auto& o : objects) world.removeCollisionObject(o.get());
+    BareCourse(const BareCourse&) = delete;
+    BareCourse& operator=(const BareCourse&) = delete;
+    void step() {
+        btTransform t = body_->getWorldTransform();
+        t.getOrigin().setX(runner_x(n_++));
+        body_->setCenterOfMassTransform(t);
+        detect_.setWorldTransform(t);
+        w_.world.stepSimulation(kStep, 0);
+    }
+    float x() const { return body_->getWorldTransform().getOrigin().x(); }
+
+private:
+    BareWorld w_;
+    std::vector<std::unique_ptr<btCollisionShape>> shapes_;
+    std::vector<std::unique_ptr<btCollisionObject>> objects_;
+    btCapsuleShape capsule_{0.4f, 1.0f};
+    btSphereShape sphere_{0.6f};
+    std::unique_ptr<btRigidBody> body_;
+    btCollisionObject detect_;
+    long n_ = 0;
+};
+
+void BM_HostPhysicsStep(benchmark::State& state) {
+    HostCourse course(static_cast<int>(state.range(0)));
+    for (auto _ : state) course.step();
+    benchmark::DoNotOptimize(course.x());
+}
+BENCHMARK(BM_HostPhysicsStep)->Arg(10)->Arg(100)->Arg(1000);
+
+void bare_bullet_step(benchmark::State& state, bool tuned) {
+    BareCourse course(static_cast<int>(state.range(0)), tuned);
+    for (auto _ : state) course.step();
+    benchmark::DoNotOptimize(course.x());
 }
 void BM_BareBulletStep(benchmark::State& state) { bare_bullet_step(state, false); }
 void BM_BareBulletStepTuned(benchmark::State& state) { bare_bullet_step(state, true); }
@@ -182,74 +216,138 @@ BENCHMARK(BM_BareBulletStepTuned)->Arg(10)->Arg(100)->Arg(1000);
 // 1,000 dynamic boxes dropped in a 10 x 10 x 10 block onto a floor, stepped 300 times first
 // so the measured steps see a settled, touching pile.
 constexpr int kBoxes = 1000;
+constexpr int kSettleSteps = 300;
 Vec3 box_pos(int i) { return {1.2f * static_cast<float>(i % 10), 0.6f + 1.1f * static_cast<float>(i / 100), 1.2f * static_cast<float>((i / 10) % 10)}; }
 
-void BM_HostDynamicBoxes(benchmark::State& state) {
-    const kedai::Registry registry = make_registry();
-    kedai::Game game(registry);
-    kedai::install_physics(game);
-    kedai::World& w = game.world();
-    kedai::Object& floor = w.create_object("Floor");
-    floor.set_position({5, -0.5f, 5});
-    floor.add_component<kedai::BoxCollider>()->size = {40, 1, 40};
-    for (int i = 0; i < kBoxes; ++i) {
-        kedai::Object& b = w.create_object("Box");
-        b.set_position(box_pos(i));
-        b.add_component<kedai::Rigidbody>();
-        b.add_component<kedai::BoxCollider>();
+class HostBoxes {
+public:
+    HostBoxes() : registry_(make_registry()), game_(registry_) {
+        kedai::install_physics(game_);
+        kedai::World& w = game_.world();
+        kedai::Object& floor = w.create_object("Floor");
+        floor.set_position({5, -0.5f, 5});
+        floor.add_component<kedai::BoxCollider>()->size = {40, 1, 40};
+        for (int i = 0; i < kBoxes; ++i) {
+            kedai::Object& b = w.create_object("Box");
+            b.set_position(box_pos(i));
+            b.add_component<kedai::Rigidbody>();
+            b.add_component<kedai::BoxCollider>();
+        }
+        physics_ = static_cast<kedai::BulletPhysics*>(game_.physics_world());
+        for (int i = 0; i < kSettleSteps; ++i) step();
     }
-    auto* physics = static_cast<kedai::BulletPhysics*>(game.physics_world());
-    for (int i = 0; i < 300; ++i) physics->step(kStep);
-    for (auto _ : state) physics->step(kStep);
+    void step() { physics_->step(kStep); }
+
+private:
+    kedai::Registry registry_;
+    kedai::Game game_;
+    kedai::BulletPhysics* physics_ = nullptr;
+};
+
+class BareBoxes {
+public:
+    BareBoxes() {
+        btDiscreteDynamicsWorld& world = w_.world;
+        world.setGravity(btVector3(0, -9.81f, 0));
+        world.setForceUpdateAllAabbs(false);
+        world.getPairCache()->setOverlapFilterCallback(&w_.filter);
+        floor_shape_.setMargin(0.04f);
+        floor_.setCollisionShape(&floor_shape_);
+        floor_.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(5, -0.5f, 5)));
+        floor_.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+        floor_.setActivationState(ISLAND_SLEEPING);
+        floor_.setUserPointer(&floor_);
+        world.addCollisionObject(&floor_, 1, 2);
+        shape_.setMargin(0.04f);
+        btVector3 inertia;
+        shape_.calculateLocalInertia(1, inertia);
+        btVector3 c;
+        btScalar r;
+        shape_.getBoundingSphere(c, r);
+        for (int i = 0; i < kBoxes; ++i) {
+            const Vec3 p = box_pos(i);
+            auto b = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(1, nullptr, &shape_, inertia));
+            b->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
+            b->setUserIndex(1);
+            b->setUserPointer(b.get());
+            b->setCcdMotionThreshold(0.5f * r);
+            b->setCcdSweptSphereRadius(0.4f * r);
+            b->setDamping(0, 0.05f);
+            world.addRigidBody(b.get(), 2, 3);
+            b->setActivationState(DISABLE_DEACTIVATION);
+            bodies_.push_back(std::move(b));
+        }
+        for (int i = 0; i < kSettleSteps; ++i) step();
+    }
+    ~BareBoxes() {
+        for (auto& b : bodies_) w_.world.removeRigidBody(b.get());
+        w_.world.removeCollisionObject(&floor_);
+    }
+    BareBoxes(const BareBoxes&) = delete;
+    BareBoxes& operator=(const BareBoxes&) = delete;
+    void step() { w_.world.stepSimulation(kStep, 0); }
+
+private:
+    BareWorld w_;
+    btBoxShape floor_shape_{btVector3(20, 0.5f, 20)};
+    btCollisionObject floor_;
+    btBoxShape shape_{btVector3(0.5f, 0.5f, 0.5f)};
+    std::vector<std::unique_ptr<btRigidBody>> bodies_;
+};
+
+void BM_HostDynamicBoxes(benchmark::State& state) {
+    HostBoxes boxes;
+    for (auto _ : state) boxes.step();
 }
 BENCHMARK(BM_HostDynamicBoxes)->Unit(benchmark::kMillisecond);
 
 void BM_BareDynamicBoxes(benchmark::State& state) {
-    BareFilter filter;
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher(&config);
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
-    world.setGravity(btVector3(0, -9.81f, 0));
-    world.setForceUpdateAllAabbs(false);
-    world.getPairCache()->setOverlapFilterCallback(&filter);
-    btBoxShape floor_shape(btVector3(20, 0.5f, 20));
-    floor_shape.setMargin(0.04f);
-    btCollisionObject floor;
-    floor.setCollisionShape(&floor_shape);
-    floor.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(5, -0.5f, 5)));
-    floor.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
-    floor.setActivationState(ISLAND_SLEEPING);
-    floor.setUserPointer(&floor);
-    world.addCollisionObject(&floor, 1, 2);
-    btBoxShape shape(btVector3(0.5f, 0.5f, 0.5f));
-    shape.setMargin(0.04f);
-    btVector3 inertia;
-    shape.calculateLocalInertia(1, inertia);
-    btVector3 c;
-    btScalar r;
-    shape.getBoundingSphere(c, r);
-    std::vector<std::unique_ptr<btRigidBody>> bodies;
-    for (int i = 0; i < kBoxes; ++i) {
-        const Vec3 p = box_pos(i);
-        auto b = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(1, nullptr, &shape, inertia));
-        b->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
-        b->setUserIndex(1);
-        b->setUserPointer(b.get());
-        b->setCcdMotionThreshold(0.5f * r);
-        b->setCcdSweptSphereRadius(0.4f * r);
-        b->setDamping(0, 0.05f);
-        world.addRigidBody(b.get(), 2, 3);
-        b->setActivationState(DISABLE_DEACTIVATION);
-        bodies.push_back(std::move(b));
-    }
-    for (int i = 0; i < 300; ++i) world.stepSimulation(kStep, 0);
-    for (auto _ : state) world.stepSimulation(kStep, 0);
-    for (auto& b : bodies) world.removeRigidBody(b.get());
-    world.removeCollisionObject(&floor);
+    BareBoxes boxes;
+    for (auto _ : state) boxes.step();
 }
 BENCHMARK(BM_BareDynamicBoxes)->Unit(benchmark::kMillisecond);
+
+// Host against bare in one benchmark: both worlds are built and warmed up alike, then
+// stepped in alternating batches (the order flipping every iteration), so a change in
+// machine load or clock falls on both sides. Reports each side's time per step and their
+// ratio. Cases: 10, 100 and 1,000 statics on the runner course; -1 for the boxes.
+template <class Host, class Bare>
+void run_paired(benchmark::State& state, Host& host, Bare& bare, int batch) {
+    using Clock = std::chrono::steady_clock;
+    for (int i = 0; i < batch; ++i) host.step(), bare.step();  // same warm-up for both
+    Clock::duration host_time{}, bare_time{};
+    auto time_batch = [&](auto& world, Clock::duration& total) {
+        const auto t0 = Clock::now();
+        for (int i = 0; i < batch; ++i) world.step();
+        total += Clock::now() - t0;
+    };
+    bool host_first = true;
+    for (auto _ : state) {
+        if (host_first) time_batch(host, host_time), time_batch(bare, bare_time);
+        else time_batch(bare, bare_time), time_batch(host, host_time);
+        host_first = !host_first;
+    }
+    const double steps = static_cast<double>(state.iterations()) * batch;
+    const double host_us = std::chrono::duration<double, std::micro>(host_time).count() / steps;
+    const double bare_us = std::chrono::duration<double, std::micro>(bare_time).count() / steps;
+    state.counters["host_us"] = host_us;
+    state.counters["bare_us"] = bare_us;
+    state.counters["ratio"] = host_us / bare_us;
+}
+
+void BM_PhysicsHostOverBare(benchmark::State& state) {
+    const int statics = static_cast<int>(state.range(0));
+    if (statics < 0) {
+        HostBoxes host;
+        BareBoxes bare;
+        run_paired(state, host, bare, 1);
+    } else {
+        HostCourse host(statics);
+        BareCourse bare(statics, true);
+        run_paired(state, host, bare, 64);
+    }
+}
+BENCHMARK(BM_PhysicsHostOverBare)->Arg(10)->Arg(100)->Arg(1000)->Arg(-1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

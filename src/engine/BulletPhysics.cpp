@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
@@ -34,18 +35,50 @@ float max_abs(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
 // Unity's linear drag slows by 1 / (1 + drag dt); Bullet's damping by (1 - d)^dt.
 float damping_of(float drag) { return drag <= 0 ? 0.0f : std::clamp(1.0f - std::exp(-drag), 0.0f, 1.0f); }
 
-std::unique_ptr<btCollisionShape> box_shape(Vec3 half) {
-    half = glm::max(half, Vec3(0.001f));
-    auto box = std::make_unique<btBoxShape>(bt(half));
-    box->setMargin(std::min(0.04f, 0.5f * std::min({half.x, half.y, half.z})));
-    return box;
-}
+}  // namespace
 
-std::unique_ptr<btCollisionShape> capsule_shape(float radius, float total_height) {
-    radius = std::max(radius, 0.001f);
-    return std::make_unique<btCapsuleShape>(radius, std::max(0.0f, total_height - 2 * radius));
-}
+// Shapes are never changed once built, so colliders of one kind and size share one (a
+// thousand equal boxes then cost Bullet one shape to read, as in a hand-built world).
+class BulletPhysics::Shapes {
+public:
+    std::shared_ptr<btCollisionShape> box(Vec3 half) {
+        half = glm::max(half, Vec3(0.001f));
+        return get({0, half.x, half.y, half.z}, [&] {
+            auto box = std::make_shared<btBoxShape>(bt(half));
+            box->setMargin(std::min(0.04f, 0.5f * std::min({half.x, half.y, half.z})));
+            return box;
+        });
+    }
+    std::shared_ptr<btCollisionShape> sphere(float radius) {
+        radius = std::max(radius, 0.001f);
+        return get({1, radius, 0, 0}, [&] { return std::make_shared<btSphereShape>(radius); });
+    }
+    std::shared_ptr<btCollisionShape> capsule(float radius, float total_height) {
+        radius = std::max(radius, 0.001f);
+        const float straight = std::max(0.0f, total_height - 2 * radius);
+        return get({2, radius, straight, 0}, [&] { return std::make_shared<btCapsuleShape>(radius, straight); });
+    }
 
+private:
+    using Key = std::tuple<int, float, float, float>;
+    template <class Make> std::shared_ptr<btCollisionShape> get(const Key& key, Make&& make) {
+        const auto [kind, a, b, c] = key;
+        if (!std::isfinite(a) || !std::isfinite(b) || !std::isfinite(c)) return make();  // no order to file it by
+        std::weak_ptr<btCollisionShape>& slot = cache_[key];
+        if (auto shape = slot.lock()) return shape;
+        std::shared_ptr<btCollisionShape> shape = make();
+        slot = shape;
+        if (cache_.size() > 2 * kept_ + 64) {  // drop the sizes nobody uses any more
+            std::erase_if(cache_, [](const auto& kv) { return kv.second.expired(); });
+            kept_ = cache_.size();
+        }
+        return shape;
+    }
+    std::map<Key, std::weak_ptr<btCollisionShape>> cache_;
+    std::size_t kept_ = 0;
+};
+
+namespace {
 }  // namespace
 
 struct BulletPhysics::Slot {
@@ -58,9 +91,10 @@ struct BulletPhysics::Slot {
     Vec3 center{0};
     Vec3 dims{0};  // box size; sphere (radius); capsule (radius, height)
     std::string mesh;
-    std::unique_ptr<btCollisionShape> shape;
+    std::shared_ptr<btCollisionShape> shape;  // shared with equal colliders
     std::unique_ptr<btCollisionObject> own;  // a static piece, or a trigger riding on its body
     btTransform offset = btTransform::getIdentity();
+    bool centred = true;  // offset is the identity
     bool warned = false;
 
     Vec3 read_dims() const {
@@ -85,34 +119,35 @@ struct BulletPhysics::Slot {
         if (kind == ShapeKind::Mesh) mesh = static_cast<const MeshCollider*>(collider)->mesh;
     }
     // Builds the shape for the object's lossy scale; returns the scaled centre.
-    Vec3 build(const Vec3& scale) {
+    Vec3 build(const Vec3& scale, Shapes& shapes) {
         const Vec3 s = glm::abs(scale);
         Vec3 c = center * scale;
         switch (kind) {
-            case ShapeKind::Box: shape = box_shape(dims * s * 0.5f); break;
+            case ShapeKind::Box: shape = shapes.box(dims * s * 0.5f); break;
             case ShapeKind::Sphere:
-                shape = std::make_unique<btSphereShape>(std::max(dims.x * std::max({s.x, s.y, s.z}), 0.001f));
+                shape = shapes.sphere(dims.x * std::max({s.x, s.y, s.z}));
                 break;
-            case ShapeKind::Capsule: shape = capsule_shape(dims.x * max_abs(s.x, s.z), dims.y * s.y); break;
+            case ShapeKind::Capsule: shape = shapes.capsule(dims.x * max_abs(s.x, s.z), dims.y * s.y); break;
             case ShapeKind::Mesh:
                 // The primitives' meshes: unit cube, 0.5 sphere, 0.5 x 2 capsule, 10 x 10 plane at y = 0.
                 if (mesh == "sphere") {
-                    shape = std::make_unique<btSphereShape>(std::max(0.5f * std::max({s.x, s.y, s.z}), 0.001f));
+                    shape = shapes.sphere(0.5f * std::max({s.x, s.y, s.z}));
                 } else if (mesh == "capsule") {
-                    shape = capsule_shape(0.5f * max_abs(s.x, s.z), 2 * s.y);
+                    shape = shapes.capsule(0.5f * max_abs(s.x, s.z), 2 * s.y);
                 } else if (mesh == "plane") {
                     constexpr float kHalfThickness = 0.05f;
-                    shape = box_shape({5 * s.x, kHalfThickness, 5 * s.z});
+                    shape = shapes.box({5 * s.x, kHalfThickness, 5 * s.z});
                     c.y -= kHalfThickness;
                 } else {
                     if (!warned && mesh != "box")
                         collider->log_error("MeshCollider: unknown mesh '" + mesh + "'; using a box");
                     warned = true;
-                    shape = box_shape(s * 0.5f);
+                    shape = shapes.box(s * 0.5f);
                 }
                 break;
         }
         offset = btTransform(btQuaternion::getIdentity(), bt(c));
+        centred = c == Vec3(0);
         return c;
     }
 };
@@ -135,6 +170,7 @@ struct BulletPhysics::Entry {
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btCollisionShape> empty;
     std::vector<int> child_slot;  // body shape child index -> slot
+    int riders = 0;               // trigger objects riding on the body
 
     // Rigidbody values the body was last given.
     bool kinematic = false;
@@ -197,7 +233,8 @@ BulletPhysics::BulletPhysics(World& world)
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       filter_(std::make_unique<PairFilter>()),
-      dynamics_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get())) {
+      dynamics_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get())),
+      shapes_(std::make_unique<Shapes>()) {
     dynamics_->setGravity(btVector3(0, kGravity, 0));
     dynamics_->getPairCache()->setOverlapFilterCallback(filter_.get());
     // Static pieces sleep; their bounds are refreshed when they are moved.
@@ -212,15 +249,65 @@ std::size_t BulletPhysics::collision_object_count() const {
     return static_cast<std::size_t>(dynamics_->getNumCollisionObjects());
 }
 
+std::size_t BulletPhysics::EntryIndex::home(const Object* o) const {
+    const std::uint64_t h = (reinterpret_cast<std::uintptr_t>(o) >> 4) * 0x9E3779B97F4A7C15ull;
+    return static_cast<std::size_t>(h >> 32) & (cells_.size() - 1);
+}
+
+BulletPhysics::Entry* BulletPhysics::EntryIndex::find(const Object* o) const {
+    if (cells_.empty()) return nullptr;
+    const std::size_t mask = cells_.size() - 1;
+    for (std::size_t i = home(o);; i = (i + 1) & mask) {
+        if (cells_[i].object == o) return cells_[i].entry;
+        if (!cells_[i].object) return nullptr;
+    }
+}
+
+void BulletPhysics::EntryIndex::insert(const Object* o, Entry* e) {
+    if (2 * (count_ + 1) > cells_.size()) {
+        std::vector<Cell> old(std::max<std::size_t>(16, 2 * cells_.size()));
+        old.swap(cells_);
+        count_ = 0;
+        for (const Cell& c : old)
+            if (c.object) insert(c.object, c.entry);
+    }
+    const std::size_t mask = cells_.size() - 1;
+    std::size_t i = home(o);
+    while (cells_[i].object) i = (i + 1) & mask;
+    cells_[i] = Cell{o, e};
+    ++count_;
+}
+
+// Linear probing without tombstones: later cells of the run move back into the gap.
+void BulletPhysics::EntryIndex::erase(const Object* o) {
+    if (cells_.empty()) return;
+    const std::size_t mask = cells_.size() - 1;
+    std::size_t gap = home(o);
+    while (cells_[gap].object != o) {
+        if (!cells_[gap].object) return;
+        gap = (gap + 1) & mask;
+    }
+    cells_[gap] = Cell{};
+    --count_;
+    for (std::size_t i = (gap + 1) & mask; cells_[i].object; i = (i + 1) & mask) {
+        const std::size_t h = home(cells_[i].object);
+        if (((i - h) & mask) >= ((i - gap) & mask)) {  // its home is not within (gap, i]
+            cells_[gap] = cells_[i];
+            cells_[i] = Cell{};
+            gap = i;
+        }
+    }
+}
+
 BulletPhysics::Entry* BulletPhysics::entry_of(Object& o, bool create) {
-    if (auto it = by_object_.find(&o); it != by_object_.end()) return it->second;
+    if (Entry* e = by_object_.find(&o)) return e;
     if (!create) return nullptr;
     auto e = std::make_unique<Entry>();
     e->object = &o;
     e->handle = o.handle();
     Entry* raw = e.get();
     entries_.push_back(std::move(e));
-    by_object_[&o] = raw;
+    by_object_.insert(&o, raw);
     o.watch_pose(true);
     return raw;
 }
@@ -233,7 +320,7 @@ void BulletPhysics::queue(Entry& e) {
 
 void BulletPhysics::pose_changed(Object& o) {
     if (&o == writing_back_) return;
-    if (auto it = by_object_.find(&o); it != by_object_.end()) queue(*it->second);
+    if (Entry* e = by_object_.find(&o)) queue(*e);
 }
 
 void BulletPhysics::adopt_existing() {
@@ -268,6 +355,7 @@ void BulletPhysics::component_added(Component& c) {
     if (rb) {
         if (e->rb) return;  // one body per object; a second Rigidbody is ignored
         e->rb = rb;
+        o.watch_pose(false);  // bodies are synced every step; their children stay watched
         // In the entries' order, so steps stay deterministic.
         bodies_.insert(std::upper_bound(bodies_.begin(), bodies_.end(), e,
                                         [](const Entry* a, const Entry* b) { return a->order < b->order; }),
@@ -284,15 +372,15 @@ void BulletPhysics::component_added(Component& c) {
 }
 
 void BulletPhysics::component_removed(Component& c) {
-    auto it = by_object_.find(&c.object());
-    if (it == by_object_.end()) return;
-    Entry* e = it->second;
+    Entry* e = by_object_.find(&c.object());
+    if (!e) return;
     auto slot = std::find_if(e->slots.begin(), e->slots.end(), [&](const Slot& s) { return s.collider == &c; });
     if (e->rb != &c && slot == e->slots.end()) return;
     teardown(*e);
     if (e->rb == &c) {
         e->rb = nullptr;
         std::erase(bodies_, e);
+        c.object().watch_pose(true);
         queue(*e);
     } else {
         purge_contacts(slot->serial, false);
@@ -302,21 +390,24 @@ void BulletPhysics::component_removed(Component& c) {
     if (!e->rb && e->slots.empty()) {
         c.object().watch_pose(false);
         std::erase(queued_, e);
-        by_object_.erase(it);
+        by_object_.erase(&c.object());
         entries_.erase(std::find_if(entries_.begin(), entries_.end(), [&](const auto& p) { return p.get() == e; }));
     }
 }
 
 void BulletPhysics::object_active_changed(Object& o) {
-    if (auto it = by_object_.find(&o); it != by_object_.end()) queue(*it->second);
+    if (Entry* e = by_object_.find(&o)) queue(*e);
 }
 
 void BulletPhysics::purge_contacts(std::uint64_t serial, bool with_exit) {
-    std::erase_if(contacts_, [&](const Contact& c) {
-        const bool hit = c.lo == serial || c.hi == serial;
-        if (hit && with_exit) ended_.push_back(c);
-        return hit;
+    std::vector<Contact> hit;
+    contacts_.for_each([&](ContactTable::Cell& c) {
+        if (c.contact.lo == serial || c.contact.hi == serial) hit.push_back(c.contact);
     });
+    for (const Contact& c : hit) {
+        if (with_exit) ended_.push_back(c);
+        contacts_.erase(c);
+    }
     if (!with_exit)
         std::erase_if(ended_, [&](const Contact& c) { return c.lo == serial || c.hi == serial; });
 }
@@ -335,16 +426,20 @@ void BulletPhysics::teardown(Entry& e) {
     e.empty.reset();
     for (Slot& s : e.slots) s.shape.reset();
     e.child_slot.clear();
+    e.riders = 0;
     e.dirty = true;
 }
 
 void BulletPhysics::step(float dt) {
     sync_in();
-    candidates_.clear();  // trigger pairs add theirs during the step
+    ++stamp_;  // trigger pairs are noted during the step
+    kept_ = 0;
+    enters_.clear();
+    exits_.clear();
     dynamics_->stepSimulation(dt, 0);
     write_back();
     gather_contacts();
-    dispatch_events();
+    if (!enters_.empty() || !exits_.empty()) dispatch_events();
 }
 
 void BulletPhysics::sync_in() {
@@ -382,7 +477,7 @@ void BulletPhysics::sync_entry(Entry& e) {
     }
     if (e.active && e.body) {
         sync_body_state(e);
-        place_triggers(e);
+        if (e.riders) place_triggers(e);
     }
 }
 
@@ -408,7 +503,7 @@ void BulletPhysics::rebuild(Entry& e) {
     for (std::size_t i = 0; i < e.slots.size(); ++i) {
         Slot& s = e.slots[i];
         if (!s.live) continue;
-        s.build(e.scale);
+        s.build(e.scale, *shapes_);
         if (e.has_body && !s.trigger) continue;  // part of the body's shape
         s.own = std::make_unique<btCollisionObject>();
         s.own->setCollisionShape(s.shape.get());
@@ -417,6 +512,7 @@ void BulletPhysics::rebuild(Entry& e) {
         s.own->setUserIndex(static_cast<int>(i));
         int flags = s.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0;
         if (e.has_body) {
+            ++e.riders;
             s.own->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
             s.own->setActivationState(DISABLE_DEACTIVATION);
             dynamics_->addCollisionObject(s.own.get(), kBodyGroup, kAllGroups);
@@ -555,7 +651,7 @@ void BulletPhysics::place_static(Entry& e) {
 void BulletPhysics::place_triggers(Entry& e) {
     const btTransform& pose = e.body->getWorldTransform();
     for (Slot& s : e.slots)
-        if (s.own) s.own->setWorldTransform(pose * s.offset);
+        if (s.own) s.own->setWorldTransform(s.centred ? pose : pose * s.offset);
 }
 
 void BulletPhysics::write_back() {
@@ -620,19 +716,84 @@ void BulletPhysics::gather_trigger_pair(const btCollisionObject& a, const btColl
             if (btGjkEpaSolver2::Distance(pa.shape, pa.pose, pb.shape, pb.pose, guess.fuzzyZero() ? btVector3(1, 0, 0) : guess, r))
                 distance = r.distance - pa.shape->getMargin() - pb.shape->getMargin();
             if (distance > keep) return;
-            Candidate c;
-            c.distance = distance;
-            c.contact.trigger = true;
-            if (sa->serial < sb->serial) {
-                c.contact.lo = sa->serial, c.contact.hi = sb->serial;
-                c.contact.lo_object = ea->handle, c.contact.hi_object = eb->handle;
-            } else {
-                c.contact.lo = sb->serial, c.contact.hi = sa->serial;
-                c.contact.lo_object = eb->handle, c.contact.hi_object = ea->handle;
-            }
-            candidates_.push_back(c);
+            note_pair(*ea, *sa, *eb, *sb, distance, true);
         });
     });
+}
+
+std::size_t BulletPhysics::ContactTable::home(const Contact& key) const {
+    std::uint64_t h = key.lo * 0x9E3779B97F4A7C15ull ^ (key.hi * 2 + (key.trigger ? 1 : 0)) * 0xC2B2AE3D27D4EB4Full;
+    h ^= h >> 29;
+    return static_cast<std::size_t>(h) & (cells_.size() - 1);
+}
+
+BulletPhysics::ContactTable::Cell* BulletPhysics::ContactTable::find(const Contact& key) {
+    if (cells_.empty()) return nullptr;
+    const std::size_t mask = cells_.size() - 1;
+    for (std::size_t i = home(key);; i = (i + 1) & mask) {
+        Cell& c = cells_[i];
+        if (!c.used) return nullptr;
+        if (c.contact.key() == key.key()) return &c;
+    }
+}
+
+BulletPhysics::ContactTable::Cell& BulletPhysics::ContactTable::insert(const Contact& contact) {
+    if (2 * (count_ + 1) > cells_.size()) {
+        std::vector<Cell> old(std::max<std::size_t>(16, 2 * cells_.size()));
+        old.swap(cells_);
+        count_ = 0;
+        for (const Cell& c : old)
+            if (c.used) insert(c.contact).seen = c.seen;
+    }
+    const std::size_t mask = cells_.size() - 1;
+    std::size_t i = home(contact);
+    while (cells_[i].used) i = (i + 1) & mask;
+    cells_[i] = Cell{contact, 0, true};
+    ++count_;
+    return cells_[i];
+}
+
+// Linear probing without tombstones: later cells of the run move back into the gap.
+void BulletPhysics::ContactTable::erase(const Contact& key) {
+    Cell* found = find(key);
+    if (!found) return;
+    const std::size_t mask = cells_.size() - 1;
+    std::size_t gap = static_cast<std::size_t>(found - cells_.data());
+    cells_[gap].used = false;
+    --count_;
+    for (std::size_t i = (gap + 1) & mask; cells_[i].used; i = (i + 1) & mask) {
+        const std::size_t h = home(cells_[i].contact);
+        // The cell may fill the gap when its home is not within (gap, i].
+        if (((i - h) & mask) >= ((i - gap) & mask)) {
+            cells_[gap] = cells_[i];
+            cells_[i].used = false;
+            gap = i;
+        }
+    }
+}
+
+// A collider pair found in this step at a distance: an existing pair is kept, a new one
+// begins within kEnterDistance. A pair found twice (a compound's parts) counts once.
+void BulletPhysics::note_pair(const Entry& ea, const Slot& sa, const Entry& eb, const Slot& sb, float distance,
+                              bool trigger) {
+    Contact c;
+    c.trigger = trigger;
+    if (sa.serial < sb.serial) {
+        c.lo = sa.serial, c.hi = sb.serial;
+        c.lo_object = ea.handle, c.hi_object = eb.handle;
+    } else {
+        c.lo = sb.serial, c.hi = sa.serial;
+        c.lo_object = eb.handle, c.hi_object = ea.handle;
+    }
+    if (ContactTable::Cell* cell = contacts_.find(c)) {
+        if (cell->seen != stamp_) {
+            cell->seen = stamp_;
+            ++kept_;
+        }
+    } else if (distance <= kEnterDistance) {
+        contacts_.insert(c).seen = stamp_;
+        enters_.push_back(c);
+    }
 }
 
 void BulletPhysics::gather_contacts() {
@@ -646,50 +807,38 @@ void BulletPhysics::gather_contacts() {
         auto* ea = static_cast<Entry*>(a->getUserPointer());
         auto* eb = static_cast<Entry*>(b->getUserPointer());
         if (!ea || !eb) continue;
+        // Only a body's compound shape tells its colliders apart by the point's part index;
+        // otherwise every point of the manifold belongs to one collider pair, the closest counts.
+        const bool parts = (a->getUserIndex() < 0 && ea->compound) || (b->getUserIndex() < 0 && eb->compound);
+        if (!parts) {
+            const Slot* sa = ea->slot_at(*a, 0);
+            const Slot* sb = eb->slot_at(*b, 0);
+            if (!sa || !sb || !sa->live || !sb->live) continue;
+            float distance = m->getContactPoint(0).getDistance();
+            for (int j = 1; j < points; ++j) distance = std::min(distance, m->getContactPoint(j).getDistance());
+            note_pair(*ea, *sa, *eb, *sb, distance, sa->trigger || sb->trigger);
+            continue;
+        }
         for (int j = 0; j < points; ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
             const Slot* sa = ea->slot_at(*a, pt.m_index0);
             const Slot* sb = eb->slot_at(*b, pt.m_index1);
             if (!sa || !sb || !sa->live || !sb->live) continue;
-            Candidate c;
-            c.distance = pt.getDistance();
-            c.contact.trigger = sa->trigger || sb->trigger;
-            if (sa->serial < sb->serial) {
-                c.contact.lo = sa->serial, c.contact.hi = sb->serial;
-                c.contact.lo_object = ea->handle, c.contact.hi_object = eb->handle;
-            } else {
-                c.contact.lo = sb->serial, c.contact.hi = sa->serial;
-                c.contact.lo_object = eb->handle, c.contact.hi_object = ea->handle;
-            }
-            candidates_.push_back(c);
+            note_pair(*ea, *sa, *eb, *sb, pt.getDistance(), sa->trigger || sb->trigger);
         }
     }
-    std::sort(candidates_.begin(), candidates_.end(), [](const Candidate& x, const Candidate& y) {
-        if (x.contact.key() != y.contact.key()) return x.contact.key() < y.contact.key();
-        return x.distance < y.distance;
-    });
-    next_.clear();
-    enters_.clear();
-    exits_.clear();
+    // Pairs not found again end, unless every one was.
     const auto by_key = [](const Contact& x, const Contact& y) { return x.key() < y.key(); };
-    for (std::size_t i = 0; i < candidates_.size(); ++i) {
-        const Candidate& c = candidates_[i];
-        if (i > 0 && candidates_[i - 1].contact.key() == c.contact.key()) continue;  // first is the closest
-        const bool was = std::binary_search(contacts_.begin(), contacts_.end(), c.contact, by_key);
-        if (was) {
-            next_.push_back(c.contact);
-        } else if (c.distance <= kEnterDistance) {
-            next_.push_back(c.contact);
-            enters_.push_back(c.contact);
-        }
+    if (kept_ + enters_.size() < contacts_.size()) {
+        contacts_.for_each([&](ContactTable::Cell& c) {
+            if (c.seen != stamp_) exits_.push_back(c.contact);
+        });
+        for (const Contact& c : exits_) contacts_.erase(c);
     }
-    std::set_difference(contacts_.begin(), contacts_.end(), next_.begin(), next_.end(), std::back_inserter(exits_), by_key);
-    contacts_.swap(next_);
-    if (!ended_.empty()) {
-        exits_.insert(exits_.end(), ended_.begin(), ended_.end());
-        std::sort(exits_.begin(), exits_.end(), by_key);
-        ended_.clear();
-    }
+    exits_.insert(exits_.end(), ended_.begin(), ended_.end());
+    ended_.clear();
+    std::sort(exits_.begin(), exits_.end(), by_key);
+    std::sort(enters_.begin(), enters_.end(), by_key);
 }
 
 void BulletPhysics::dispatch_events() {

@@ -2,7 +2,6 @@
 #include <cstdint>
 #include <memory>
 #include <tuple>
-#include <unordered_map>
 #include <vector>
 
 #include "core/Handle.h"
@@ -79,6 +78,7 @@ public:
     struct Entry;
     struct Slot;
     class Dispatcher;
+    class Shapes;
 
 private:
     struct Contact {
@@ -87,9 +87,44 @@ private:
         ObjectHandle lo_object, hi_object;
         auto key() const { return std::tuple(lo, hi, trigger); }
     };
-    struct Candidate {
-        Contact contact;
-        float distance = 0;
+    // Entries by object: open addressing, as pose writes look up here on every write.
+    class EntryIndex {
+    public:
+        Entry* find(const Object* o) const;
+        void insert(const Object* o, Entry* e);  // o is not in the index
+        void erase(const Object* o);
+
+    private:
+        struct Cell {
+            const Object* object = nullptr;
+            Entry* entry = nullptr;
+        };
+        std::size_t home(const Object* o) const;
+        std::vector<Cell> cells_;  // a power of two of them, at most half used
+        std::size_t count_ = 0;
+    };
+
+    // The pairs in contact, by key, each marked with the last step that found it.
+    class ContactTable {
+    public:
+        struct Cell {
+            Contact contact;
+            std::uint32_t seen = 0;
+            bool used = false;
+        };
+        std::size_t size() const { return count_; }
+        Cell* find(const Contact& key);
+        Cell& insert(const Contact& contact);  // the key is not in the table
+        void erase(const Contact& key);
+        template <class F> void for_each(F&& f) {
+            for (Cell& c : cells_)
+                if (c.used) f(c);
+        }
+
+    private:
+        std::size_t home(const Contact& key) const;
+        std::vector<Cell> cells_;  // a power of two of them, at most half used
+        std::size_t count_ = 0;
     };
     struct Event {
         ObjectHandle self, other;
@@ -112,6 +147,7 @@ private:
     void dispatch_events();
     void purge_contacts(std::uint64_t serial, bool with_exit);
     void gather_trigger_pair(const btCollisionObject& a, const btCollisionObject& b);
+    void note_pair(const Entry& ea, const Slot& sa, const Entry& eb, const Slot& sb, float distance, bool trigger);
 
     World& world_;
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
@@ -120,17 +156,18 @@ private:
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btOverlapFilterCallback> filter_;
     std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
+    std::unique_ptr<Shapes> shapes_;
 
     // Entries in creation order of their first physics component; lookup by object.
     std::vector<std::unique_ptr<Entry>> entries_;
-    std::unordered_map<const Object*, Entry*> by_object_;
+    EntryIndex by_object_;
     std::vector<Entry*> bodies_;  // entries with a Rigidbody, in entry order
     std::vector<Entry*> queued_;  // other entries to sync at the next step
     const Object* writing_back_ = nullptr;  // the body whose pose is Bullet's own just now
 
-    std::vector<Contact> contacts_;  // sorted by key()
-    std::vector<Candidate> candidates_;
-    std::vector<Contact> next_;
+    ContactTable contacts_;
+    std::uint32_t stamp_ = 0;       // the step being gathered
+    std::size_t kept_ = 0;          // pairs of the previous steps found again in this one
     std::vector<Contact> enters_, exits_;
     std::vector<Contact> ended_;  // ended by a collider leaving the world, exits still to send
     std::vector<Event> events_;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -228,6 +229,83 @@ TEST_F(Physics, RunTimeTriggerAndItsEnabledFlag) {
     game->step(2);
     EXPECT_EQ(log(player), (Log{"enter:Ground", "exit:Ground", "enter:Ground", "enter:Ground"}));
     EXPECT_EQ(log(ground), (Log{"enter:Player", "exit:Player", "enter:Player", "exit:Player", "enter:Player"}));
+}
+
+// Many pairs at once: each keeps its own state, step after step, while pairs around it end
+// and begin again.
+TEST_F(Physics, ManyPairsKeepTheirOwnStateWhileOthersEndAndBegin) {
+    constexpr int kBalls = 120;
+    Object& floor = make("Floor", {0, 0, 0});
+    box(floor, {40, 1, 40});
+    Object& zone = make("Zone", {0, 1, 0});
+    box(zone, {40, 1, 40}, true);
+    std::vector<Object*> balls;
+    for (int i = 0; i < kBalls; ++i) {
+        Object& b = make("Ball" + std::to_string(i), {1.5f * static_cast<float>(i % 12) - 8, 1, 1.5f * static_cast<float>(i / 12) - 8});
+        b.add_component<Rigidbody>();
+        sphere(b, 0.5f);
+        balls.push_back(&b);
+    }
+    auto* physics = static_cast<BulletPhysics*>(game->physics_world());
+    auto sorted = [](Log l) {
+        std::sort(l.begin(), l.end());
+        return l;
+    };
+    game->step(40);
+    for (Object* b : balls) EXPECT_EQ(sorted(log(*b)), (Log{"enter:Zone", "hit:Floor"})) << b->name();
+    EXPECT_EQ(log(floor).size(), std::size_t{kBalls});
+    EXPECT_EQ(physics->contact_count(), std::size_t{2 * kBalls});
+
+    for (int i = 0; i < kBalls; i += 3) balls[static_cast<std::size_t>(i)]->set_active(false);
+    game->step(20);
+    Log floor_ends, zone_exits;
+    for (int i = 0; i < kBalls; i += 3) {
+        floor_ends.push_back("hit_end:Ball" + std::to_string(i));
+        zone_exits.push_back("exit:Ball" + std::to_string(i));
+    }
+    EXPECT_EQ(sorted(Log(log(floor).begin() + kBalls, log(floor).end())), sorted(floor_ends));
+    EXPECT_EQ(sorted(Log(log(zone).begin() + kBalls, log(zone).end())), sorted(zone_exits));
+    EXPECT_EQ(physics->contact_count(), std::size_t{2 * (kBalls - kBalls / 3)});
+
+    for (int i = 0; i < kBalls; i += 3) balls[static_cast<std::size_t>(i)]->set_active(true);
+    game->step(20);
+    for (int i = 0; i < kBalls; ++i) {
+        const Log& got = log(*balls[static_cast<std::size_t>(i)]);
+        if (i % 3 == 0) EXPECT_EQ(sorted(got), (Log{"enter:Zone", "enter:Zone", "hit:Floor", "hit:Floor"})) << i;
+        else EXPECT_EQ(sorted(got), (Log{"enter:Zone", "hit:Floor"})) << i;
+    }
+    EXPECT_EQ(log(floor).size(), std::size_t{kBalls + 2 * (kBalls / 3)});
+    EXPECT_EQ(physics->contact_count(), std::size_t{2 * kBalls});
+}
+
+// Static pieces stay found by their objects while others around them are destroyed: every
+// survivor still follows its transform.
+TEST_F(Physics, SurvivingStaticsFollowTheirMovesAfterOthersAreDestroyed) {
+    constexpr int kPieces = 90;
+    std::vector<Object*> pieces;
+    for (int i = 0; i < kPieces; ++i) {
+        Object& p = make("P" + std::to_string(i), {2.0f * static_cast<float>(i), 0, 0});
+        box(p, {1, 1, 1});
+        pieces.push_back(&p);
+    }
+    game->step(2);
+    for (int i = 0; i < kPieces; i += 3) game->world().destroy(*pieces[static_cast<std::size_t>(i)]);
+    game->step(2);
+    Object& bar = make("Bar", {90, 10, 0});
+    bar.add_component<Rigidbody>()->is_kinematic = true;
+    box(bar, {200, 0.5f, 0.5f}, true);
+    Log want;
+    for (int i = 0; i < kPieces; ++i) {
+        if (i % 3 == 0) continue;
+        pieces[static_cast<std::size_t>(i)]->set_position({2.0f * static_cast<float>(i), 10, 0});
+        want.push_back("enter:P" + std::to_string(i));
+    }
+    game->step(2);
+    Log got = log(bar);
+    std::sort(got.begin(), got.end());
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(physics_objects(), std::size_t{kPieces - kPieces / 3 + 2});  // the bar: its body and its trigger
 }
 
 // A static collider's field written after its first step waits for a change the physics
