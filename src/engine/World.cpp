@@ -124,7 +124,7 @@ Object* World::find(std::string_view path) const {
     return nullptr;
 }
 
-Component* World::add_component(Object& o, std::unique_ptr<Component> c) {
+Component* World::attach(Object& o, ComponentPtr c) {
     Component* raw = c.get();
     raw->object_ = &o;
     if (!raw->type_) raw->type_ = registry_.find(typeid(*raw));
