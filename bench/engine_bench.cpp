@@ -96,7 +96,7 @@ GameOptions quiet() {
 }
 
 // n ticking objects; with `scene_like` each also holds a second component and a child, as
-// scene objects do, so the ticking components lie apart in memory.
+// scene objects do, so other allocations come between the ticking components' creations.
 std::vector<Component*> make_tickers(Game& game, int n, bool scene_like) {
     std::vector<Component*> ticks;
     for (int i = 0; i < n; ++i) {

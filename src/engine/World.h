@@ -48,6 +48,8 @@ public:
 // creation order. Components added during a phase first run in the next one.
 // The frame and physics phases walk lists of runnable components only: membership changes at
 // start, enable, disable, activation, deactivation and destroy, never by a per-call check.
+// Components live in the World's pools, one per concrete type (see ComponentPool.h): made by
+// Object::add_component, scene builds and clones, freed with their object.
 class World {
 public:
     World(Game& game, const Registry& registry, RoutineScheduler& routines);
