@@ -33,8 +33,8 @@ constexpr std::size_t kLargestChunk = 256;
 bool over_aligned(std::size_t align) { return align > __STDCPP_DEFAULT_NEW_ALIGNMENT__; }
 }  // namespace
 
-ComponentPool::ComponentPool(std::size_t size, std::size_t align)
-    : stride_((std::max<std::size_t>(size, 1) + align - 1) / align * align), align_(align) {
+ComponentPool::ComponentPool(std::size_t size, std::size_t align, const TypeInfo* type)
+    : stride_((std::max<std::size_t>(size, 1) + align - 1) / align * align), align_(align), type_(type) {
     if (align == 0 || (align & (align - 1)) != 0) throw std::invalid_argument("component alignment is not a power of two");
 }
 
@@ -89,7 +89,7 @@ void ComponentDelete::operator()(Component* c) const noexcept {
 }
 
 ComponentPtr ComponentPools::make(const TypeInfo& type) {
-    ComponentPool& pool = pool_for(type.cpp_type, type.size, type.align);
+    ComponentPool& pool = pool_for(*type.cpp_info, type.size, type.align);
     void* slot = pool.allocate();
     try {
         return ComponentPtr(type.construct(slot), ComponentDelete{&pool});
@@ -104,13 +104,20 @@ const ComponentPool* ComponentPools::find(std::type_index type) const {
     return it == pools_.end() ? nullptr : it->second.get();
 }
 
-ComponentPool& ComponentPools::pool_for(std::type_index type, std::size_t size, std::size_t align) {
-    if (last_pool_ && last_type_ == type) return *last_pool_;
-    auto& slot = pools_[type];
-    if (!slot) slot = std::make_unique<ComponentPool>(size, align);
-    last_type_ = type;
-    last_pool_ = slot.get();
-    return *slot;
+ComponentPool& ComponentPools::pool_for(const std::type_info& type, std::size_t size, std::size_t align) {
+    if (last_info_ == &type) return *last_pool_;
+    ComponentPool* pool;
+    if (auto it = by_info_.find(&type); it != by_info_.end()) {
+        pool = it->second;
+    } else {
+        auto& owned = pools_[std::type_index(type)];
+        if (!owned) owned = std::make_unique<ComponentPool>(size, align, registry_.find(std::type_index(type)));
+        pool = owned.get();
+        by_info_.emplace(&type, pool);
+    }
+    last_info_ = &type;
+    last_pool_ = pool;
+    return *pool;
 }
 
 }  // namespace kedai

@@ -10,6 +10,7 @@
 namespace kedai {
 
 class Component;
+class Registry;
 struct TypeInfo;
 
 // Component memory: every component a World makes comes from the pool of its concrete C++
@@ -34,7 +35,8 @@ struct TypeInfo;
 //   heap memory of its own.
 class ComponentPool {
 public:
-    ComponentPool(std::size_t size, std::size_t align);
+    // type: the registered type of its components, null for one the registry lacks.
+    ComponentPool(std::size_t size, std::size_t align, const TypeInfo* type);
     ~ComponentPool();
     ComponentPool(const ComponentPool&) = delete;
     ComponentPool& operator=(const ComponentPool&) = delete;
@@ -48,6 +50,7 @@ public:
     std::size_t chunks() const { return chunks_.size(); }
     std::size_t capacity() const { return capacity_; }
     std::size_t stride() const { return stride_; }
+    const TypeInfo* type() const { return type_; }
 
 private:
     struct Chunk {
@@ -58,6 +61,7 @@ private:
 
     std::size_t stride_;
     std::size_t align_;
+    const TypeInfo* type_;
     std::vector<Chunk> chunks_;
     std::size_t used_in_last_ = 0;  // slots of the newest chunk handed out so far
     std::size_t capacity_ = 0;
@@ -75,7 +79,7 @@ using ComponentPtr = std::unique_ptr<Component, ComponentDelete>;
 // The pools of one World, by concrete type.
 class ComponentPools {
 public:
-    ComponentPools() = default;
+    explicit ComponentPools(const Registry& registry) : registry_(registry) {}
     ComponentPools(const ComponentPools&) = delete;
     ComponentPools& operator=(const ComponentPools&) = delete;
 
@@ -97,10 +101,13 @@ public:
     template <class T> const ComponentPool* find() const { return find(typeid(T)); }
 
 private:
-    ComponentPool& pool_for(std::type_index type, std::size_t size, std::size_t align);
+    ComponentPool& pool_for(const std::type_info& type, std::size_t size, std::size_t align);
+    const Registry& registry_;
     std::unordered_map<std::type_index, std::unique_ptr<ComponentPool>> pools_;
-    // The last pool asked for: scene builds and churn ask for the same type in runs.
-    std::type_index last_type_ = typeid(void);
+    // The same pools by type_info address: no name hashing on the way to a pool. A type may
+    // have more than one type_info object (shared libraries); each then finds the same pool.
+    std::unordered_map<const std::type_info*, ComponentPool*> by_info_;
+    const std::type_info* last_info_ = nullptr;  // the last asked for: builds ask in runs
     ComponentPool* last_pool_ = nullptr;
 };
 

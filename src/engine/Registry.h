@@ -61,6 +61,7 @@ struct OpInfo {
 struct TypeInfo {
     std::string name;
     std::type_index cpp_type = typeid(void);
+    const std::type_info* cpp_info = &typeid(void);
     // Building one in a World's pool of the type (see ComponentPool.h).
     std::size_t size = 0;
     std::size_t align = 0;
@@ -137,6 +138,7 @@ public:
         auto info = std::make_unique<TypeInfo>();
         info->name = name;
         info->cpp_type = typeid(T);
+        info->cpp_info = &typeid(T);
         info->size = sizeof(T);
         info->align = alignof(T);
         info->construct = [](void* slot) -> Component* { return ::new (slot) T(); };
