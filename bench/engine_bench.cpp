@@ -96,7 +96,7 @@ GameOptions quiet() {
 }
 
 // n ticking objects; with `scene_like` each also holds a second component and a child, as
-// scene objects do, so the ticking components lie apart in memory.
+// scene objects do, so other allocations come between the ticking components' creations.
 std::vector<Component*> make_tickers(Game& game, int n, bool scene_like) {
     std::vector<Component*> ticks;
     for (int i = 0; i < n; ++i) {
@@ -278,6 +278,34 @@ void BM_DestroyHalfWithRoutines(benchmark::State& state) {
     state.counters["ns_per_destroy"] = ns / (static_cast<double>(state.iterations()) * (n / 2));
 }
 BENCHMARK(BM_DestroyHalfWithRoutines)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMicrosecond);
+
+// Churn in steady state: each iteration makes n objects with two components each (a ticking
+// one and a scene one), runs a frame and destroys them again. The counters are the cost and the
+// heap allocations per component made and freed.
+void BM_ComponentChurn(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Game game(bench_registry(), quiet());
+    std::vector<Object*> objs(static_cast<std::size_t>(n));
+    auto cycle = [&] {
+        for (auto& o : objs) {
+            o = &game.world().create_object("c");
+            o->add_component<Tick>();
+            o->add_component<Holder>();
+        }
+        game.frame();
+        for (Object* o : objs) game.world().destroy(*o);
+        game.world().flush_destroys();
+    };
+    for (int i = 0; i < 3; ++i) cycle();  // warm-up: list capacity and free slots
+    const std::uint64_t news = g_news.load();
+    for (auto _ : state) cycle();
+    const double components = static_cast<double>(state.iterations()) * n * 2;
+    state.SetItemsProcessed(state.iterations() * n * 2);
+    state.counters["ns_per_component"] =
+        benchmark::Counter(components, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["news_per_component"] = static_cast<double>(g_news.load() - news) / components;
+}
+BENCHMARK(BM_ComponentChurn)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // find_with_tag among 10,000 other objects.
 void BM_FindWithTag(benchmark::State& state) {

@@ -179,6 +179,6 @@ template <class T> T* Object::get_component_in_parent() const {
 
 namespace kedai {
 template <class T> T* Object::add_component() {
-    return static_cast<T*>(world_->add_component(*this, std::make_unique<T>()));
+    return static_cast<T*>(world_->attach(*this, world_->pools_.make<T>()));
 }
 }  // namespace kedai

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/Handle.h"
+#include "engine/ComponentPool.h"
 #include "engine/Math.h"
 
 namespace kedai {
@@ -79,7 +80,7 @@ public:
     void watch_pose(bool on) { pose_watched_ = on; }
 
     // Components, in the order they were added.
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    const std::vector<ComponentPtr>& components() const { return components_; }
     template <class T> T* get_component() const;
     template <class T> T* get_component_in_children(bool include_inactive = false) const;
     template <class T> T* get_component_in_parent() const;
@@ -107,7 +108,7 @@ private:
     Vec3 local_scale_{1};
     ObjectHandle parent_{};
     std::vector<ObjectHandle> children_;
-    std::vector<std::unique_ptr<Component>> components_;
+    std::vector<ComponentPtr> components_;
     std::uint64_t pose_version_ = 1;
 };
 

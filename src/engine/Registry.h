@@ -5,6 +5,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -60,7 +61,11 @@ struct OpInfo {
 struct TypeInfo {
     std::string name;
     std::type_index cpp_type = typeid(void);
-    std::function<std::unique_ptr<Component>()> make;
+    const std::type_info* cpp_info = &typeid(void);
+    // Building one in a World's pool of the type (see ComponentPool.h).
+    std::size_t size = 0;
+    std::size_t align = 0;
+    Component* (*construct)(void* slot) = nullptr;
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
     bool has_frame = false;
@@ -133,7 +138,10 @@ public:
         auto info = std::make_unique<TypeInfo>();
         info->name = name;
         info->cpp_type = typeid(T);
-        info->make = [] { return std::make_unique<T>(); };
+        info->cpp_info = &typeid(T);
+        info->size = sizeof(T);
+        info->align = alignof(T);
+        info->construct = [](void* slot) -> Component* { return ::new (slot) T(); };
         info->has_frame = !std::is_same_v<decltype(&T::on_frame), void (Component::*)()>;
         info->has_physics = !std::is_same_v<decltype(&T::on_physics_step), void (Component::*)()>;
         TypeBuilder<T> b(*info);

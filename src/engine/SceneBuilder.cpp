@@ -119,13 +119,13 @@ Object* SceneBuilder::create_tree(JsonView node, const std::string& path, Object
             if (!type_j.is_string()) fail(cpath, "missing component \"type\"");
             const TypeInfo* info = world_.registry().find(type_j.str());
             if (!info) fail(cpath, "unknown component type '" + type_j.get<std::string>() + "'");
-            auto c = info->make();
+            ComponentPtr c = world_.pools_.make(*info);
             c->type_ = info;
             if (enabled_j.exists()) {
                 if (!enabled_j.is_boolean()) fail(cpath + ".enabled", "expected a bool, got " + json_kind(enabled_j));
                 c->enabled_ = enabled_j.get_bool();
             }
-            Component* raw = world_.add_component(o, std::move(c));
+            Component* raw = world_.attach(o, std::move(c));
             pending_.push_back({raw, e, cpath + "(" + info->name + ")"});
         }
     }

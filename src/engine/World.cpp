@@ -10,7 +10,7 @@
 namespace kedai {
 
 World::World(Game& game, const Registry& registry, RoutineScheduler& routines)
-    : game_(game), registry_(registry), routines_(routines) {
+    : game_(game), registry_(registry), routines_(routines), pools_(registry) {
     frame_run_.index = &Component::idx_frame_;
     physics_run_.index = &Component::idx_physics_;
 }
@@ -124,10 +124,10 @@ Object* World::find(std::string_view path) const {
     return nullptr;
 }
 
-Component* World::add_component(Object& o, std::unique_ptr<Component> c) {
+Component* World::attach(Object& o, ComponentPtr c) {
     Component* raw = c.get();
     raw->object_ = &o;
-    if (!raw->type_) raw->type_ = registry_.find(typeid(*raw));
+    if (!raw->type_) raw->type_ = c.get_deleter().pool->type();
     raw->serial_ = next_serial_++;
     o.components_.push_back(std::move(c));
     raw->idx_all_ = all_list_.size();

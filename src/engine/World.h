@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/Handle.h"
+#include "engine/ComponentPool.h"
 #include "engine/Math.h"
 #include "engine/Refs.h"
 #include "engine/RoutineScheduler.h"
@@ -47,6 +48,8 @@ public:
 // creation order. Components added during a phase first run in the next one.
 // The frame and physics phases walk lists of runnable components only: membership changes at
 // start, enable, disable, activation, deactivation and destroy, never by a per-call check.
+// Components live in the World's pools, one per concrete type (see ComponentPool.h): made by
+// Object::add_component, scene builds and clones, freed with their object.
 class World {
 public:
     World(Game& game, const Registry& registry, RoutineScheduler& routines);
@@ -70,7 +73,6 @@ public:
     Object* instantiate(const Prefab& prefab, const Vec3& position, const Quat& rotation, Object* parent = nullptr);
     Object* instantiate(const Prefab& prefab);
 
-    Component* add_component(Object& o, std::unique_ptr<Component> c);
     void set_active(Object& o, bool active);
     void set_enabled(Component& c, bool enabled);
 
@@ -120,11 +122,16 @@ public:
     void set_tag(Object& o, std::string_view tag);
     bool is_gone(const Object& o) const;
 
+    // Where this World's components live, by type (see ComponentPool.h).
+    const ComponentPools& component_pools() const { return pools_; }
+
 private:
     friend class Object;
     friend class Component;
     friend class SceneBuilder;
 
+    // Adds a component made in this World's pools (Object::add_component, scene builds).
+    Component* attach(Object& o, ComponentPtr c);
     ObjectHandle alloc_slot(std::unique_ptr<Object> o);
     void activate_tree(Object& root);
     void activate_trees(std::span<Object* const> roots);
@@ -141,6 +148,8 @@ private:
     RoutineScheduler& routines_;
     PhysicsHooks* physics_ = nullptr;
 
+    // Before the objects: every component goes with its object, so the pools outlive them all.
+    ComponentPools pools_;
     std::vector<std::unique_ptr<Object>> slots_;
     std::vector<std::uint32_t> generations_;
     std::vector<std::uint32_t> free_slots_;
