@@ -85,9 +85,14 @@ constexpr std::array<std::uint32_t, 256> make_crc_table() {
 }
 constexpr auto kCrcTable = make_crc_table();
 
-std::uint32_t crc32(const char* data, size_t size) {
+// The CRC-32 of a record: its sequence number (bytes 8 to 15) and its payload (from byte 24).
+std::uint32_t record_crc(std::string_view record) {
     std::uint32_t c = 0xFFFFFFFFu;
-    for (size_t i = 0; i < size; ++i) c = kCrcTable[(c ^ static_cast<std::uint8_t>(data[i])) & 0xFF] ^ (c >> 8);
+    auto feed = [&c](std::string_view bytes) {
+        for (char ch : bytes) c = kCrcTable[(c ^ static_cast<std::uint8_t>(ch)) & 0xFF] ^ (c >> 8);
+    };
+    feed(record.substr(8, 8));
+    feed(record.substr(kRecordHeader));
     return c ^ 0xFFFFFFFFu;
 }
 
@@ -127,9 +132,7 @@ std::optional<RecordView> read_record(std::string_view in) {
     std::memcpy(&seq, in.data() + 8, 8);
     std::memcpy(&crc, in.data() + 16, 4);
     if (magic != kRecordMagic || payload > in.size() - kRecordHeader) return std::nullopt;
-    std::string checked(in.data() + 8, 8);
-    checked.append(in.data() + kRecordHeader, payload);
-    if (crc32(checked.data(), checked.size()) != crc) return std::nullopt;
+    if (record_crc(in.substr(0, kRecordHeader + payload)) != crc) return std::nullopt;
     return RecordView{seq, in.substr(kRecordHeader, payload), kRecordHeader + payload};
 }
 
@@ -770,9 +773,7 @@ void SqlitePreferences::encode_pending() {
     put_at(record_, 0, kRecordMagic);
     put_at(record_, 4, static_cast<std::uint32_t>(record_.size() - kRecordHeader));
     put_at(record_, 8, seq);
-    std::string checked(record_.data() + 8, 8);
-    checked.append(record_, kRecordHeader);
-    put_at(record_, 16, crc32(checked.data(), checked.size()));
+    put_at(record_, 16, record_crc(record_));
 }
 
 // The writes are safe: forget that they were pending.
