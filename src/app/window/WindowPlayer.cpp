@@ -14,7 +14,7 @@
 #include <malloc.h>
 #endif
 
-#include "app/window/Inspector.h"
+#include "app/window/DebugPanel.h"
 #include "core/AdOverlays.h"
 #include "engine/Game.h"
 #include "engine/Input.h"
@@ -130,7 +130,7 @@ WindowPlayer::WindowPlayer(Game& game, WindowOptions options) : game_(game), opt
     ImGui_ImplSDL2_InitForOpenGL(window_, gl_);
     ImGui_ImplOpenGL3_Init("#version 330 core");
     world_ = std::make_unique<WorldRenderer>();
-    inspector_ = std::make_unique<Inspector>();
+    inspector_ = std::make_unique<DebugPanel>();
     if (!game_.input_script()) game_.set_input_script(InputScript::from_json(nlohmann::json::array(), "live input"));
 }
 

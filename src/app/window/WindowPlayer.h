@@ -18,7 +18,7 @@ namespace kedai {
 
 class AdOverlaySource;
 class Game;
-class Inspector;
+class DebugPanel;
 
 // No window could be opened (no display server, no OpenGL 3.3 core).
 class WindowError : public std::runtime_error {
@@ -105,7 +105,7 @@ private:
     void* gl_ = nullptr;
     std::unique_ptr<WorldRenderer> world_;
     CanvasPainter canvas_;
-    std::unique_ptr<Inspector> inspector_;
+    std::unique_ptr<DebugPanel> inspector_;
     AdOverlaySource* ads_ = nullptr;
     std::vector<nlohmann::json> pending_;
     std::vector<nlohmann::json> recorded_;

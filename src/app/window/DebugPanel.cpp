@@ -1,4 +1,4 @@
-#include "app/window/Inspector.h"
+#include "app/window/DebugPanel.h"
 
 #include <imgui.h>
 
@@ -26,7 +26,7 @@ void json_lines(const nlohmann::json& fields) {
 
 }  // namespace
 
-void Inspector::object_node(Object& o) {
+void DebugPanel::object_node(Object& o) {
     ImGui::PushID(static_cast<int>(o.handle().index));
     const bool open = ImGui::TreeNode("node", "%s%s", o.name().c_str(), o.active_in_hierarchy() ? "" : " (inactive)");
     if (open) {
@@ -51,7 +51,7 @@ void Inspector::object_node(Object& o) {
     ImGui::PopID();
 }
 
-void Inspector::draw(Game& game, WindowPlayer& player, AdOverlaySource* ads) {
+void DebugPanel::draw(Game& game, WindowPlayer& player, AdOverlaySource* ads) {
     ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(420, 500), ImGuiCond_FirstUseEver);
     if (!ImGui::Begin("Inspector (F1)")) {

@@ -11,7 +11,7 @@ class WindowPlayer;
 // every component's registered fields as the dump writes them, read live each drawn frame
 // for the open nodes only, the records, the preferences store, the ad manager's debug text
 // and the ad report. Reads the game; its only writes are the player's pacing fields.
-class Inspector {
+class DebugPanel {
 public:
     void draw(Game& game, WindowPlayer& player, AdOverlaySource* ads);
 
