@@ -42,7 +42,7 @@ std::string cpp_name(std::type_index t) {
 
 void Registry::check_new_type(const char* name, std::type_index t) const {
     if (const TypeInfo* old = find(std::string_view(name)))
-        throw std::logic_error("component type '" + std::string(name) + "' is registered twice: for " + cpp_name(old->cpp_type) +
+        throw std::logic_error("component type '" + std::string(name) + "' is registered twice: for " + cpp_name(old->cpp_type()) +
                                " and for " + cpp_name(t));
     if (const TypeInfo* old = find(t))
         throw std::logic_error(cpp_name(t) + " is registered twice: as '" + old->name + "' and as '" + name + "'");
@@ -50,12 +50,12 @@ void Registry::check_new_type(const char* name, std::type_index t) const {
 
 void check_new_field(const TypeInfo& info, const char* name) {
     if (info.field(name))
-        throw std::logic_error(info.name + ": field '" + name + "' is registered twice (" + cpp_name(info.cpp_type) + ")");
+        throw std::logic_error(info.name + ": field '" + name + "' is registered twice (" + cpp_name(info.cpp_type()) + ")");
 }
 
 void check_new_op(const TypeInfo& info, const char* name) {
     if (info.op(name))
-        throw std::logic_error(info.name + ": operation '" + name + "' is registered twice (" + cpp_name(info.cpp_type) + ")");
+        throw std::logic_error(info.name + ": operation '" + name + "' is registered twice (" + cpp_name(info.cpp_type()) + ")");
 }
 
 std::vector<std::string> Registry::names() const {

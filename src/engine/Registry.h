@@ -60,8 +60,8 @@ struct OpInfo {
 
 struct TypeInfo {
     std::string name;
-    std::type_index cpp_type = typeid(void);
     const std::type_info* cpp_info = &typeid(void);
+    std::type_index cpp_type() const { return *cpp_info; }
     // Building one in a World's pool of the type (see ComponentPool.h).
     std::size_t size = 0;
     std::size_t align = 0;
@@ -137,7 +137,6 @@ public:
         check_new_type(name, typeid(T));
         auto info = std::make_unique<TypeInfo>();
         info->name = name;
-        info->cpp_type = typeid(T);
         info->cpp_info = &typeid(T);
         info->size = sizeof(T);
         info->align = alignof(T);
@@ -146,7 +145,7 @@ public:
         info->has_physics = !std::is_same_v<decltype(&T::on_physics_step), void (Component::*)()>;
         TypeBuilder<T> b(*info);
         T::describe(b);
-        by_type_[info->cpp_type] = info.get();
+        by_type_[info->cpp_type()] = info.get();
         by_name_[info->name] = std::move(info);
     }
     const TypeInfo* find(std::string_view name) const;

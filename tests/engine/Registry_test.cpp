@@ -47,7 +47,7 @@ TEST(Registry, DuplicateNamesAreRefusedWhenRegisteredNamingBoth) {
     r.add<Recorder>("Thing");
     EXPECT_THROW(r.add<Plain>("Thing"), std::logic_error);
     ASSERT_NE(r.find("Thing"), nullptr);
-    EXPECT_EQ(r.find("Thing")->cpp_type, std::type_index(typeid(Recorder)));
+    EXPECT_EQ(r.find("Thing")->cpp_type(), std::type_index(typeid(Recorder)));
 }
 
 }  // namespace
