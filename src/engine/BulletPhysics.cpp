@@ -78,9 +78,6 @@ private:
     std::size_t kept_ = 0;
 };
 
-namespace {
-}  // namespace
-
 struct BulletPhysics::Slot {
     Collider* collider = nullptr;
     std::uint64_t serial = 0;
