@@ -15,6 +15,7 @@
 #include "ads/networks/AdsScript.h"
 #include "app/GameRegistry.h"
 #include "app/PagesCommand.h"
+#include "app/RunOptions.h"
 #include "app/RunSummary.h"
 #include "app/ServeCommand.h"
 #include "engine/Dump.h"
@@ -31,57 +32,24 @@
 
 namespace {
 
-// Bounds of the numeric options: outside them a run would hang, never end, or convert a
-// value that does not fit (NaN, infinities, 1e300 frames).
-constexpr double kMinDt = 1e-4, kMaxDt = 1.0;
+// Bounds of the run's length: outside them a run would never end, or convert a value that
+// does not fit (NaN, infinities, 1e300 frames).
 constexpr double kMaxSeconds = 1e7;          // about 115 days of game time
 constexpr long long kMaxFrames = 1'000'000'000;
 
-CLI::Validator bounded(double lo, double hi, const std::string& what) {
-    return CLI::Validator(
-        [lo, hi, what](std::string& text) -> std::string {
-            double v = 0;
-            try {
-                std::size_t used = 0;
-                v = std::stod(text, &used);
-                if (used != text.size()) return "'" + text + "' is not a number";
-            } catch (const std::exception&) {
-                return "'" + text + "' is not a number";
-            }
-            if (!std::isfinite(v) || v < lo || v > hi) {
-                std::ostringstream ss;
-                ss << what << " must be from " << lo << " to " << hi << ", got " << text;
-                return ss.str();
-            }
-            return {};
-        },
-        "", "bounded");
-}
-
 int run_command(int argc, char** argv) {
     CLI::App app{"kedai run: run a game or scene headless"};
-    std::string file, input, prefs, date, dump, trace, ads, site;
+    kedai::RunOptions run;
+    std::string dump, trace;
     std::optional<double> seconds;
     std::optional<long long> frames;
-    float dt = 1.0f / 60.0f;
-    std::uint64_t seed = 1;
-    bool fresh = false, offline = false, quiet = false;
-    app.add_option("file", file, "game or scene file")->required();
+    bool quiet = false;
+    run.add_to(app, "input script (JSON)");
     auto* s = app.add_option("--seconds", seconds, "seconds of game time to run (default 10)");
     auto* f = app.add_option("--frames", frames, "frames to run");
     s->excludes(f);
-    s->check(bounded(0, kMaxSeconds, "--seconds"));
-    f->check(bounded(0, static_cast<double>(kMaxFrames), "--frames"));
-    app.add_option("--dt", dt, "frame delta time in seconds")->check(bounded(kMinDt, kMaxDt, "--dt"));
-    app.add_option("--seed", seed, "random seed");
-    app.add_option("--input", input, "input script (JSON)");
-    auto* p = app.add_option("--prefs", prefs, "preferences store file");
-    auto* fr = app.add_flag("--fresh", fresh, "start from an empty store that is not saved");
-    p->excludes(fr);
-    app.add_option("--date", date, "today's date, YYYY-MM-DD");
-    app.add_option("--ads", ads, "ad network script (JSON)");
-    app.add_flag("--offline", offline, "no network: no site is served and every request fails");
-    app.add_option("--site", site, "settings site base address instead of the game's own site folder");
+    s->check(kedai::bounded(0, kMaxSeconds, "--seconds"));
+    f->check(kedai::bounded(0, static_cast<double>(kMaxFrames), "--frames"));
     app.add_option("--dump", dump, "write the end-of-run dump here");
     app.add_option("--trace", trace, "write the JSON-lines trace here");
     app.add_flag("--quiet", quiet, "print no summary");
@@ -91,37 +59,15 @@ int run_command(int argc, char** argv) {
         return app.exit(e) == 0 ? 0 : 2;
     }
 
-    if (p->count() > 0 && prefs.empty()) {
-        std::cerr << "kedai run: --prefs needs a store file (use --fresh for a store that is not saved)\n";
-        return 2;
-    }
-    kedai::GameOptions opts;
-    opts.seed = seed;
-    opts.dt = dt;
-    opts.prefs_path = fresh ? ":memory:" : (prefs.empty() ? kedai::default_store_path() : prefs);
-    if (opts.prefs_path.empty()) {
-        std::cerr << "kedai run: no default store: neither XDG_DATA_HOME nor HOME is set (use --prefs FILE or --fresh)\n";
-        return 2;
-    }
+    std::optional<kedai::GameOptions> made = run.game_options("kedai run");
+    if (!made) return 2;
+    kedai::GameOptions& opts = *made;
     opts.trace_path = trace;
-    opts.echo_errors = true;
-    opts.offline = offline;
-    if (!date.empty()) {
-        kedai::Date d;
-        if (!kedai::parse_iso_date(date, d)) {
-            std::cerr << "kedai run: --date must be YYYY-MM-DD, got '" << date << "'\n";
-            return 2;
-        }
-        opts.date = d;
-    }
-    try {
-        opts.ads_script = kedai::AdsScript::file_for_run(file, ads);  // checked before anything starts
-    } catch (const kedai::LoadError& e) {
-        std::cerr << e.what() << '\n';
-        return 2;
-    }
+    const std::string& file = run.file;
+    const std::string& input = run.input;
+    const float dt = run.dt;
     std::unique_ptr<kedai::SiteServer> site_server;  // outlives the game's requests
-    if (std::string why; !kedai::start_site_for_run(file, site, offline, opts, site_server, &why)) {
+    if (std::string why; !kedai::start_site_for_run(file, run.site, run.offline, opts, site_server, &why)) {
         std::cerr << "kedai run: " << why << '\n';
         return 2;
     }

@@ -17,6 +17,7 @@
 #include "ads/AdReport.h"
 #include "ads/networks/AdsScript.h"
 #include "ads/networks/SimulatedNetworks.h"
+#include "app/RunOptions.h"
 #include "app/ServeCommand.h"
 #include "engine/Dump.h"
 #include "engine/Game.h"
@@ -51,22 +52,11 @@ std::function<const DecodedImage*(const std::string&)> downloaded_pictures(Game&
 
 int play_command(int argc, char** argv) {
     CLI::App app{"kedai play: play a game or scene in a window"};
-    std::string file, input, prefs, date, ads, site, record, screenshot, dump, size = "960x540";
+    RunOptions run;
+    std::string record, screenshot, dump, size = "960x540";
     std::optional<long long> frames;
-    float dt = 1.0f / 60.0f;
-    std::uint64_t seed = 1;
-    bool fresh = false, offline = false, inspector = false;
-    app.add_option("file", file, "game or scene file")->required();
-    auto* dt_opt = app.add_option("--dt", dt, "frame delta time in seconds")->check(CLI::Range(1e-4f, 1.0f));
-    app.add_option("--seed", seed, "random seed");
-    app.add_option("--input", input, "input script (JSON) played before and alongside the player");
-    auto* p = app.add_option("--prefs", prefs, "preferences store file");
-    auto* fr = app.add_flag("--fresh", fresh, "start from an empty store that is not saved");
-    p->excludes(fr);
-    app.add_option("--date", date, "today's date, YYYY-MM-DD");
-    app.add_option("--ads", ads, "ad network script (JSON)");
-    app.add_flag("--offline", offline, "no network: no site is served and every request fails");
-    app.add_option("--site", site, "settings site base address instead of the game's own site folder");
+    bool inspector = false;
+    run.add_to(app, "input script (JSON) played before and alongside the player");
     app.add_option("--record", record, "write what the player did as an input script");
     auto* shot = app.add_option("--screenshot", screenshot, "render --frames frames, write a PNG and quit");
     app.add_option("--frames", frames, "frames to run before the screenshot (default 1)")
@@ -79,8 +69,8 @@ int play_command(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return app.exit(e) == 0 ? 0 : 2;
     }
-    const bool dt_given = dt_opt->count() > 0;
-    const std::string dt_text = dt_given ? dt_opt->as<std::string>() : std::string();
+    const bool dt_given = run.dt_option->count() > 0;
+    const std::string dt_text = dt_given ? run.dt_option->as<std::string>() : std::string();
     WindowOptions wopts;
     if (std::sscanf(size.c_str(), "%dx%d", &wopts.width, &wopts.height) != 2 || wopts.width < 64 ||
         wopts.height < 64 || wopts.width > 8192 || wopts.height > 8192) {
@@ -88,34 +78,20 @@ int play_command(int argc, char** argv) {
         return 2;
     }
 
-    GameOptions opts;
-    opts.seed = seed;
-    opts.dt = dt;
-    opts.prefs_path = fresh ? ":memory:" : (prefs.empty() ? default_store_path() : prefs);
-    opts.echo_errors = true;
+    std::optional<GameOptions> made = run.game_options("kedai play");
+    if (!made) return 2;
+    GameOptions& opts = *made;
     opts.keep_log = false;  // a session may run for hours
-    opts.offline = offline;
-    if (!date.empty()) {
-        Date d;
-        if (!parse_iso_date(date, d)) {
-            std::cerr << "kedai play: --date must be YYYY-MM-DD, got '" << date << "'\n";
-            return 2;
-        }
-        opts.date = d;
-    }
-    try {
-        opts.ads_script = AdsScript::file_for_run(file, ads);  // checked before anything starts
-    } catch (const LoadError& e) {
-        std::cerr << e.what() << '\n';
-        return 2;
-    }
+    const std::string& file = run.file;
+    const std::string& input = run.input;
+    const std::string& date = run.date;
     // Delivery: an interactive session takes HTTP results and SDK callbacks as they arrive.
     // A recorded session keeps the fixed-latency delivery of headless runs, so `kedai run`
     // replays it to the same state; a screenshot run is headless in all but its picture.
     const bool interactive = screenshot.empty();
     opts.deterministic_network = !interactive || !record.empty();
     std::unique_ptr<SiteServer> site_server;  // outlives the game's requests
-    if (std::string why; !start_site_for_run(file, site, offline, opts, site_server, &why)) {
+    if (std::string why; !start_site_for_run(file, run.site, run.offline, opts, site_server, &why)) {
         std::cerr << "kedai play: " << why << '\n';
         return 2;
     }
@@ -198,11 +174,11 @@ int play_command(int argc, char** argv) {
         } else {
             std::cout << "recorded " << player->recorded().size() << " input events over "
                       << game.time().frame_count() << " frames; replay with:\n  kedai run " << file << " --input "
-                      << record << " --frames " << game.time().frame_count() << " --seed " << seed
+                      << record << " --frames " << game.time().frame_count() << " --seed " << run.seed
                       << (dt_given ? " --dt " + dt_text : "") << (date.empty() ? "" : " --date " + date)
-                      << (fresh ? " --fresh" : "") << (offline ? " --offline" : "")
-                      << (ads.empty() ? "" : " --ads " + ads) << (site.empty() ? "" : " --site " + site) << '\n';
-            if (!fresh)
+                      << (run.fresh ? " --fresh" : "") << (run.offline ? " --offline" : "")
+                      << (run.ads.empty() ? "" : " --ads " + run.ads) << (run.site.empty() ? "" : " --site " + run.site) << '\n';
+            if (!run.fresh)
                 std::cout << "  (the session used a saved preferences store: replay with --prefs on a copy of that "
                              "store as it was before the session)\n";
         }

@@ -1,0 +1,35 @@
+#pragma once
+#include <optional>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "engine/Game.h"
+
+namespace kedai {
+
+// A number option's bounds, checked with a message that names the option: outside them a
+// run would hang, never end, or convert a value that does not fit (NaN, infinities).
+CLI::Validator bounded(double lo, double hi, const std::string& what);
+
+// What `kedai run` and `kedai play` share: the file, the frame delta, the seed, the input
+// script, the store, the date, the ads script and the network, declared once and turned into
+// the game's options with the same checks and messages for both commands.
+struct RunOptions {
+    static constexpr double kMinDt = 1e-4, kMaxDt = 1.0;
+
+    std::string file, input, prefs, date, ads, site;
+    float dt = 1.0f / 60.0f;
+    std::uint64_t seed = 1;
+    bool fresh = false, offline = false;
+    CLI::Option* dt_option = nullptr;  // says whether --dt was given, and as what text
+
+    void add_to(CLI::App& app, const std::string& input_help);
+    // The game's options; nullopt after printing why ("<command>: ...") when they are bad.
+    std::optional<GameOptions> game_options(const std::string& command) const;
+
+private:
+    CLI::Option* prefs_option_ = nullptr;
+};
+
+}  // namespace kedai
