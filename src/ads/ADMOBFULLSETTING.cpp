@@ -33,6 +33,16 @@ bool has(const std::string& text, std::string_view word) { return text.find(word
 }  // namespace
 
 void ADMOBFULLSETTING::debug(std::string_view text) { append_debug_text(game(), text); }
+void ADMOBFULLSETTING::store_int(std::string_view key, int value) { prefs().set_int(key, value); }
+void ADMOBFULLSETTING::info(std::string_view text) { log_info(text); }
+Http& ADMOBFULLSETTING::settings_http() { return game().http(); }
+AdRecord& ADMOBFULLSETTING::settings_record() { return ad_record(); }
+void ADMOBFULLSETTING::start_settings_routine(std::string_view name, Routine routine) {
+    start_routine(name, std::move(routine));
+}
+void ADMOBFULLSETTING::start_slot_routine(std::string_view name, Routine routine) { start_routine(name, std::move(routine)); }
+void ADMOBFULLSETTING::stop_slot_routines(std::string_view name) { stop_routines(name); }
+void ADMOBFULLSETTING::slot_log(std::string_view text) { log_info(text); }
 
 ConsentController& ADMOBFULLSETTING::consent() {
     if (AdConsentController* c = consentController.get()) return *c;
@@ -88,10 +98,12 @@ void ADMOBFULLSETTING::on_start() {
     }
     rec.detik_bermain = p.get_float("detik_bermain", rec.detik_bermain);
     rec.menit_bermain = p.get_float("menit_bermain", rec.menit_bermain);
-    build_app_page_address();
+    // Start-up step 7; the scene-loaded handler counts from here on.
+    settings_chain.build_app_page_address(game().options().site_url, game().app().app_identifier());
+    started_up = true;
     randomdialogGAMBAR = p.get_int("randomdialogGAMBAR", 1);
     rec.count_REWARD = 30;
-    internetharusaktifsave = p.get_int("internetharusaktifsave", 0);
+    settings_chain.fields.internetharusaktifsave = p.get_int("internetharusaktifsave", 0);
     start_routine("checkINTERNET", checkINTERNET());
     debug("MULAI checkINTERNET");
     rec.SAVE_SUDAH_RATE = p.get_int("SAVE_SUDAH_RATE", rec.SAVE_SUDAH_RATE);
@@ -106,7 +118,7 @@ void ADMOBFULLSETTING::on_start() {
         clone_here(internetnotif, "internetnotif");
         dialoginternetaktifsekali = true;
     }
-    if (internetharusaktifsave >= 1 && !dialoginternetaktifsekali) {
+    if (settings_chain.fields.internetharusaktifsave >= 1 && !dialoginternetaktifsekali) {
         clone_here(internetnotif, "internetnotif");
         dialoginternetaktifsekali = true;
     }
@@ -231,7 +243,7 @@ Routine ADMOBFULLSETTING::checkINTERNET(float wait_first) {
         co_return;
     }
     probe_spacing.succeeded();
-    start_settings_chain();
+    settings_chain.start();
     debug("\n check internet sudah aktif via google  ");
     rec.INTERNETSUDAHAKTIF = true;
     if (MODE_TEST) {
@@ -276,7 +288,7 @@ void ADMOBFULLSETTING::ADS_ACTIVE() {
         if (has(rec.InterAdUnitID, "ca-app") || has(rec.BannerAdUnitID, "ca-app") || has(rec.NativeAdUnitID, "ca-app") ||
             has(rec.RewardAdUnitID, "ca-app")) {
             // Before the app page is read (test mode) there is no line 0: no consent flow.
-            const std::string line0 = STRINGSETTING.empty() ? std::string() : STRINGSETTING[0];
+            const std::string line0(settings_chain.app_page().line(0));
             if (has(line0, "consent") || has(line0, "CONSENT")) {  // also "consentaktif", "CONSENTAKTIF"
                 if (consent().CanRequestAds()) InitializeGoogleMobileAds();
                 InitializeGoogleMobileAdsConsent();
@@ -293,7 +305,7 @@ void ADMOBFULLSETTING::ADS_ACTIVE() {
     if (has(rec.InterAdUnitID, "unityads") || has(rec.RewardAdUnitID, "unityads") || has(rec.NativeAdUnitID, "unityads") ||
         has(rec.BannerAdUnitID, "unityads"))
         start_secondary_network();
-    if (iklan_HYBRID_INTER) {
+    if (settings_chain.fields.iklan_HYBRID_INTER) {
         start_secondary_network();
         debug("\n HYBRID unityads dan admob aktif");
     }
@@ -412,14 +424,44 @@ void ADMOBFULLSETTING::KLIK_OpenPrivacyOptions() {
     gdpr_panel_ = last_clone_;
 }
 
+namespace {
+// The settings chain's pages and fields as the manager's registered fields: each page is
+// kept once, as its text; its lines are read from it.
+using C = ADMOBFULLSETTING;
+using Chain = settings::SettingsChain;
+std::vector<std::string> lines_of(const settings::Page& page) { return {page.lines.begin(), page.lines.end()}; }
+void check_lines(const std::vector<std::string>& lines) {
+    for (const auto& l : lines)
+        if (l.find('\n') != std::string::npos) throw FieldError("a page line holds no line feed");
+}
+std::vector<std::string> app_lines(const C& m) { return lines_of(m.settings_chain.app_page()); }
+void set_app_lines(C& m, std::vector<std::string> lines) {
+    check_lines(lines);
+    m.settings_chain.set_app_lines(lines);
+}
+std::vector<std::string> dialog_lines(const C& m) { return lines_of(m.settings_chain.dialog_page()); }
+void set_dialog_lines(C& m, std::vector<std::string> lines) {
+    check_lines(lines);
+    m.settings_chain.set_dialog_lines(lines);
+}
+std::string app_text(const C& m) { return m.settings_chain.app_text(); }
+void set_app_text(C& m, std::string text) { m.settings_chain.set_app_text(std::move(text)); }
+std::string dialog_text(const C& m) { return m.settings_chain.dialog_text(); }
+void set_dialog_text(C& m, std::string text) { m.settings_chain.set_dialog_text(std::move(text)); }
+int internetharusaktifsave(const C& m) { return m.settings_chain.fields.internetharusaktifsave; }
+void set_internetharusaktifsave(C& m, int v) { m.settings_chain.fields.internetharusaktifsave = v; }
+bool iklan_HYBRID_INTER(const C& m) { return m.settings_chain.fields.iklan_HYBRID_INTER; }
+void set_iklan_HYBRID_INTER(C& m, bool v) { m.settings_chain.fields.iklan_HYBRID_INTER = v; }
+}  // namespace
+
 void ADMOBFULLSETTING::describe(TypeBuilder<ADMOBFULLSETTING>& t) {
     t.field("MODE_TEST", &ADMOBFULLSETTING::MODE_TEST)
         .field("test_iklan_admob", &ADMOBFULLSETTING::test_iklan_admob)
         .field("test_iklan_unity", &ADMOBFULLSETTING::test_iklan_unity)
-        .field("urlSETTING", &ADMOBFULLSETTING::urlSETTING)
-        .field("urlSETTING_DIALOG", &ADMOBFULLSETTING::urlSETTING_DIALOG)
-        .field("backup_urlSETTING", &ADMOBFULLSETTING::backup_urlSETTING)
-        .field("backup_urlSETTING_DIALOG", &ADMOBFULLSETTING::backup_urlSETTING_DIALOG)
+        .field("urlSETTING", &C::settings_chain, &Chain::urlSETTING)
+        .field("urlSETTING_DIALOG", &C::settings_chain, &Chain::urlSETTING_DIALOG)
+        .field("backup_urlSETTING", &C::settings_chain, &Chain::backup_urlSETTING)
+        .field("backup_urlSETTING_DIALOG", &C::settings_chain, &Chain::backup_urlSETTING_DIALOG)
         .field("urlPRIVACY", &ADMOBFULLSETTING::urlPRIVACY)
         .field("internetnotif", &ADMOBFULLSETTING::internetnotif)
         .field("PANEL_GDPR", &ADMOBFULLSETTING::PANEL_GDPR)
@@ -440,15 +482,15 @@ void ADMOBFULLSETTING::describe(TypeBuilder<ADMOBFULLSETTING>& t) {
         .field("refresh_admobreward", &ADMOBFULLSETTING::refresh_admobreward)
         .field("BACKUP_ADS_LOADED", &ADMOBFULLSETTING::BACKUP_ADS_LOADED)
         .field("hybridinterval", &ADMOBFULLSETTING::hybridinterval)
-        .field("package_urlSETTING", &ADMOBFULLSETTING::package_urlSETTING)
-        .field("package_urlSETTINGreplace", &ADMOBFULLSETTING::package_urlSETTINGreplace)
-        .field("package_urlSETTINGmax39", &ADMOBFULLSETTING::package_urlSETTINGmax39)
-        .field("urlSETTING_awal", &ADMOBFULLSETTING::urlSETTING_awal)
-        .field("STRINGSETTING", &ADMOBFULLSETTING::STRINGSETTING)
-        .field("texttosplit", &ADMOBFULLSETTING::texttosplit)
-        .field("STRINGSETTING_dialog", &ADMOBFULLSETTING::STRINGSETTING_dialog)
-        .field("texttosplitdialog", &ADMOBFULLSETTING::texttosplitdialog)
-        .field("internetharusaktifsave", &ADMOBFULLSETTING::internetharusaktifsave)
+        .field("package_urlSETTING", &C::settings_chain, &Chain::package_urlSETTING)
+        .field("package_urlSETTINGreplace", &C::settings_chain, &Chain::package_urlSETTINGreplace)
+        .field("package_urlSETTINGmax39", &C::settings_chain, &Chain::package_urlSETTINGmax39)
+        .field("urlSETTING_awal", &C::settings_chain, &Chain::urlSETTING_awal)
+        .field("STRINGSETTING", &app_lines, &set_app_lines)
+        .field("texttosplit", &app_text, &set_app_text)
+        .field("STRINGSETTING_dialog", &dialog_lines, &set_dialog_lines)
+        .field("texttosplitdialog", &dialog_text, &set_dialog_text)
+        .field("internetharusaktifsave", &internetharusaktifsave, &set_internetharusaktifsave)
         .field("dialog_biasa_aktif", &ADMOBFULLSETTING::dialog_biasa_aktif)
         .field("dialog_khusus_aktif", &ADMOBFULLSETTING::dialog_khusus_aktif)
         .field("dialog_banned_aktif", &ADMOBFULLSETTING::dialog_banned_aktif)
@@ -456,7 +498,7 @@ void ADMOBFULLSETTING::describe(TypeBuilder<ADMOBFULLSETTING>& t) {
         .field("randomdialogGAMBAR", &ADMOBFULLSETTING::randomdialogGAMBAR)
         .field("urlGAMBAR", &ADMOBFULLSETTING::urlGAMBAR)
         .field("count_debug", &ADMOBFULLSETTING::count_debug)
-        .field("iklan_HYBRID_INTER", &ADMOBFULLSETTING::iklan_HYBRID_INTER)
+        .field("iklan_HYBRID_INTER", &iklan_HYBRID_INTER, &set_iklan_HYBRID_INTER)
         .field("tambahan_textlenght", &ADMOBFULLSETTING::tambahan_textlenght)
         .field("DEBUG_sudah_aktif", &ADMOBFULLSETTING::DEBUG_sudah_aktif)
         .field("DEBUG_sudah_destroy", &ADMOBFULLSETTING::DEBUG_sudah_destroy)
@@ -475,6 +517,23 @@ void ADMOBFULLSETTING::describe(TypeBuilder<ADMOBFULLSETTING>& t) {
         .op("KLIK_OpenPrivacyOptions", &ADMOBFULLSETTING::KLIK_OpenPrivacyOptions);
     describe_formats(t);
     describe_dialogs(t);
+}
+
+void ADMOBFULLSETTING::describe_formats(TypeBuilder<ADMOBFULLSETTING>& t) {
+    t.op("INTER_SHOW", &C::INTER_SHOW)
+        .op("KLIK_REQ_INTER", &C::KLIK_REQ_INTER)
+        .op("REWARD_SHOW", &C::REWARD_SHOW)
+        .op("KLIK_WATCH_REWARD", &C::KLIK_WATCH_REWARD)
+        .op("BANNER_SHOW_BOTTOM_xx", &C::BANNER_SHOW_BOTTOM_xx)
+        .op("BANNER_SHOW_TOP_xx", &C::BANNER_SHOW_TOP_xx)
+        .op("BANNER_HIDE_xx", &C::BANNER_HIDE_xx)
+        .op("KLIK_posisi_bannersize_small", &C::KLIK_posisi_bannersize_small)
+        .op("KLIK_posisi_bannersize_normal", &C::KLIK_posisi_bannersize_normal)
+        .op("KLIK_posisi_bannersize_BIG", &C::KLIK_posisi_bannersize_BIG)
+        .op("KLIK_posisi_bannerLEFT", &C::KLIK_posisi_bannerLEFT)
+        .op("KLIK_posisi_bannerCENTER", &C::KLIK_posisi_bannerCENTER)
+        .op("KLIK_posisi_bannerRIGHT", &C::KLIK_posisi_bannerRIGHT)
+        .op("NATIVE_REFRESH_xx", &C::NATIVE_REFRESH_xx);
 }
 
 // The ad manager, its consent controller component, and the simulated SDKs every Game gets

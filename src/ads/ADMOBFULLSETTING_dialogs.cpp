@@ -18,9 +18,7 @@ constexpr int kDialogWidth = 1000, kDialogHeight = 500;  // the frame every pict
 
 bool contains(std::string_view text, std::string_view word) { return text.find(word) != std::string_view::npos; }
 
-std::string_view line_of(const std::vector<std::string>& lines, std::size_t i) {
-    return i < lines.size() ? std::string_view(lines[i]) : std::string_view{};
-}
+std::string_view line_of(const settings::Page& page, std::size_t i) { return page.line(i); }
 
 }  // namespace
 
@@ -72,10 +70,10 @@ int ADMOBFULLSETTING::take_dialog_slot() {
 
 void ADMOBFULLSETTING::SHOW_DIALOG_IMAGE_ADS() {
     AdRecord& rec = ad_record();
-    const auto& d = STRINGSETTING_dialog;
+    const settings::Page& d = settings_chain.dialog_page();
     const std::string_view app_id = game().app().app_identifier();
     std::size_t title = 0;  // the chosen dialog's title line; link and image follow it
-    const std::vector<std::string>* from = &d;
+    const settings::Page* from = &d;
     if (contains(line_of(d, 10), "dialogbiasa=true")) {
         if (!contains(line_of(d, 15), app_id)) {
             dialog_biasa_aktif = true;
@@ -90,8 +88,8 @@ void ADMOBFULLSETTING::SHOW_DIALOG_IMAGE_ADS() {
         title = 21;
     }
     if (contains(line_of(d, 25), "dialograndom=true")) title = 23 + 4 * static_cast<std::size_t>(take_dialog_slot());
-    if (contains(line_of(STRINGSETTING, 33), "dialogfix=true")) {
-        from = &STRINGSETTING;
+    if (contains(line_of(settings_chain.app_page(), 33), "dialogfix=true")) {
+        from = &settings_chain.app_page();
         title = 34;
     }
     if (title > 0) {
@@ -213,14 +211,14 @@ void ADMOBFULLSETTING::KLIK_CHECKINTERNET() {
 void ADMOBFULLSETTING::KLIK_REFRESH_SCENE() { world().load_scene(world().scene_name()); }
 
 void ADMOBFULLSETTING::KLIK_SHOW_ALL_HTTPTEXT() {
-    ad_record().Debugtext = texttosplitdialog + "\n\n\n" + texttosplit;
+    ad_record().Debugtext = settings_chain.dialog_text() + "\n\n\n" + settings_chain.app_text();
     tambahan_textlenght = 6000;
 }
 
 void ADMOBFULLSETTING::KLIK_SHOW_INSPECTOR() {
     const AdRecord& rec = ad_record();
     std::string t = "iklan_HYBRID_INTER=";
-    t += iklan_HYBRID_INTER ? "True" : "False";
+    t += settings_chain.fields.iklan_HYBRID_INTER ? "True" : "False";
     auto line = [&](std::string_view label, const std::string& value) { t.append(label).append(value).append("\n"); };
     line(" _gameIdUnity = ", rec.gameIdUnity);
     line(" count_internet_OFFLINE = ", std::to_string(rec.count_internet_OFFLINE));

@@ -24,18 +24,12 @@ AdRequest ADMOBFULLSETTING::build_inter_request() {
 
 void ADMOBFULLSETTING::req_ADMOB_INTER() {
     auto& ad = ad_record();
-    stop_routines(kInterRetryRoutine);
-    if (interstitial) {
-        interstitial->Destroy();
-        interstitial.reset();
-        debug("\n admob inter destroy sebelum load");
-    }
+    if (inter.drop()) debug("\n admob inter destroy sebelum load");
     log_info("Loading the interstitial ad.");
     AdRequest request = build_inter_request();
     debug("\n adrequest addkeyword" + ad.FULL_HPK_inter);
     const std::string unit = ad.InterAdUnitID;
-    const std::uint64_t serial = ++inter_load_serial;
-    report.load(Fmt::Interstitial, Net::Primary, unit);
+    const std::uint64_t serial = inter.load(*this, unit);
     game().primary_ads().LoadInterstitial(
         unit, request, [self = Ref<ADMOBFULLSETTING>(this), serial, unit](std::shared_ptr<InterstitialAd> loaded, std::optional<AdError> error) {
             if (auto* m = self.get()) m->on_inter_loaded(serial, unit, std::move(loaded), error);
@@ -45,7 +39,7 @@ void ADMOBFULLSETTING::req_ADMOB_INTER() {
 void ADMOBFULLSETTING::on_inter_loaded(std::uint64_t serial, const std::string& unit, std::shared_ptr<InterstitialAd> loaded,
                                        const std::optional<AdError>& error) {
     auto& ad = ad_record();
-    if (serial != inter_load_serial) {
+    if (!inter.newest(serial)) {
         // A newer load started after this one: its result decides, this one is dropped.
         debug("\n admob inter load lama dibuang " + unit);
         log_info("Interstitial load of " + unit + " finished after a newer load started; dropped.");
@@ -55,21 +49,20 @@ void ADMOBFULLSETTING::on_inter_loaded(std::uint64_t serial, const std::string& 
     if (loaded && !error) {
         debug("\n admob inter  load");
         log_info("Interstitial ad loaded with response : " + loaded->GetResponseInfo());
-        report.fill(Fmt::Interstitial, Net::Primary, unit);
-        inter_retry.succeeded();
-        interstitial = std::move(loaded);
+        inter.filled(unit);
+        inter.ad = std::move(loaded);
         ad.admob_inter_isload = true;
-        RegisterEventHandlers(*interstitial);
+        RegisterEventHandlers(*inter.ad);
         return;
     }
-    report.failure(Fmt::Interstitial, Net::Primary, unit);
+    inter.failed(unit);
     debug(adchain::change_inter_keyword(ad));
     ad.InterAdUnitID = adchain::inter_id(ad, ad.interval_inter_backup);
     if (ad.interval_inter_backup > 10) {
         refresh_admobinter = 5;
         REQ_BACKUP_INTER();
     } else {
-        retry_load(kInterRetryRoutine, inter_retry, unit, ad.InterAdUnitID, [this] { req_ADMOB_INTER(); });
+        inter.retry(*this, unit, ad.InterAdUnitID, [this] { req_ADMOB_INTER(); });
         ad.interval_inter_backup++;
         report.backup_position(Fmt::Interstitial, ad.interval_inter_backup);
     }
@@ -107,8 +100,8 @@ void ADMOBFULLSETTING::RegisterEventHandlers(InterstitialAd& ad_object) {
 
 void ADMOBFULLSETTING::after_inter_shown(bool closed, const std::string& error) {
     auto& ad = ad_record();
-    if (closed) report.close(Fmt::Interstitial, Net::Primary);
-    else report.show_failure(Fmt::Interstitial, Net::Primary);
+    if (closed) inter.closed();
+    else inter.show_failed();
     if (ad.interval_admob_backup_langsungNOL) {
         ad.InterAdUnitID = ad.InterAdUnitID_original;
         ad.interval_inter_backup = 0;
@@ -133,9 +126,9 @@ void ADMOBFULLSETTING::after_inter_shown(bool closed, const std::string& error) 
 }
 
 void ADMOBFULLSETTING::inter_show_or_escalate(const char* shown_text, const char* not_ready_text) {
-    if (interstitial && interstitial->CanShowAd()) {
-        interstitial->Show();
-        report.show(Fmt::Interstitial, Net::Primary);
+    if (inter.ready()) {
+        inter.ad->Show();
+        inter.shown();
         refresh_admobinter = 0;
         debug(shown_text);
     } else {
@@ -148,7 +141,7 @@ void ADMOBFULLSETTING::INTER_SHOW() {
     auto& ad = ad_record();
     debug("\n void INTER_SHOW");
     report.request(Fmt::Interstitial);
-    if (!iklan_HYBRID_INTER) {
+    if (!settings_chain.fields.iklan_HYBRID_INTER) {
         if (ad.ADMOBinter) inter_show_or_escalate("\n  admob inter show", "\n  admob inter not ready loaded - req backup inter");
         if (ad.UNITYADSinter) INTER_SHOW_UNITYADS_ONLY();
     } else if (ad.InterAdUnitID.find("ca-app") != std::string::npos || ad.InterAdUnitID.find("unity") != std::string::npos) {
@@ -230,7 +223,7 @@ void ADMOBFULLSETTING::INTER_SHOW_UNITYADS_ONLY() {
 
 void ADMOBFULLSETTING::KLIK_REQ_INTER() {
     auto& ad = ad_record();
-    if (ad.ADMOBinter && !(interstitial && interstitial->CanShowAd())) req_ADMOB_INTER();
+    if (ad.ADMOBinter && !inter.ready()) req_ADMOB_INTER();
     if (ad.UNITYADSinter) {
         refresh_unityinter_error = 0;
         unity_load(ad.unityadsinterAdUnitId_UTAMA, Fmt::Interstitial);

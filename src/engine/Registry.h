@@ -104,6 +104,38 @@ public:
     template <class M, class C> TypeBuilder& required(const char* name, M C::*member) {
         return field(name, member, true);
     }
+    // A field that lives in a part of the component: its member `part`, that part's `member`.
+    template <class P, class C, class M> TypeBuilder& field(const char* name, P C::*part, M P::*member) {
+        static_assert(std::is_base_of_v<C, T>);
+        check_new_field(info_, name);
+        FieldInfo f;
+        f.name = name;
+        f.reference = Codec<M>::is_reference;
+        f.set = [part, member](Component& c, JsonView j, LoadContext& ctx) {
+            Codec<M>::read(static_cast<T&>(c).*part.*member, j, ctx);
+        };
+        f.get = [part, member](const Component& c) { return Codec<M>::write(static_cast<const T&>(c).*part.*member); };
+        if constexpr (Codec<M>::is_reference)
+            f.is_empty = [part, member](const Component& c) { return (static_cast<const T&>(c).*part.*member).empty(); };
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+    // A field read and written through functions (a view of state the component keeps in
+    // another form); `set` may throw FieldError.
+    template <class M> TypeBuilder& field(const char* name, M (*get)(const T&), void (*set)(T&, M)) {
+        static_assert(!Codec<M>::is_reference);
+        check_new_field(info_, name);
+        FieldInfo f;
+        f.name = name;
+        f.set = [set](Component& c, JsonView j, LoadContext& ctx) {
+            M value{};
+            Codec<M>::read(value, j, ctx);
+            set(static_cast<T&>(c), std::move(value));
+        };
+        f.get = [get](const Component& c) { return Codec<M>::write(get(static_cast<const T&>(c))); };
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
 
     // A public operation for buttons, bindings and input scripts.
     template <class C> TypeBuilder& op(const char* name, void (C::*fn)()) {
