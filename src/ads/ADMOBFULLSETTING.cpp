@@ -3,13 +3,15 @@
 #include <nlohmann/json.hpp>
 
 #include "ads/AdConsentController.h"
+#include "ads/AdDebugLog.h"
 #include "ads/networks/SimulatedNetworks.h"
+#include "core/AdNetworks.h"
 #include "core/AdRecord.h"
 #include "core/ConsentController.h"
 #include "core/FloatText.h"
 #include "core/PrimaryAdSdk.h"
 #include "core/SecondaryAdSdk.h"
-#include "engine/DebugText.h"
+#include "core/DebugLog.h"
 #include "engine/Game.h"
 #include "engine/Registry.h"
 #include "engine/SiteServer.h"
@@ -32,11 +34,11 @@ bool has(const std::string& text, std::string_view word) { return text.find(word
 
 }  // namespace
 
-void ADMOBFULLSETTING::debug(std::string_view text) { append_debug_text(game(), text); }
+void ADMOBFULLSETTING::debug(std::string_view text) { ctx<DebugLog>().append(text); }
 void ADMOBFULLSETTING::store_int(std::string_view key, int value) { prefs().set_int(key, value); }
 void ADMOBFULLSETTING::info(std::string_view text) { log_info(text); }
 Http& ADMOBFULLSETTING::settings_http() { return game().http(); }
-AdRecord& ADMOBFULLSETTING::settings_record() { return ad_record(); }
+AdRecord& ADMOBFULLSETTING::settings_record() { return ctx<AdRecord>(); }
 void ADMOBFULLSETTING::start_settings_routine(std::string_view name, Routine routine) {
     start_routine(name, std::move(routine));
 }
@@ -46,7 +48,7 @@ void ADMOBFULLSETTING::slot_log(std::string_view text) { log_info(text); }
 
 ConsentController& ADMOBFULLSETTING::consent() {
     if (AdConsentController* c = consentController.get()) return *c;
-    return game().consent();
+    return ctx<AdNetworks>().consent();
 }
 
 void ADMOBFULLSETTING::clone_here(const Prefab& prefab, std::string_view field) {
@@ -59,7 +61,7 @@ void ADMOBFULLSETTING::clone_here(const Prefab& prefab, std::string_view field) 
 }
 
 void ADMOBFULLSETTING::on_create() {
-    AdRecord& rec = ad_record();
+    AdRecord& rec = ctx<AdRecord>();
     // A copy in a later scene goes at once and leaves the record as it is.
     if (rec.created) {
         world().destroy(object());
@@ -72,7 +74,7 @@ void ADMOBFULLSETTING::on_create() {
 }
 
 void ADMOBFULLSETTING::on_start() {
-    AdRecord& rec = ad_record();
+    AdRecord& rec = ctx<AdRecord>();
     Preferences& p = prefs();
     rec.interval_inter_backup = 1;
     rec.interval_banner_backup = 1;
@@ -125,7 +127,7 @@ void ADMOBFULLSETTING::on_start() {
 }
 
 void ADMOBFULLSETTING::on_frame() {
-    AdRecord& rec = ad_record();
+    AdRecord& rec = ctx<AdRecord>();
     if (rec.Debugtext.size() > static_cast<std::size_t>(tambahan_textlenght + AdRecord::kDebugTextLimit)) {
         rec.Debugtext = AdRecord::kDebugTextReset;
         game().trace_event({{"event", "debugtext_reset"}});
@@ -214,7 +216,7 @@ void ADMOBFULLSETTING::set_panel(const ObjectRef& panel, bool active, std::strin
 }
 
 void ADMOBFULLSETTING::on_destroy() {
-    if (game().ad_networks()) game().secondary_ads().RemoveListener(this);
+    if (context().find<AdNetworks>()) ctx<AdNetworks>().secondary().RemoveListener(this);
 }
 
 void ADMOBFULLSETTING::on_scene_loaded(const std::string& scene_name) {
@@ -226,7 +228,7 @@ Routine ADMOBFULLSETTING::checkINTERNET(float wait_first) {
     const auto req = game().http().get(urlCHECKINTERNET);
     www = req;
     co_await wait_for(*req);
-    AdRecord& rec = ad_record();
+    AdRecord& rec = ctx<AdRecord>();
     if (!req->ok()) {
         if (rec.refreshCHECKINTERNET <= kLastProbeRetry) {
             rec.count_internet_OFFLINE += 1;
@@ -260,7 +262,7 @@ Routine ADMOBFULLSETTING::checkINTERNET(float wait_first) {
 }
 
 void ADMOBFULLSETTING::ADS_ACTIVE() {
-    AdRecord& rec = ad_record();
+    AdRecord& rec = ctx<AdRecord>();
     debug("\n void ADS_ACTIVE");
     if (MODE_TEST) {
         if (test_iklan_admob) {
@@ -313,29 +315,29 @@ void ADMOBFULLSETTING::ADS_ACTIVE() {
 }
 
 void ADMOBFULLSETTING::start_secondary_network() {
-    AdRecord& rec = ad_record();
+    AdRecord& rec = ctx<AdRecord>();
     // Also once while a start is under way: its completion decides (a failure clears the mark).
     if (rec.unityads_instal_complete || unity_init_pending) return;
     unity_init_pending = true;
     if (MODE_TEST)
-        game().secondary_ads().Initialize(game().setting("secondary_test_game_id", kDefaultSecondaryTestGameId), true, this);
+        ctx<AdNetworks>().secondary().Initialize(game().setting("secondary_test_game_id", kDefaultSecondaryTestGameId), true, this);
     else
-        game().secondary_ads().Initialize(rec.gameIdUnity, false, this);
+        ctx<AdNetworks>().secondary().Initialize(rec.gameIdUnity, false, this);
 }
 
 void ADMOBFULLSETTING::InitializeGoogleMobileAds() {
-    AdRecord& rec = ad_record();
+    AdRecord& rec = ctx<AdRecord>();
     if (rec.isInitialized_hasValue) return;
     rec.isInitialized_hasValue = true;
     rec.isInitialized_value = false;
     Ref<ADMOBFULLSETTING> self(this);
-    game().primary_ads().Initialize([self](const InitializationStatus* status) {
+    ctx<AdNetworks>().primary().Initialize([self](const InitializationStatus* status) {
         if (ADMOBFULLSETTING* m = self.get()) m->primary_initialized(status);
     });
 }
 
 void ADMOBFULLSETTING::primary_initialized(const InitializationStatus* status) {
-    AdRecord& rec = ad_record();
+    AdRecord& rec = ctx<AdRecord>();
     if (!status) {
         rec.isInitialized_hasValue = false;
         rec.isInitialized_value = false;
@@ -382,7 +384,7 @@ void ADMOBFULLSETTING::InitializeGoogleMobileAdsConsent() {
 }
 
 void ADMOBFULLSETTING::KLIK_ACCEPT_GDPR() {
-    ad_record().npaValue = 0;
+    ctx<AdRecord>().npaValue = 0;
     prefs().set_int("npaValue", 0);
     // The live panel goes; the template stays for KLIK_OpenPrivacyOptions.
     if (Object* panel = gdpr_panel_.get()) {
@@ -393,7 +395,7 @@ void ADMOBFULLSETTING::KLIK_ACCEPT_GDPR() {
 }
 
 void ADMOBFULLSETTING::KLIK_CANCEL_GDPR() {
-    ad_record().npaValue = 1;
+    ctx<AdRecord>().npaValue = 1;
     prefs().set_int("npaValue", 1);
     if (Object* panel = gdpr_panel_.get()) panel->set_active(false);
 }
@@ -402,7 +404,7 @@ void ADMOBFULLSETTING::KLIK_LEARNMORE() { game().app().open_url(urlPRIVACY); }
 
 void ADMOBFULLSETTING::KLIK_OpenAdInspector() {
     Ref<ADMOBFULLSETTING> self(this);
-    game().primary_ads().OpenAdInspector([self](std::optional<AdError> error) {
+    ctx<AdNetworks>().primary().OpenAdInspector([self](std::optional<AdError> error) {
         ADMOBFULLSETTING* m = self.get();
         if (!m) return;
         if (error) m->log_error("Ad Inspector failed to open with error: " + error->message);
@@ -411,7 +413,7 @@ void ADMOBFULLSETTING::KLIK_OpenAdInspector() {
 }
 
 void ADMOBFULLSETTING::KLIK_OpenPrivacyOptions() {
-    if (ad_record().CONSENT_AKTIF) {
+    if (ctx<AdRecord>().CONSENT_AKTIF) {
         Ref<ADMOBFULLSETTING> self(this);
         consent().ShowPrivacyOptionsForm([self](std::optional<std::string> error) {
             ADMOBFULLSETTING* m = self.get();
@@ -544,6 +546,7 @@ void register_ad_manager(Registry& r) {
     r.add_game_setup([](Game& g) {
         AdsScript script = g.options().ads_script.empty() ? AdsScript::parse(nlohmann::json::object(), "(defaults)")
                                                           : AdsScript::from_file(g.options().ads_script);
+        g.context().insert_or_assign<DebugLog>(std::make_unique<AdDebugLog>(g));
         install_simulated_ad_networks(g, std::move(script));
     });
 }

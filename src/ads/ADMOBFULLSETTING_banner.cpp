@@ -7,6 +7,7 @@
 
 #include "ads/AdChains.h"
 #include "ads/BannerLayout.h"
+#include "core/AdNetworks.h"
 #include "core/AdRecord.h"
 #include "core/PrimaryAdSdk.h"
 #include "core/SecondaryAdSdk.h"
@@ -21,7 +22,7 @@ void ADMOBFULLSETTING::BANNER_SHOW_BOTTOM_xx() { banner_show(false); }
 void ADMOBFULLSETTING::BANNER_SHOW_TOP_xx() { banner_show(true); }
 
 void ADMOBFULLSETTING::banner_show(bool top) {
-    auto& ad = ad_record();
+    auto& ad = ctx<AdRecord>();
     BANNER_TOP_POSITION = top;
     report.request(Fmt::Banner);
     if (ad.ADMOBbanner) {
@@ -30,14 +31,14 @@ void ADMOBFULLSETTING::banner_show(bool top) {
         if (auto layout = BannerLayout::wanted(ad, top)) {
             if (layout->size == BannerLayout::Size::Small) debug("\n admob banner small size ");
             else if (layout->size == BannerLayout::Size::Normal) debug("\n admob banner normal size ");
-            banner.create(game().primary_ads(), ad.BannerAdUnitID, *layout);
+            banner.create(ctx<AdNetworks>().primary(), ad.BannerAdUnitID, *layout);
             load_banner_view();
             debug("\n admob banner AdRequestBuild_BANNER ");
         }
     }
     if (ad.UNITYADSbanner) {
         debug("\n unityads banner show");
-        auto& sdk = game().secondary_ads();
+        auto& sdk = ctx<AdNetworks>().secondary();
         if (auto align = BannerLayout::wanted_align(ad))
             sdk.BannerSetPosition(BannerLayout{BannerLayout::Size::Normal, *align, top}.secondary_position());
         report.load(Fmt::Banner, Net::Secondary, ad.unityadsbannerAdUnitId);
@@ -48,14 +49,14 @@ void ADMOBFULLSETTING::banner_show(bool top) {
 }
 
 void ADMOBFULLSETTING::BANNER_HIDE_xx() {
-    auto& ad = ad_record();
+    auto& ad = ctx<AdRecord>();
     if (ad.ADMOBbanner) {
         debug("\n admob banner hide");
         banner.destroy();
     }
     if (ad.UNITYADSbanner) {
         debug("\n unityads banner hide");
-        game().secondary_ads().BannerHide();
+        ctx<AdNetworks>().secondary().BannerHide();
     }
 }
 
@@ -65,7 +66,7 @@ void ADMOBFULLSETTING::load_banner_view() {
 }
 
 AdRequest ADMOBFULLSETTING::AdRequestBuild_BANNER() {
-    auto& ad = ad_record();
+    auto& ad = ctx<AdRecord>();
     ListenToAdEvents();
     debug(adchain::banner_request_keyword(ad));
     return AdRequestBuilder().AddKeyword(ad.FULL_HPK_banner).AddExtra("npa", std::to_string(ad.npaValue)).Build();
@@ -80,7 +81,7 @@ void ADMOBFULLSETTING::banner_log(std::string_view text) { log_info(text); }
 bool ADMOBFULLSETTING::banner_listening() const { return !destroyed(); }
 
 void ADMOBFULLSETTING::banner_impression() {
-    auto& ad = ad_record();
+    auto& ad = ctx<AdRecord>();
     if (ad.interval_admob_backup_langsungNOL) {
         ad.BannerAdUnitID = ad.BannerAdUnitID_original;
         ad.interval_banner_backup = 0;
@@ -94,13 +95,13 @@ void ADMOBFULLSETTING::banner_impression() {
 }
 
 void ADMOBFULLSETTING::banner_load_failed(const std::string& error) {
-    auto& ad = ad_record();
+    auto& ad = ctx<AdRecord>();
     ad.BannerAdUnitID = adchain::banner_id(ad, ad.interval_banner_backup);
     if (ad.interval_banner_backup <= 8) {
         banner.destroy();
         debug("\n admob banner normal size ");
         const auto align = BannerLayout::wanted_align(ad).value_or(BannerLayout::Align::Center);
-        banner.create(game().primary_ads(), ad.BannerAdUnitID, BannerLayout{BannerLayout::Size::Normal, align, BANNER_TOP_POSITION});
+        banner.create(ctx<AdNetworks>().primary(), ad.BannerAdUnitID, BannerLayout{BannerLayout::Size::Normal, align, BANNER_TOP_POSITION});
         load_banner_view();
         ad.interval_banner_backup++;
         report.backup_position(Fmt::Banner, ad.interval_banner_backup);
@@ -112,14 +113,14 @@ void ADMOBFULLSETTING::banner_load_failed(const std::string& error) {
 }
 
 void ADMOBFULLSETTING::set_banner_size(bool small, bool normal, bool big) {
-    auto& ad = ad_record();
+    auto& ad = ctx<AdRecord>();
     ad.size_SMALL = small;
     ad.size_NORMAL = normal;
     ad.size_BIG = big;
 }
 
 void ADMOBFULLSETTING::set_banner_align(bool left, bool center, bool right) {
-    auto& ad = ad_record();
+    auto& ad = ctx<AdRecord>();
     ad.posisi_LEFT = left;
     ad.posisi_CENTER = center;
     ad.posisi_RIGHT = right;
@@ -148,7 +149,7 @@ void ADMOBFULLSETTING::KLIK_posisi_bannerRIGHT() {
 }
 
 void ADMOBFULLSETTING::NATIVE_REFRESH_xx() {
-    ad_record().NATIVE_REFRESH = true;
+    ctx<AdRecord>().NATIVE_REFRESH = true;
     debug("\n native refresh");
 }
 

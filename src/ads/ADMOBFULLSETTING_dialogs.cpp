@@ -1,6 +1,7 @@
 #include "ads/ADMOBFULLSETTING.h"
 
 #include "ads/settings/SettingsPage.h"
+#include "core/AdNetworks.h"
 #include "core/AdRecord.h"
 #include "core/ReviewService.h"
 #include "core/StorePage.h"
@@ -36,7 +37,7 @@ std::string ADMOBFULLSETTING::store_page() const {
 }
 
 void ADMOBFULLSETTING::OnSceneLoaded(const std::string& scene_name) {
-    AdRecord& rec = ad_record();
+    AdRecord& rec = ctx<AdRecord>();
     if (rec.INTERNETSUDAHAKTIF) {
         if (QUEST_JAM_AKTIF) {
             if (Object* b = Btn_questjam.get())
@@ -69,7 +70,7 @@ int ADMOBFULLSETTING::take_dialog_slot() {
 }
 
 void ADMOBFULLSETTING::SHOW_DIALOG_IMAGE_ADS() {
-    AdRecord& rec = ad_record();
+    AdRecord& rec = ctx<AdRecord>();
     const settings::Page& d = settings_chain.dialog_page();
     const std::string_view app_id = game().app().app_identifier();
     std::size_t title = 0;  // the chosen dialog's title line; link and image follow it
@@ -141,7 +142,7 @@ void ADMOBFULLSETTING::APP_REVIEW_REQUEST() {
         prefs().set_int("count_INAPP_REVIEW", count_INAPP_REVIEW);
         return;
     }
-    reviewManager = &game().review();
+    reviewManager = &ctx<AdNetworks>().review();
     stop_routines("SHOW_INAPP_REVIEW");
     start_routine("SHOW_INAPP_REVIEW", SHOW_INAPP_REVIEW());
 }
@@ -175,48 +176,48 @@ Routine ADMOBFULLSETTING::SHOW_INAPP_REVIEW() {
     prefs().set_int("count_INAPP_REVIEW", 0);
 }
 
-void ADMOBFULLSETTING::KLIK_GIALOG_GAMBAR() { open_link(ad_record().URL_SEMUA_DIALOG); }
+void ADMOBFULLSETTING::KLIK_GIALOG_GAMBAR() { open_link(ctx<AdRecord>().URL_SEMUA_DIALOG); }
 
 void ADMOBFULLSETTING::KLIK_CANCEL_GIALOG_GAMBAR() {
-    if (dialog_banned_aktif) return open_link(ad_record().URL_SEMUA_DIALOG);
+    if (dialog_banned_aktif) return open_link(ctx<AdRecord>().URL_SEMUA_DIALOG);
     if (Object* panel = Panel_Dialog_Gambar.get()) panel->set_active(false);
     else log_missing("Panel_Dialog_Gambar");
 }
 
 void ADMOBFULLSETTING::KLIK_DIALOG_BIASA() {
-    if (ad_record().WEB_BLOG_AKTIF) open_link(ad_record().URL_SEMUA_DIALOG);
+    if (ctx<AdRecord>().WEB_BLOG_AKTIF) open_link(ctx<AdRecord>().URL_SEMUA_DIALOG);
     else open_link(store_page());
 }
 
-void ADMOBFULLSETTING::KLIK_DIALOG_BIASA2() { open_link(ad_record().URL_SEMUA_DIALOG); }
-void ADMOBFULLSETTING::KLIK_DIALOG_BANNED() { open_link(ad_record().URL_SEMUA_DIALOG); }
+void ADMOBFULLSETTING::KLIK_DIALOG_BIASA2() { open_link(ctx<AdRecord>().URL_SEMUA_DIALOG); }
+void ADMOBFULLSETTING::KLIK_DIALOG_BANNED() { open_link(ctx<AdRecord>().URL_SEMUA_DIALOG); }
 
 void ADMOBFULLSETTING::KLIK_RATEUS() {
-    AdRecord& rec = ad_record();
+    AdRecord& rec = ctx<AdRecord>();
     rec.SAVE_SUDAH_RATE += 10;
     prefs().set_int("SAVE_SUDAH_RATE", rec.SAVE_SUDAH_RATE);
     open_link(store_page());
 }
 
-void ADMOBFULLSETTING::KLIK_YOUTUBE() { open_link(ad_record().link_YOUTUBE); }
+void ADMOBFULLSETTING::KLIK_YOUTUBE() { open_link(ctx<AdRecord>().link_YOUTUBE); }
 void ADMOBFULLSETTING::KLIK_EXIT() { game().app().quit(); }
 
 void ADMOBFULLSETTING::KLIK_CHECKINTERNET() {
     stop_routines("checkINTERNET");  // one probe at a time, as the frame loop's request does
     start_routine("checkINTERNET", checkINTERNET());
-    ad_record().refreshCHECKINTERNET = 0;
-    ad_record().refreshBLOG = 0;
+    ctx<AdRecord>().refreshCHECKINTERNET = 0;
+    ctx<AdRecord>().refreshBLOG = 0;
 }
 
 void ADMOBFULLSETTING::KLIK_REFRESH_SCENE() { world().load_scene(world().scene_name()); }
 
 void ADMOBFULLSETTING::KLIK_SHOW_ALL_HTTPTEXT() {
-    ad_record().Debugtext = settings_chain.dialog_text() + "\n\n\n" + settings_chain.app_text();
+    ctx<AdRecord>().Debugtext = settings_chain.dialog_text() + "\n\n\n" + settings_chain.app_text();
     tambahan_textlenght = 6000;
 }
 
 void ADMOBFULLSETTING::KLIK_SHOW_INSPECTOR() {
-    const AdRecord& rec = ad_record();
+    const AdRecord& rec = ctx<AdRecord>();
     std::string t = "iklan_HYBRID_INTER=";
     t += settings_chain.fields.iklan_HYBRID_INTER ? "True" : "False";
     auto line = [&](std::string_view label, const std::string& value) { t.append(label).append(value).append("\n"); };
@@ -232,7 +233,7 @@ void ADMOBFULLSETTING::KLIK_SHOW_INSPECTOR() {
     debug(t);
 }
 
-void ADMOBFULLSETTING::KLIK_CLEAR_TEXT() { ad_record().Debugtext = "clear\n"; }
+void ADMOBFULLSETTING::KLIK_CLEAR_TEXT() { ctx<AdRecord>().Debugtext = "clear\n"; }
 
 void ADMOBFULLSETTING::describe_dialogs(TypeBuilder<ADMOBFULLSETTING>& t) {
     t.op("KLIK_GIALOG_GAMBAR", &ADMOBFULLSETTING::KLIK_GIALOG_GAMBAR)

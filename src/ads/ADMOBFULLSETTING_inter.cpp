@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ads/AdChains.h"
+#include "core/AdNetworks.h"
 #include "core/AdRecord.h"
 #include "core/PrimaryAdSdk.h"
 #include "core/SecondaryAdSdk.h"
@@ -18,19 +19,19 @@ using Fmt = AdReport::Format;
 using Net = AdReport::Network;
 
 AdRequest ADMOBFULLSETTING::build_inter_request() {
-    const auto& ad = ad_record();
+    const auto& ad = ctx<AdRecord>();
     return AdRequestBuilder().AddKeyword(ad.FULL_HPK_inter).AddExtra("npa", std::to_string(ad.npaValue)).Build();
 }
 
 void ADMOBFULLSETTING::req_ADMOB_INTER() {
-    auto& ad = ad_record();
+    auto& ad = ctx<AdRecord>();
     if (inter.drop()) debug("\n admob inter destroy sebelum load");
     log_info("Loading the interstitial ad.");
     AdRequest request = build_inter_request();
     debug("\n adrequest addkeyword" + ad.FULL_HPK_inter);
     const std::string unit = ad.InterAdUnitID;
     const std::uint64_t serial = inter.load(*this, unit);
-    game().primary_ads().LoadInterstitial(
+    ctx<AdNetworks>().primary().LoadInterstitial(
         unit, request, [self = Ref<ADMOBFULLSETTING>(this), serial, unit](std::shared_ptr<InterstitialAd> loaded, std::optional<AdError> error) {
             if (auto* m = self.get()) m->on_inter_loaded(serial, unit, std::move(loaded), error);
         });
@@ -38,7 +39,7 @@ void ADMOBFULLSETTING::req_ADMOB_INTER() {
 
 void ADMOBFULLSETTING::on_inter_loaded(std::uint64_t serial, const std::string& unit, std::shared_ptr<InterstitialAd> loaded,
                                        const std::optional<AdError>& error) {
-    auto& ad = ad_record();
+    auto& ad = ctx<AdRecord>();
     if (!inter.newest(serial)) {
         // A newer load started after this one: its result decides, this one is dropped.
         debug("\n admob inter load lama dibuang " + unit);
@@ -99,7 +100,7 @@ void ADMOBFULLSETTING::RegisterEventHandlers(InterstitialAd& ad_object) {
 }
 
 void ADMOBFULLSETTING::after_inter_shown(bool closed, const std::string& error) {
-    auto& ad = ad_record();
+    auto& ad = ctx<AdRecord>();
     if (closed) inter.closed();
     else inter.show_failed();
     if (ad.interval_admob_backup_langsungNOL) {
@@ -138,7 +139,7 @@ void ADMOBFULLSETTING::inter_show_or_escalate(const char* shown_text, const char
 }
 
 void ADMOBFULLSETTING::INTER_SHOW() {
-    auto& ad = ad_record();
+    auto& ad = ctx<AdRecord>();
     debug("\n void INTER_SHOW");
     report.request(Fmt::Interstitial);
     if (!settings_chain.fields.iklan_HYBRID_INTER) {
@@ -159,7 +160,7 @@ void ADMOBFULLSETTING::INTER_SHOW() {
 }
 
 void ADMOBFULLSETTING::REQ_BACKUP_INTER() {
-    auto& ad = ad_record();
+    auto& ad = ctx<AdRecord>();
     debug("\n void REQ_BACKUP_INTER");
     if (refresh_admobinter < 2) {
         if (sedangrequest_admobinter) {
@@ -183,7 +184,7 @@ void ADMOBFULLSETTING::REQ_BACKUP_INTER() {
 }
 
 void ADMOBFULLSETTING::secondary_backup_inter_show() {
-    auto& ad = ad_record();
+    auto& ad = ctx<AdRecord>();
     if (!BACKUP_ADS_LOADED) {
         REQ_BACKUP_ADS();
         return;
@@ -199,14 +200,14 @@ void ADMOBFULLSETTING::secondary_backup_inter_show() {
 }
 
 void ADMOBFULLSETTING::REQ_BACKUP_ADS() {
-    auto& ad = ad_record();
+    auto& ad = ctx<AdRecord>();
     debug("\n REQ_BACKUP_ADS aktif");
     if (!ad.unityads_instal_complete) start_secondary_network();
     BACKUP_ADS_LOADED = true;
 }
 
 void ADMOBFULLSETTING::INTER_SHOW_UNITYADS_ONLY() {
-    auto& ad = ad_record();
+    auto& ad = ctx<AdRecord>();
     debug("\n unityads SHOW " + ad.unityadsinterAdUnitId_UTAMA);
     if (ad.unityads_inter_isreadytoshow) {
         debug("\n unityads inter " + std::to_string(nomor_unityadsinter) + ad.unityadsinterAdUnitId_UTAMA + " show");
@@ -222,7 +223,7 @@ void ADMOBFULLSETTING::INTER_SHOW_UNITYADS_ONLY() {
 }
 
 void ADMOBFULLSETTING::KLIK_REQ_INTER() {
-    auto& ad = ad_record();
+    auto& ad = ctx<AdRecord>();
     if (ad.ADMOBinter && !inter.ready()) req_ADMOB_INTER();
     if (ad.UNITYADSinter) {
         refresh_unityinter_error = 0;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ads/AdChains.h"
+#include "core/AdNetworks.h"
 #include "core/AdRecord.h"
 #include "core/PrimaryAdSdk.h"
 #include "core/SecondaryAdSdk.h"
@@ -18,7 +19,7 @@ using Fmt = AdReport::Format;
 using Net = AdReport::Network;
 
 void ADMOBFULLSETTING::REWARD_SHOW() {
-    auto& ad = ad_record();
+    auto& ad = ctx<AdRecord>();
     debug("\n void REWARD_SHOW");
     report.request(Fmt::Rewarded);
     ++reward_watch_serial;
@@ -50,12 +51,12 @@ void ADMOBFULLSETTING::REWARD_SHOW() {
 
 void ADMOBFULLSETTING::KLIK_WATCH_REWARD() {
     REWARD_SHOW();
-    ad_record().count_REWARD = 0.0f;
+    ctx<AdRecord>().count_REWARD = 0.0f;
     if (Object* p = PANEL_readyREWARD.get()) p->set_active(false);
 }
 
 bool ADMOBFULLSETTING::grant_reward(Net network, std::uint64_t watch) {
-    auto& ad = ad_record();
+    auto& ad = ctx<AdRecord>();
     if (watch == reward_granted_serial) {
         // Both networks served the same watch request: one reward per request.
         debug("\n reward sudah diberikan untuk permintaan ini");
@@ -75,7 +76,7 @@ void ADMOBFULLSETTING::on_reward_earned(Net network, std::uint64_t watch) {
 }
 
 void ADMOBFULLSETTING::req_ADMOB_REWARD() {
-    auto& ad = ad_record();
+    auto& ad = ctx<AdRecord>();
     debug("\n request admob reward ");
     reward.drop();
     log_info("Loading the rewarded ad.");
@@ -83,7 +84,7 @@ void ADMOBFULLSETTING::req_ADMOB_REWARD() {
     debug("\nreward adrequest addkeyword" + ad.FULL_HPK_inter);
     const std::string unit = ad.RewardAdUnitID;
     const std::uint64_t serial = reward.load(*this, unit);
-    game().primary_ads().LoadRewarded(
+    ctx<AdNetworks>().primary().LoadRewarded(
         unit, request, [self = Ref<ADMOBFULLSETTING>(this), serial, unit](std::shared_ptr<RewardedAd> loaded, std::optional<AdError> error) {
             if (auto* m = self.get()) m->on_reward_loaded(serial, unit, std::move(loaded), error);
         });
@@ -91,7 +92,7 @@ void ADMOBFULLSETTING::req_ADMOB_REWARD() {
 
 void ADMOBFULLSETTING::on_reward_loaded(std::uint64_t serial, const std::string& unit, std::shared_ptr<RewardedAd> loaded,
                                         const std::optional<AdError>& error) {
-    auto& ad = ad_record();
+    auto& ad = ctx<AdRecord>();
     if (!reward.newest(serial)) {
         debug("\n admob reward load lama dibuang " + unit);
         log_info("Rewarded load of " + unit + " finished after a newer load started; dropped.");
@@ -150,7 +151,7 @@ void ADMOBFULLSETTING::RegisterEventHandlers_2(RewardedAd& ad_object) {
 }
 
 void ADMOBFULLSETTING::after_reward_shown(bool closed, const std::string& error) {
-    auto& ad = ad_record();
+    auto& ad = ctx<AdRecord>();
     if (closed) reward.closed();
     else reward.show_failed();
     req_ADMOB_REWARD();
@@ -170,7 +171,7 @@ void ADMOBFULLSETTING::after_reward_shown(bool closed, const std::string& error)
 }
 
 void ADMOBFULLSETTING::REQ_BACKUP_REWARD() {
-    auto& ad = ad_record();
+    auto& ad = ctx<AdRecord>();
     debug("\n void REQ_BACKUP_REWARD");
     if (refresh_admobreward < 2) {
         req_ADMOB_REWARD();

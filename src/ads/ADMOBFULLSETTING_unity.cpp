@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ads/AdChains.h"
+#include "core/AdNetworks.h"
 #include "core/AdRecord.h"
 #include "core/PrimaryAdSdk.h"
 #include "core/SecondaryAdSdk.h"
@@ -21,21 +22,21 @@ bool has(const std::string& s, const char* word) { return s.find(word) != std::s
 
 void ADMOBFULLSETTING::unity_load(const std::string& placement, AdReport::Format f) {
     secondary_slot(f).load(*this, placement);
-    game().secondary_ads().Load(placement, this);
+    ctx<AdNetworks>().secondary().Load(placement, this);
 }
 
 void ADMOBFULLSETTING::unity_show(const std::string& placement, AdReport::Format f) {
     secondary_slot(f).shown();
     if (f == Fmt::Rewarded) secondary_reward_watch = reward_watch_serial;
-    game().secondary_ads().Show(placement, this);
+    ctx<AdNetworks>().secondary().Show(placement, this);
 }
 
 AdReport::Format ADMOBFULLSETTING::secondary_format(const std::string& placement) const {
-    return placement == ad_record().unityadsrewardAdUnitId ? Fmt::Rewarded : Fmt::Interstitial;
+    return placement == ctx<AdRecord>().unityadsrewardAdUnitId ? Fmt::Rewarded : Fmt::Interstitial;
 }
 
 void ADMOBFULLSETTING::OnInitializationComplete() {
-    auto& ad = ad_record();
+    auto& ad = ctx<AdRecord>();
     debug("\n unityads sudah OnInitializationComplete");
     ad.unityads_instal_complete = true;
     unity_init_pending = false;
@@ -75,7 +76,7 @@ void ADMOBFULLSETTING::OnInitializationFailed(UnityAdsInitializationError error,
 }
 
 void ADMOBFULLSETTING::OnUnityAdsAdLoaded(const std::string& placement) {
-    auto& ad = ad_record();
+    auto& ad = ctx<AdRecord>();
     log_info("Secondary ad loaded: " + placement);
     if (placement == ad.unityadsinterAdUnitId_UTAMA) {
         secondary_inter.filled(placement);
@@ -94,7 +95,7 @@ void ADMOBFULLSETTING::OnUnityAdsAdLoaded(const std::string& placement) {
 }
 
 void ADMOBFULLSETTING::OnUnityAdsFailedToLoad(const std::string& placement, UnityAdsLoadError error, const std::string& message) {
-    auto& ad = ad_record();
+    auto& ad = ctx<AdRecord>();
     log_error("Error loading Ad Unit: " + placement + " - " + error_name(error) + " - " + message);
     if (placement == ad.unityadsinterAdUnitId_UTAMA) {
         secondary_inter.failed(placement);
@@ -129,7 +130,7 @@ void ADMOBFULLSETTING::OnUnityAdsShowStart(const std::string& placement) { debug
 void ADMOBFULLSETTING::OnUnityAdsShowClick(const std::string& placement) { debug("\n unityads  OnUnityAdsShowClick"); }
 
 void ADMOBFULLSETTING::OnUnityAdsShowComplete(const std::string& placement, UnityAdsShowCompletionState state) {
-    auto& ad = ad_record();
+    auto& ad = ctx<AdRecord>();
     secondary_slot(secondary_format(placement)).closed();
     if (placement == ad.unityadsrewardAdUnitId && state == UnityAdsShowCompletionState::COMPLETED) {
         log_info("Secondary rewarded ad completed: " + placement);

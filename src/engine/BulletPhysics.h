@@ -69,7 +69,7 @@ public:
     void pose_changed(Object& o) override;
 
     // One fixed step of dt seconds: sync from the scene, step, write back, contact events.
-    void step(float dt);
+    void step(float dt) override;
 
     // Counts for tests and diagnostics.
     std::size_t collision_object_count() const;

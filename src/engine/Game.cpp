@@ -8,7 +8,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/Records.h"
 #include "engine/InputScript.h"
 #include "engine/Registry.h"
 #include "engine/SceneBuilder.h"
@@ -16,64 +15,8 @@
 
 namespace kedai {
 
-bool Trace::open(const std::string& path) {
-    out_.open(path, std::ios::out | std::ios::trunc);
-    return out_.is_open();
-}
-
-void Trace::write(const nlohmann::json& event, std::uint64_t frame, double time) {
-    if (!out_.is_open()) return;
-    nlohmann::json line = {{"frame", frame}, {"time", time}};
-    for (auto it = event.begin(); it != event.end(); ++it) line[it.key()] = it.value();
-    out_ << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-}
-
-void GameLog::info(std::string_view text) {
-    if (game_.options().keep_log) lines_.push_back({false, std::string(text), game_.time().frame_count(), game_.time().time()});
-    if (game_.trace().enabled()) game_.trace_event({{"event", "log"}, {"level", "info"}, {"text", text}});
-}
-
-void GameLog::error(std::string_view text) {
-    if (game_.options().keep_log) lines_.push_back({true, std::string(text), game_.time().frame_count(), game_.time().time()});
-    if (game_.options().echo_errors) std::cerr << "error: " << text << '\n';
-    if (game_.trace().enabled()) game_.trace_event({{"event", "log"}, {"level", "error"}, {"text", text}});
-}
-
-bool GameLog::contains(std::string_view text) const {
-    for (const auto& l : lines_)
-        if (l.text.find(text) != std::string::npos) return true;
-    return false;
-}
-
-bool HeadlessApp::open_url(std::string_view url) {
-    const auto colon = url.find(':');
-    const std::string scheme = colon == std::string_view::npos ? "" : std::string(url.substr(0, colon));
-    bool allowed = scheme == "http" || scheme == "https";
-    for (const auto& s : extra_schemes) allowed = allowed || scheme == s;
-    // No control characters: a link is handed to the platform as it stands.
-    for (char ch : url) allowed = allowed && static_cast<unsigned char>(ch) >= 0x20 && ch != 0x7f;
-    if (!allowed) {
-        game_.log().error("open url refused (scheme not allowed): " + std::string(url));
-        return false;
-    }
-    opened_.emplace_back(url);
-    game_.trace_event({{"event", "open_url"}, {"url", url}});
-    return true;
-}
-
-void HeadlessApp::quit() { game_.request_quit(0); }
-
-Date FixedCalendar::today() const {
-    if (override_date) return *override_date;
-    const std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
-}
-
 Game::Game(const Registry& registry, GameOptions options)
     : options_(std::move(options)),
-      records_(std::make_unique<Records>()),
       random_(options_.seed),
       http_(HttpSettings{.offline = options_.offline}),
       delivered_http_(http_, [this] { return time_.unscaled_time(); }, [this](const nlohmann::json& e) { trace_event(e); }),
@@ -87,8 +30,8 @@ Game::Game(const Registry& registry, GameOptions options)
     auto store = SqlitePreferences::open(options_.prefs_path, &err);
     if (!store) throw LoadError(err);
     if (!err.empty()) log_.error(err);
-    sql_prefs_ = store.get();
     prefs_ = std::move(store);
+    world_.set_services({&context_, prefs_.get(), &time_, &input_, &random_, &log_});
     calendar_.override_date = options_.date;
     delivered_http_.deterministic = options_.deterministic_network;
     delivered_http_.latency = options_.http_latency;
@@ -100,9 +43,15 @@ Game::Game(const Registry& registry, GameOptions options)
 Game::~Game() {
     if (prefs_) prefs_->flush();
     deliveries_.clear();
-    // The hooks point into physics_world_, which is released before the World.
+    // The physics layer and the networks go before the World; the records after it.
     world_.set_physics_hooks(nullptr);
-    physics_step_ = nullptr;
+    physics_.reset();
+    context_.release_early();
+}
+
+void Game::set_physics(std::unique_ptr<PhysicsHooks> physics) {
+    world_.set_physics_hooks(physics.get());
+    physics_ = std::move(physics);
 }
 
 const nlohmann::json& Game::settings() const { return *settings_; }
@@ -245,7 +194,7 @@ void Game::frame(float dt) {
         time_.fixed_accumulator_ -= time_.fixed_delta_;
         time_.in_fixed_step_ = true;
         world_.run_physics_steps();
-        if (physics_step_) physics_step_(time_.fixed_delta_);
+        if (physics_) physics_->step(time_.fixed_delta_);
         time_.in_fixed_step_ = false;
     }
 
@@ -255,9 +204,9 @@ void Game::frame(float dt) {
     world_.run_pending_scene_load();
     prefs_->commit();
     // A failed commit keeps its writes for the next one; say so once per failure.
-    if (sql_prefs_ && sql_prefs_->last_error() != last_prefs_error_) {
-        if (!sql_prefs_->last_error().empty()) log_.error(sql_prefs_->last_error());
-        last_prefs_error_ = sql_prefs_->last_error();
+    if (const std::string_view e = prefs_->commit_error(); e != last_prefs_error_) {
+        if (!e.empty()) log_.error(e);
+        last_prefs_error_ = e;
     }
 }
 

@@ -219,7 +219,7 @@ void InputScript::apply(Game& game, const Event& e) {
     } else if (b.contains("pause")) {
         game.pause(b["pause"].get<bool>());
     } else if (b.contains("ad")) {
-        auto* cards = dynamic_cast<AdOverlaySource*>(game.ad_networks());
+        auto* cards = game.context().find<AdOverlaySource>();
         if (!cards) {
             game.log().error("input " + e.path + ": this run's ad networks show no cards");
             return;

@@ -67,6 +67,7 @@ public:
 
     // Why the last commit() or flush() failed; empty after one that succeeded.
     const std::string& last_error() const { return last_error_; }
+    std::string_view commit_error() const override { return last_error_; }
     const std::string& path() const { return path_; }
 
 private:

@@ -15,7 +15,7 @@ bool shown(const ObjectRef& o) { return o.get() && o->active_self(); }
 }  // namespace
 
 void StallDayBot::on_start() {
-    auto& r = stall_record();
+    auto& r = ctx<StallRecord>();
     if (UANGawal > 0 && !prefs().has_key("UANG")) {
         r.UANG = UANGawal;
         prefs().set_int("UANG", r.UANG);
@@ -27,7 +27,7 @@ void StallDayBot::on_frame() {
     const double now = time().time();
     if (now < next_action_) return;
     next_action_ = now + jedaaksi;
-    auto& r = stall_record();
+    auto& r = ctx<StallRecord>();
     if (!slept_ && r.JAM >= jamtidur) {
         slept_ = true;
         log_info("bot: sleeps at " + std::to_string(r.JAM) + ":" + (r.MENIT < 10 ? "0" : "") + std::to_string(r.MENIT));
@@ -42,7 +42,7 @@ void StallDayBot::on_frame() {
 void StallDayBot::buy_low_stock() {
     PlayerShop* s = shop.get();
     if (!s) return;
-    const auto& r = stall_record();
+    const auto& r = ctx<StallRecord>();
     struct Item {
         int stock;
         int price;

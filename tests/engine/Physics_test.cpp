@@ -81,7 +81,7 @@ protected:
         return *s;
     }
     std::size_t physics_objects() const {
-        return static_cast<BulletPhysics*>(game->physics_world())->collision_object_count();
+        return static_cast<BulletPhysics*>(game->physics())->collision_object_count();
     }
 };
 
@@ -246,7 +246,7 @@ TEST_F(Physics, ManyPairsKeepTheirOwnStateWhileOthersEndAndBegin) {
         sphere(b, 0.5f);
         balls.push_back(&b);
     }
-    auto* physics = static_cast<BulletPhysics*>(game->physics_world());
+    auto* physics = static_cast<BulletPhysics*>(game->physics());
     auto sorted = [](Log l) {
         std::sort(l.begin(), l.end());
         return l;

@@ -90,7 +90,7 @@ void DebugPanel::draw(Game& game, WindowPlayer& player, AdOverlaySource* ads) {
         });
     }
     if (ImGui::CollapsingHeader("ad debug text"))
-        ImGui::TextUnformatted(game.records().ADMOBFULLSETTING.Debugtext.c_str());
+        ImGui::TextUnformatted(game.context().get<Records>().ADMOBFULLSETTING.Debugtext.c_str());
     if (ImGui::CollapsingHeader("ad report")) {
         const std::string report = ads ? ads->ad_report() : std::string();
         ImGui::TextUnformatted(report.empty() ? "(no ad network calls yet)" : report.c_str());

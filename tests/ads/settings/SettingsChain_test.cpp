@@ -8,7 +8,7 @@
 #include "ads/settings/SettingsChain.h"
 #include "core/AdRecord.h"
 #include "core/Records.h"
-#include "engine/DebugText.h"
+#include "core/DebugLog.h"
 #include "ads/AdsFixture.h"
 
 namespace kedai::test {
@@ -21,11 +21,11 @@ struct ChainHost : Component, settings::SettingsChain::Host {
     settings::SettingsChain chain{*this};
     bool test_iklan_admob = false, test_iklan_unity = false;
     int ads_active = 0, dialogs = 0;
-    void debug(std::string_view text) override { append_debug_text(game(), text); }
+    void debug(std::string_view text) override { ctx<DebugLog>().append(text); }
     void store_int(std::string_view key, int value) override { prefs().set_int(key, value); }
     void info(std::string_view text) override { log_info(text); }
     Http& settings_http() override { return game().http(); }
-    AdRecord& settings_record() override { return ad_record(); }
+    AdRecord& settings_record() override { return ctx<AdRecord>(); }
     void start_settings_routine(std::string_view name, Routine r) override { start_routine(name, std::move(r)); }
     bool ads_under_test() const override { return test_iklan_admob || test_iklan_unity; }
     void settings_start_networks() override { ++ads_active; }
