@@ -7,6 +7,7 @@
 
 #include "ads/ADMOBFULLSETTING.h"
 #include "app/GameRegistry.h"
+#include "core/AdNetworks.h"
 #include "core/AdRecord.h"
 #include "core/Records.h"
 #include "core/ConsentController.h"
