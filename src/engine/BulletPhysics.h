@@ -84,6 +84,7 @@ private:
     struct Contact {
         std::uint64_t lo = 0, hi = 0;  // collider serials, lo < hi
         bool trigger = false;
+        bool lost = false;  // ended by a collider leaving the world, not by the bodies parting
         ObjectHandle lo_object, hi_object;
         auto key() const { return std::tuple(lo, hi, trigger); }
     };

@@ -49,6 +49,10 @@ public:
     virtual void on_trigger_exit(Object& other) {}
     virtual void on_collision_enter(Object& other) {}
     virtual void on_collision_exit(Object& other) {}
+    // A pair ended because the other side's collider was switched off, deactivated or
+    // destroyed: nobody moved out. By default the same as the exit.
+    virtual void on_trigger_lost(Object& other) { on_trigger_exit(other); }
+    virtual void on_collision_lost(Object& other) { on_collision_exit(other); }
     virtual void on_app_pause(bool paused) {}
     // After a scene's objects were created and enabled; reaches enabled components of active objects.
     virtual void on_scene_loaded(const std::string& scene_name) {}

@@ -32,8 +32,10 @@ struct TypeInfo;
 struct TemplateData;
 struct SceneData;
 
-// What a physics contact event says: a trigger pair began or ended, a collision began or ended.
-enum class ContactKind : std::uint8_t { TriggerEnter, TriggerExit, CollisionEnter, CollisionExit };
+// What a physics contact event says: a trigger pair began or ended, a collision began or ended;
+// a pair that ended because one of its colliders was switched off, deactivated or destroyed
+// (neither body moved out) is "lost", not an exit.
+enum class ContactKind : std::uint8_t { TriggerEnter, TriggerExit, CollisionEnter, CollisionExit, TriggerLost, CollisionLost };
 
 // The physics layer as the host drives it: told of the scene graph's changes, stepped by the
 // Game once per fixed step (its contacts become events at the end of the step).

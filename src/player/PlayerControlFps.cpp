@@ -349,41 +349,27 @@ void PlayerControlFps::landing_steps() {
     IsGround = true;
 }
 
-namespace {
-int enabled_colliders(const Object& o) {
-    return static_cast<int>(std::count_if(o.components().begin(), o.components().end(), [](const auto& c) {
-        return dynamic_cast<const Collider*>(c.get()) && c->enabled();
-    }));
-}
-}  // namespace
-
 bool PlayerControlFps::begin_checkpoint_touch(const Object& volume) {
     const ObjectHandle h = volume.handle();
-    const int colliders = enabled_colliders(volume);
     for (CheckpointTouch& t : checkpoint_touches_)
         if (t.volume == h) {
             ++t.pairs;
-            t.colliders = std::max(t.colliders, colliders);  // enters can follow the switch-off in one batch
             return false;
         }
-    checkpoint_touches_.push_back({h, 1, colliders});
+    checkpoint_touches_.push_back({h, 1});
     const bool returning = revived_into_ == h;
     revived_into_ = {};
     return !returning;
 }
 
-void PlayerControlFps::end_checkpoint_touch(const Object& volume) {
+void PlayerControlFps::end_checkpoint_touch(const Object& volume, bool left) {
     const ObjectHandle h = volume.handle();
     for (std::size_t i = 0; i < checkpoint_touches_.size(); ++i) {
         CheckpointTouch& t = checkpoint_touches_[i];
-        if (t.volume != h || --t.pairs > 0) continue;
-        const int colliders = enabled_colliders(volume);
-        if (colliders < t.colliders) {  // the volume switched a collider off: held
-            t.pairs = 0;
-            t.colliders = colliders;
-            return;
-        }
-        checkpoint_touches_.erase(checkpoint_touches_.begin() + static_cast<std::ptrdiff_t>(i));
+        if (t.volume != h) continue;
+        if (t.pairs > 0) --t.pairs;
+        // A pair lost to a collider switched off leaves the runner where it was.
+        if (t.pairs == 0 && left) checkpoint_touches_.erase(checkpoint_touches_.begin() + static_cast<std::ptrdiff_t>(i));
         return;
     }
 }
@@ -485,9 +471,18 @@ void PlayerControlFps::on_trigger_enter(Object& other) {
     }
 }
 
+void PlayerControlFps::on_trigger_lost(Object& other) {
+    if (other.tag() == "CHECKPOINT") end_checkpoint_touch(other, false);
+    after_trigger_end(other);
+}
+
 void PlayerControlFps::on_trigger_exit(Object& other) {
+    if (other.tag() == "CHECKPOINT") end_checkpoint_touch(other, true);
+    after_trigger_end(other);
+}
+
+void PlayerControlFps::after_trigger_end(Object& other) {
     const std::string& tag = other.tag();
-    if (tag == "CHECKPOINT") end_checkpoint_touch(other);
     if (trigger_guard()) return;
     if (tag == "TANAH" || tag == "TANAHANIM" || tag == "TANAH_SKILL") IsGround = false;
 }

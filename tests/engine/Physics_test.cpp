@@ -37,10 +37,20 @@ public:
     static void describe(TypeBuilder<ContactLog>&) {}
 };
 
+// Tells how each trigger pair ended: the bodies parted, or a collider went.
+class EndLog : public Component {
+public:
+    Log log;
+    void on_trigger_exit(Object& other) override { log.push_back("exit:" + other.name()); }
+    void on_trigger_lost(Object& other) override { log.push_back("lost:" + other.name()); }
+    static void describe(TypeBuilder<EndLog>&) {}
+};
+
 Registry make_registry() {
     Registry r;
     register_platform_components(r);
     r.add<ContactLog>("ContactLog");
+    r.add<EndLog>("EndLog");
     return r;
 }
 
@@ -229,6 +239,31 @@ TEST_F(Physics, RunTimeTriggerAndItsEnabledFlag) {
     game->step(2);
     EXPECT_EQ(log(player), (Log{"enter:Ground", "exit:Ground", "enter:Ground", "enter:Ground"}));
     EXPECT_EQ(log(ground), (Log{"enter:Player", "exit:Player", "enter:Player", "exit:Player", "enter:Player"}));
+}
+
+// An exit says why: a collider switched off or its object deactivated loses its pairs (both
+// sides hear "lost"); bodies that part exit.
+TEST_F(Physics, APairLostToASwitchOffIsNoExit) {
+    Object& volume = make("Volume", {0, 0, 0});
+    auto& cube = box(volume, {2, 2, 2}, true);
+    Object& body = make("Body", {0, 0, 0});
+    floating_body(body);
+    box(body, {0.5f, 0.5f, 0.5f});
+    auto* ends = body.add_component<EndLog>();
+    game->step(2);
+    cube.set_enabled(false);
+    game->step(2);
+    cube.set_enabled(true);
+    game->step(2);
+    volume.set_active(false);
+    game->step(2);
+    volume.set_active(true);
+    game->step(2);
+    body.set_position({10, 0, 0});
+    game->step(2);
+    EXPECT_EQ(ends->log, (Log{"lost:Volume", "lost:Volume", "exit:Volume"}));
+    EXPECT_EQ(log(body), (Log{"enter:Volume", "exit:Volume", "enter:Volume", "exit:Volume", "enter:Volume", "exit:Volume"}))
+        << "a component without its own lost hook hears an exit";
 }
 
 // Many pairs at once: each keeps its own state, step after step, while pairs around it end
