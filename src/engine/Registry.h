@@ -11,7 +11,9 @@
 #include <string_view>
 #include <type_traits>
 #include <typeindex>
+#include <optional>
 #include <unordered_map>
+#include <variant>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -51,11 +53,15 @@ struct FieldInfo {
     std::function<bool(const Component&)> is_empty;  // references only
 };
 
+// An operation's argument, read once when the scene or script that gives it is read.
+using OpArg = std::variant<std::monostate, bool, int, float, std::string>;
+
 struct OpInfo {
     enum class Arg { None, Bool, Int, Float, String };
     std::string name;
     Arg arg = Arg::None;
-    std::function<void(Component&, const Json&)> call;
+    // Called with an argument of the operation's kind (read_op_arg); None takes anything.
+    std::function<void(Component&, const OpArg&)> call;
 };
 
 struct TypeInfo {
@@ -140,17 +146,22 @@ public:
     // A public operation for buttons, bindings and input scripts.
     template <class C> TypeBuilder& op(const char* name, void (C::*fn)()) {
         check_new_op(info_, name);
-        info_.ops.push_back({name, OpInfo::Arg::None, [fn](Component& c, const Json&) { (static_cast<T&>(c).*fn)(); }});
+        info_.ops.push_back({name, OpInfo::Arg::None, [fn](Component& c, const OpArg&) { (static_cast<T&>(c).*fn)(); }});
         return *this;
     }
     template <class C, class A> TypeBuilder& op(const char* name, void (C::*fn)(A)) {
         check_new_op(info_, name);
         using D = std::remove_cvref_t<A>;
         OpInfo::Arg kind = OpInfo::Arg::String;
+        using Held = std::conditional_t<std::is_same_v<D, bool>, bool,
+                                        std::conditional_t<std::is_integral_v<D>, int,
+                                                           std::conditional_t<std::is_floating_point_v<D>, float, std::string>>>;
         if constexpr (std::is_same_v<D, bool>) kind = OpInfo::Arg::Bool;
         else if constexpr (std::is_integral_v<D>) kind = OpInfo::Arg::Int;
         else if constexpr (std::is_floating_point_v<D>) kind = OpInfo::Arg::Float;
-        info_.ops.push_back({name, kind, [fn](Component& c, const Json& j) { (static_cast<T&>(c).*fn)(j.get<D>()); }});
+        info_.ops.push_back({name, kind, [fn](Component& c, const OpArg& a) {
+                                 (static_cast<T&>(c).*fn)(static_cast<D>(std::get<Held>(a)));
+                             }});
         return *this;
     }
 
@@ -161,6 +172,8 @@ private:
 // Whether a JSON value can be passed to an operation taking that kind of argument.
 bool op_arg_fits(OpInfo::Arg kind, const Json& arg);
 bool op_arg_fits(OpInfo::Arg kind, JsonView arg);
+// The JSON value as an argument of that kind; nullopt when it does not fit.
+std::optional<OpArg> read_op_arg(OpInfo::Arg kind, const Json& arg);
 
 // The one registry of component types, their fields and operations.
 class Registry {
