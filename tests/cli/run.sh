@@ -69,8 +69,10 @@ check '.records.PlayerSave.posisi_2_z' 36
   || bad "tour run"
 tour() { if [ "$(jq -r "$1" "$T/tour.json")" = "$2" ]; then ok; else bad "tour dump: $1 is $(jq -r "$1" "$T/tour.json"), want $2"; fi; }
 tour '.scene' stall
-tour '.prefs.UANG' 553                      # 500 + two checkpoints and a medium finish in each level
-tour '.records.PlayerInventory.UANG' 553
+# 500 + two checkpoints and a medium finish in each level, and in level 1 each checkpoint
+# touched again after the runner left its box (its sphere switched off)
+tour '.prefs.UANG' 555
+tour '.records.PlayerInventory.UANG' 555
 tour '.prefs.level2' 2                      # unlocked by the finish of level 1
 tour '.prefs.level3' 3                      # unlocked by the finish of level 2
 tour '.prefs.saveHIGHSCOREDEADlevel1' 0
