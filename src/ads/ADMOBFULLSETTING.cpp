@@ -158,7 +158,7 @@ void ADMOBFULLSETTING::on_frame() {
             debug("\nDETIKWAKTU >60 lsg show inter karna belom show dari tadi");
         } else {
             report.pacing_drop();
-            debug("\nDETIKWAKTU=" + float_text(rec.detik_interval) + "/" + float_text(rec.detik_interval_inter));
+            debug("\nDETIKWAKTU=" + decimal_text(rec.detik_interval) + "/" + decimal_text(rec.detik_interval_inter));
         }
         rec.SHOW_INTER = false;
     }
@@ -223,7 +223,7 @@ Routine ADMOBFULLSETTING::checkINTERNET(float wait_first) {
             debug("\n internet harus aktif" + std::to_string(rec.refreshCHECKINTERNET));
             const float wait = probe_spacing.failed(req->status() > 0);
             log_info("probe: " + req->url() + " failed (" + req->error() + "); retry " +
-                     std::to_string(rec.refreshCHECKINTERNET) + " in " + float_text(wait) + " s");
+                     std::to_string(rec.refreshCHECKINTERNET) + " in " + decimal_text(wait) + " s");
             start_routine("checkINTERNET", checkINTERNET(wait));
             co_return;
         }

@@ -16,6 +16,7 @@
 #include "ads/ADMOBFULLSETTING.h"
 #include "ads/networks/AdsScript.h"
 #include "ads/networks/SimulatedNetworks.h"
+#include "ads/settings/SettingsChain.h"
 #include "core/AdRecord.h"
 #include "core/FloatText.h"
 #include "engine/InputScript.h"
@@ -107,8 +108,37 @@ TEST_F(AdManagerTest, InterstitialRequestsArePacedByTheInterval) {
         if (c.served) {
             EXPECT_NE(said.find("\nDETIKWAKTU >60 lsg show inter karna belom show dari tadi"), std::string::npos) << said;
         } else {
-            EXPECT_EQ(said, "\nDETIKWAKTU=" + float_text(clock) + "/40");
+            EXPECT_EQ(said, "\nDETIKWAKTU=" + decimal_text(clock) + "/40");
         }
+    }
+}
+
+TEST_F(AdManagerTest, PacingFollowsTheIntervalTheDialogPageSets) {
+    struct Case {
+        const char* line73;
+        double after;  // seconds since the last interstitial closed
+        bool served;
+    } cases[] = {{"90", 60.0, false}, {"90", 91.0, true}, {"1000000", 60.0, false}, {"20", 21.0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.line73) + " after " + std::to_string(c.after));
+        start({{"tambahan_textlenght", 1000000}});
+        ad().INTERNETSUDAHAKTIF = true;
+        std::string text = "#AWAL_CODE_HTML webaktif";
+        for (int i = 1; i < 156; ++i) text += i == 72 ? "\ndetik_interval_inter=true" : i == 73 ? "\n" + std::string(c.line73) : "\n";
+        settings::ManagerFields mgr;
+        settings::GameSettingsSink sink(*game);
+        settings::apply_dialog_page(settings::parse_dialog_page(text), "com.kedai.baksorunner", ad(), mgr, sink);
+        EXPECT_TRUE(debug_has("detiknya=" + std::string(c.line73)));  // plain decimal, never "1e+06"
+        ad().detik_interval = 0;
+        run_for(c.after);
+        const float clock = ad().detik_interval;
+        ad().SHOW_INTER = true;
+        const std::size_t from = ad().Debugtext.size();
+        step(1);
+        const std::string said = ad().Debugtext.substr(from);
+        if (c.served) EXPECT_NE(said.find("\n void INTER_SHOW"), std::string::npos) << said;
+        else EXPECT_EQ(said, "\nDETIKWAKTU=" + decimal_text(clock) + "/" + c.line73);
+        game.reset();
     }
 }
 

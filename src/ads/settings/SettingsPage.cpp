@@ -157,13 +157,13 @@ void apply_dialog_page(const DialogPage& p, std::string_view app_identifier, AdR
             std::string text = "\n ";
             text += p.line(72);
             text += "detiknya=";
-            text += float_text(rec.detik_interval_inter);
+            text += decimal_text(rec.detik_interval_inter);
             sink.debug(text);
         } else {
             std::string text = "settings: ";
             text += p.interval.problem;
             text += "; the interstitial interval stays ";
-            text += float_text(rec.detik_interval_inter);
+            text += decimal_text(rec.detik_interval_inter);
             sink.info(text);
             sink.debug("\n " + text);
         }
