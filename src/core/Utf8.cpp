@@ -102,6 +102,26 @@ void make_utf8(std::string& s) {
     if (!is_utf8(s)) s = utf8_replacing_invalid(s);
 }
 
+std::string printable_line(std::string_view s) {
+    const std::string text = utf8_replacing_invalid(s);
+    std::string out;
+    out.reserve(text.size());
+    static constexpr char kHex[] = "0123456789abcdef";
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c >= 0x20 && c != 0x7f) out += ch;
+        else if (c == '\n') out += "\\n";
+        else if (c == '\r') out += "\\r";
+        else if (c == '\t') out += "\\t";
+        else {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
 Charset charset_of_content_type(std::string_view content_type) {
     const std::string ct = lowercase(content_type);
     const auto at = ct.find("charset=");

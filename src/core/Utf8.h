@@ -20,6 +20,10 @@ std::string utf8_replacing_invalid(std::string_view s);
 // In place; allocates only when s holds an invalid sequence.
 void make_utf8(std::string& s);
 
+// One line for a terminal: valid UTF-8 with every control character written as an escape
+// ("\n", "\t", "\x1b" ...), so nothing from outside can move the cursor or recolour the screen.
+std::string printable_line(std::string_view s);
+
 // Character sets a page may declare besides UTF-8: ISO-8859-1 (with its aliases and the
 // us-ascii subset) and windows-1252, which browsers read for both.
 enum class Charset { Utf8, Windows1252 };

@@ -5,6 +5,7 @@
 #define KEDAI_HAVE_HTTPLIB 1
 #endif
 #include <atomic>
+#include <sstream>
 #include <thread>
 
 #include <algorithm>
@@ -17,6 +18,9 @@
 #include "ads/networks/AdsScript.h"
 #include "ads/networks/SimulatedNetworks.h"
 #include "ads/settings/SettingsChain.h"
+#include "app/RunSummary.h"
+#include "core/Utf8.h"
+#include "engine/Dump.h"
 #include "core/AdRecord.h"
 #include "core/FloatText.h"
 #include "engine/InputScript.h"
@@ -419,6 +423,53 @@ TEST_F(AdManagerTest, ProbeRetriesAgainstHttpErrorsKeepASmallFixedSpacing) {
     run_for(1.0);
     EXPECT_TRUE(ad().INTERNETSUDAHAKTIF);
     EXPECT_TRUE(debug_has("\n check internet sudah aktif via google  "));
+    game.reset();
+    server.stop();
+    t.join();
+}
+
+// Pages written in Latin-1 ("Caf\xe9"), declared or not, and a store text another program
+// wrote: the run summary, the dump and the debug text all come out as UTF-8.
+TEST_F(AdManagerTest, TextsFromOutsideReachEveryOutputAsUtf8) {
+    httplib::Server server;
+    auto latin1_page = [](std::size_t lines, std::size_t at) {
+        std::string p = "#AWAL_CODE_HTML webaktif";
+        for (std::size_t i = 1; i < lines; ++i) p += i == at ? "\nCaf\xe9 \x1b[2J" : "\n";
+        return p;
+    };
+    server.Get("/probe", [](const httplib::Request&, httplib::Response& r) { r.set_content("ok", "text/plain"); });
+    server.Get("/dialog.html", [&](const httplib::Request&, httplib::Response& r) {
+        r.set_content(latin1_page(170, 156), "text/html; charset=ISO-8859-1");
+    });
+    server.Get(R"(/p/.*)", [&](const httplib::Request&, httplib::Response& r) { r.set_content(latin1_page(73, 1), "text/html"); });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    ASSERT_GT(port, 0);
+    std::thread t([&] { server.listen_after_bind(); });
+    while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const std::string base = "http://127.0.0.1:" + std::to_string(port);
+    start({{"urlCHECKINTERNET", base + "/probe"}, {"urlSETTING", base}, {"urlSETTING_DIALOG", base + "/dialog.html"}},
+          GameOptions{});
+    prefs().set_string("SAVE_Tanggal_string", "2026-\xff-01");  // as the sqlite3 shell may leave it
+    for (int i = 0; i < 600 && !(ad().WEB_BLOG_AKTIF && manager()->STRINGSETTING.size() > 1); ++i) {
+        step(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(ad().WEB_BLOG_AKTIF);
+    EXPECT_EQ(ad().STRINGSETTING_dialogstatic.at(156), "Caf\u00e9 \x1b[2J");  // the declared charset
+    EXPECT_EQ(manager()->STRINGSETTING.at(1), "Caf\ufffd \x1b[2J");        // UTF-8 by default
+    EXPECT_TRUE(debug_has("Caf\ufffd"));
+    ad().SAVE_Tanggal_string = prefs().get_string("SAVE_Tanggal_string", "");
+
+    std::ostringstream summary;
+    ASSERT_NO_THROW(print_run_summary(*game, summary));
+    EXPECT_TRUE(is_utf8(summary.str()));
+    EXPECT_NE(summary.str().find("2026-\ufffd-01"), std::string::npos) << summary.str();
+    EXPECT_EQ(summary.str().find('\x1b'), std::string::npos) << "no terminal escape from a page reaches the screen";
+    const std::string dump = json_text(dump_game(*game), 2);
+    EXPECT_TRUE(is_utf8(dump));
+    EXPECT_NO_THROW((void)nlohmann::json::parse(dump));
+    for (const auto& field : {json(ad().Debugtext), json(ad().STRINGSETTING_dialogstatic), json("\xe9")})
+        EXPECT_TRUE(is_utf8(display_text(field)));
     game.reset();
     server.stop();
     t.join();

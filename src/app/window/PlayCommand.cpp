@@ -168,7 +168,7 @@ int play_command(int argc, char** argv) {
         if (!card_mode.is_null()) all.push_back(card_mode);
         for (const auto& e : script_events) all.push_back(e);
         for (const auto& e : player->recorded()) all.push_back(e);
-        if (!write_text(record, all.dump(1) + "\n")) {
+        if (!write_text(record, json_text(all, 1) + "\n")) {
             std::cerr << "kedai play: cannot write the record file " << record << '\n';
             rc = 2;
         } else {
@@ -186,7 +186,7 @@ int play_command(int argc, char** argv) {
     // The same document as `kedai run --dump`, so a replay can be compared byte for byte.
     nlohmann::json end_state = dump_game(game);
     end_state["ads"] = ads_report_json(game);
-    if (!dump.empty() && !write_text(dump, end_state.dump(2) + "\n")) {
+    if (!dump.empty() && !write_text(dump, json_text(end_state, 2) + "\n")) {
         std::cerr << "kedai play: cannot write the dump file " << dump << '\n';
         rc = 2;
     }
