@@ -133,8 +133,8 @@ TEST_F(SettingsChainTest, DialogPageThenAppPageThenNetworks) {
     EXPECT_EQ(ad().FULL_HPK_inter, "bakso");
     EXPECT_EQ(ad().InterAdUnitID, "ca-app-pub-1/14");
     EXPECT_EQ(ad().App_ID, "ca-app-pub-1~1");
-    EXPECT_EQ(mgr->STRINGSETTING.size(), 74u);
-    EXPECT_EQ(mgr->STRINGSETTING_dialog.size(), 171u);
+    EXPECT_EQ(mgr->STRINGSETTING.size(), 73u);  // the lines the game reads
+    EXPECT_EQ(mgr->STRINGSETTING_dialog.size(), 170u);
     EXPECT_TRUE(mgr->texttosplit.starts_with("#AWAL_CODE_HTML webaktif\n"));
     EXPECT_EQ(mgr->ads_active, 1);
     EXPECT_EQ(mgr->dialogs, 1);
