@@ -360,6 +360,49 @@ TEST_F(AdManagerTest, ConsentPanelButtonsActOnTheLiveClone) {
     EXPECT_EQ(count_named("PANELGDPR"), 1);
 }
 
+TEST_F(AdManagerTest, PrivacyOptionsCloneThePanelEachTimeAndOneAnswerClosesEveryCopy) {
+    start();
+    ASSERT_EQ(count_named("PANELGDPR"), 1);
+    manager()->KLIK_OpenPrivacyOptions();  // over the one on screen
+    EXPECT_EQ(count_named("PANELGDPR"), 2);
+    manager()->KLIK_CANCEL_GDPR();
+    step(1);
+    EXPECT_EQ(count_named("PANELGDPR"), 2);
+    game->world().for_each_object([](Object& o) {
+        if (o.name() == "PANELGDPR") EXPECT_FALSE(o.active_self()) << "declined on every copy";
+    });
+    manager()->KLIK_OpenPrivacyOptions();
+    EXPECT_EQ(count_named("PANELGDPR"), 3);
+    manager()->KLIK_ACCEPT_GDPR();
+    step(1);
+    EXPECT_EQ(count_named("PANELGDPR"), 0) << "the answer holds for every copy";
+    EXPECT_EQ(ad().npaValue, 0);
+}
+
+// The panel shows once a loaded video has waited its count past 60 (from 30 at start), and
+// a watch from the panel starts the count again from 0.
+TEST_F(AdManagerTest, RewardReadyPanelWaitsForItsCountAndAWatchRestartsIt) {
+    start({{"AKTIFKAN_REWARD", true}});
+    ad().INTERNETSUDAHAKTIF = true;
+    ad().REWARD_ISLOAD = true;
+    Object& panel = *find("ReadyReward");
+    run_for(29.5);
+    EXPECT_FALSE(panel.active_self()) << "count " << ad().count_REWARD;
+    run_for(1.0);
+    EXPECT_TRUE(panel.active_self()) << "count " << ad().count_REWARD;
+    manager()->KLIK_WATCH_REWARD();
+    EXPECT_FLOAT_EQ(ad().count_REWARD, 0.0f);
+    EXPECT_FALSE(panel.active_self());
+    ad().REWARD_ISLOAD = true;  // the next video loaded at once
+    run_for(59.5);
+    EXPECT_FALSE(panel.active_self()) << "count " << ad().count_REWARD;
+    run_for(1.0);
+    EXPECT_TRUE(panel.active_self()) << "count " << ad().count_REWARD;
+    ad().REWARD_ISLOAD = false;
+    step(1);
+    EXPECT_FALSE(panel.active_self()) << "no video, no panel";
+}
+
 TEST_F(AdManagerTest, PrivacyLinkIsOpenedOnlyWhenItIsAWebAddress) {
     struct Case {
         const char* url;

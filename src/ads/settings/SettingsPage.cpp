@@ -254,23 +254,6 @@ std::string app_page_address(std::string_view base, std::string_view backup_base
 
 namespace kedai::settings {
 
-bool is_openable_link(std::string_view url) {
-    auto starts_nocase = [&](std::string_view prefix) {
-        if (url.size() < prefix.size()) return false;
-        for (std::size_t i = 0; i < prefix.size(); ++i)
-            if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
-        return true;
-    };
-    for (char c : url)
-        if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f) return false;
-    for (std::string_view scheme : {"https://", "http://"})
-        if (starts_nocase(scheme)) {
-            std::string_view rest = url.substr(scheme.size());
-            return !rest.empty() && rest.front() != '/' && rest.front() != ':';
-        }
-    return starts_nocase("market://details?id=") && url.size() > std::string_view("market://details?id=").size();
-}
-
 IdNetwork id_network(std::string_view id) {
     if (id.find("ca-app") != std::string_view::npos) return IdNetwork::Primary;
     if (id.find("unityads") != std::string_view::npos) return IdNetwork::Secondary;

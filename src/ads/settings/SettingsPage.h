@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/AdRecord.h"
+#include "core/LinkRule.h"
 
 // The two remote settings pages, read as the game reads them. Pure: text in, settings out.
 //
@@ -144,9 +145,8 @@ std::string app_page_address(std::string_view base, std::string_view backup_base
 
 namespace kedai::settings {
 
-// A link from a page that the game may open: http(s) with a host, or the store's own
-// "market://details?id=" form. Anything else is refused.
-bool is_openable_link(std::string_view url);
+// A link from a page that the game may open: the game's one link rule.
+using kedai::is_openable_link;
 
 // Which network an ad unit id on the app page hands its format to.
 enum class IdNetwork { None, Primary, Secondary, Unknown };
