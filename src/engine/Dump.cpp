@@ -1,7 +1,5 @@
 #include "engine/Dump.h"
 
-#include "core/Utf8.h"
-
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +10,7 @@
 
 #include "engine/Component.h"
 #include "core/Records.h"
+#include "core/Utf8.h"
 #include "engine/Game.h"
 #include "engine/Registry.h"
 

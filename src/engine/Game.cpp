@@ -1,8 +1,5 @@
 #include "engine/Game.h"
 
-#include "core/LinkRule.h"
-#include "core/Utf8.h"
-
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -11,7 +8,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/LinkRule.h"
 #include "core/Records.h"
+#include "core/Utf8.h"
 #include "engine/InputScript.h"
 #include "engine/Registry.h"
 #include "engine/SceneBuilder.h"

@@ -203,7 +203,7 @@ struct HttpClient::Worker {
         else if (code == CURLE_OUT_OF_MEMORY && t.body.empty()) r.error = "response header over the limit (a line over 100 KiB)";
         else if (code == CURLE_OPERATION_TIMEDOUT) r.error = "timeout";
         else if (code == CURLE_BAD_CONTENT_ENCODING)
-            r.error = "the body cannot be decoded (Content-Encoding: " + utf8_replacing_invalid(t.content_encoding) + ")";
+            r.error = "cannot decode the body's Content-Encoding \"" + printable_line(t.content_encoding) + "\"";
         else if (code == CURLE_UNSUPPORTED_PROTOCOL) r.error = "refused: only http and https";
         else if (code != CURLE_OK) r.error = t.errbuf[0] ? t.errbuf : curl_easy_strerror(static_cast<CURLcode>(code));
         else if (r.status < 200 || r.status > 299) r.error = "HTTP " + std::to_string(r.status);

@@ -149,8 +149,8 @@ TEST_F(HttpTest, TransfersEndWithTheRightResult) {
         {"/many-headers", false, 200, "response header over the limit of 65536 bytes", ""},
         {"/gzip", true, 200, "", "hello kedai"},
         {"/gzip-bomb", false, 200, "body over the limit", ""},
-        {"/gzip-broken", false, 200, "the body cannot be decoded (Content-Encoding: gzip)", ""},
-        {"/unknown-encoding", false, 200, "the body cannot be decoded (Content-Encoding: x-kedai)", ""},
+        {"/gzip-broken", false, 200, "cannot decode the body's Content-Encoding \"gzip\"", ""},
+        {"/unknown-encoding", false, 200, "cannot decode the body's Content-Encoding \"x-kedai\"", ""},
         // Text is UTF-8 whatever the page was written in: its declared charset, else U+FFFD.
         {"/latin1", true, 200, "", "Caf\u00e9 \u20ac"},
         {"/not-utf8", true, 200, "", "Caf\ufffd ok"},
