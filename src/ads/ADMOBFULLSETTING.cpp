@@ -447,7 +447,7 @@ void ADMOBFULLSETTING::KLIK_OpenPrivacyOptions() {
         });
         return;
     }
-    // A clone each time, as the game always did, even over one on screen: the buttons above
+    // A clone on every press, even over one on screen; the accept and decline buttons above
     // answer for every copy, so stacked panels close together.
     std::erase_if(gdpr_panels_, [](const ObjectRef& r) { return r.get() == nullptr; });
     clone_here(PANEL_GDPR, "PANEL_GDPR");
