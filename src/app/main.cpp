@@ -91,7 +91,11 @@ int run_command(int argc, char** argv) {
     const double dur = seconds.value_or(10.0);
     const long long n = frames ? *frames : static_cast<long long>(dur / dt + 0.5);
     for (long long i = 0; i < n && !game.quit_requested(); ++i) game.frame();
-    game.prefs().flush();
+    int rc = game.exit_code();
+    if (const std::string lost = game.flush_prefs_at_exit(); !lost.empty()) {
+        std::cerr << "kedai run: " << lost << '\n';
+        rc = 1;
+    }
     if (!dump.empty()) {
         nlohmann::json d = kedai::dump_game(game);
         d["ads"] = kedai::ads_report_json(game);
@@ -104,7 +108,7 @@ int run_command(int argc, char** argv) {
         }
     }
     if (!quiet) kedai::print_run_summary(game, std::cout);
-    return game.exit_code();
+    return rc;
 }
 
 int check_command(int argc, char** argv) {
