@@ -147,26 +147,7 @@ int play_command(int argc, char** argv) {
         }
     if (!screenshot.empty()) wopts.hidden = true, wopts.vsync = false;
     std::unique_ptr<WindowPlayer> player;
-    try {
-        player = std::make_unique<WindowPlayer>(game, wopts);
-    } catch (const WindowError& e) {
-        std::cerr << "kedai play: " << e.what() << '\n';
-        return 1;
-    }
-    player->show_inspector(inspector);
-    player->canvas().set_sprite_folder(std::filesystem::path(file).parent_path().string());
-    player->canvas().set_picture_source(downloaded_pictures(game));
-    // Ad shows open as cards the player closes, skips or watches; the first recorded event
-    // says so, so the replay waits for the same card actions.
     nlohmann::json card_mode = nullptr;
-    if (auto* networks = simulated_ad_networks(game)) {
-        player->set_ad_source(networks);
-        if (interactive) {
-            networks->hold_shows_for_cards(true);
-            card_mode = {{"frame", 0}, {"ad", "cards"}};
-        }
-    }
-
     // Writes what the session leaves behind: its preferences, the record and the dump.
     auto finish = [&](int rc) {
         if (const std::string lost = game.flush_prefs_at_exit(); !lost.empty()) {
@@ -177,12 +158,13 @@ int play_command(int argc, char** argv) {
             nlohmann::json all = nlohmann::json::array();
             if (!card_mode.is_null()) all.push_back(card_mode);
             for (const auto& e : script_events) all.push_back(e);
-            for (const auto& e : player->recorded()) all.push_back(e);
+            if (player)
+                for (const auto& e : player->recorded()) all.push_back(e);
             if (!write_text(record, all.dump(1) + "\n")) {
                 std::cerr << "kedai play: cannot write the record file " << record << '\n';
                 rc = 2;
             } else {
-                std::cout << "recorded " << player->recorded().size() << " input events over "
+                std::cout << "recorded " << (player ? player->recorded().size() : 0) << " input events over "
                           << game.time().frame_count() << " frames; replay with:\n  kedai run " << file << " --input "
                           << record << " --frames " << game.time().frame_count() << " --seed " << run.seed
                           << (dt_given ? " --dt " + dt_text : "") << (date.empty() ? "" : " --date " + date)
@@ -208,6 +190,25 @@ int play_command(int argc, char** argv) {
     struct Ended {
         ~Ended() { g_session_end = nullptr; }  // before what it refers to is gone
     } ended;
+
+    try {
+        player = std::make_unique<WindowPlayer>(game, wopts);
+    } catch (const WindowError& e) {
+        std::cerr << "kedai play: " << e.what() << '\n';
+        return 1;
+    }
+    player->show_inspector(inspector);
+    player->canvas().set_sprite_folder(std::filesystem::path(file).parent_path().string());
+    player->canvas().set_picture_source(downloaded_pictures(game));
+    // Ad shows open as cards the player closes, skips or watches; the first recorded event
+    // says so, so the replay waits for the same card actions.
+    if (auto* networks = simulated_ad_networks(game)) {
+        player->set_ad_source(networks);
+        if (interactive) {
+            networks->hold_shows_for_cards(true);
+            card_mode = {{"frame", 0}, {"ad", "cards"}};
+        }
+    }
 
     if (!screenshot.empty()) {
         const long long n = frames.value_or(1);
