@@ -817,6 +817,35 @@ TEST_F(PreferencesFile, AFailedWriterBatchIsAppliedOnceThereIsRoom) {
     EXPECT_EQ(open_clean(path)->get_int("money", 0), 600);
 }
 
+// The run scripts/killtest kills at random moments: from where the store stands, each frame
+// writes ten int keys, a float and a string that all hold the frame's number, says
+// "committed N" once its commit has returned, and now and then writes a long string, clears
+// everything or flushes (a scene load).
+TEST(PreferencesKill, DISABLED_SaveHeavyRun) {
+    const char* store = std::getenv("KEDAI_KILLTEST_STORE");
+    ASSERT_TRUE(store) << "set KEDAI_KILLTEST_STORE";
+    std::string line;
+    auto prefs = SqlitePreferences::open(store, &line);
+    ASSERT_TRUE(prefs) << line;
+    ASSERT_EQ(line, "");
+    const int start = prefs->get_int("k0", 0);
+    for (int k = 1; k < 10; ++k) ASSERT_EQ(prefs->get_int("k" + std::to_string(k), 0), start);
+    ASSERT_EQ(prefs->get_string("s", "frame 0"), "frame " + std::to_string(start));
+    const int frames = std::getenv("KEDAI_KILLTEST_FRAMES") ? std::atoi(std::getenv("KEDAI_KILLTEST_FRAMES")) : 1 << 30;
+    for (int frame = start + 1; frame <= start + frames; ++frame) {
+        if (frame % 997 == 0) prefs->delete_all();
+        for (int k = 0; k < 10; ++k) prefs->set_int("k" + std::to_string(k), frame);
+        prefs->set_float("f", static_cast<float>(frame));
+        prefs->set_string("s", "frame " + std::to_string(frame));
+        if (frame % 101 == 0) prefs->set_string("long", std::string(static_cast<size_t>(frame % 7) * 10000, 'x'));
+        prefs->commit();
+        ASSERT_EQ(prefs->last_error(), "");
+        const std::string said = "committed " + std::to_string(frame) + "\n";
+        ASSERT_EQ(::write(1, said.data(), said.size()), static_cast<ssize_t>(said.size()));
+        if (frame % 499 == 0) prefs->flush();
+    }
+}
+
 TEST(Preferences, DefaultStorePathFollowsTheDataFolder) {
     auto saved = [](const char* name) -> std::optional<std::string> {
         const char* v = std::getenv(name);
