@@ -775,17 +775,23 @@ TEST_F(PreferencesFile, TheHandoffStartsOverOnceAppliedAndKeepsWhatFollows) {
             if (frame % 100 == 0) prefs.wait_for_writer();
         }
         if (fs::file_size(path + "-handoff") > 256 * 1024) std::_Exit(5);
-        // commit, caught up, commit, kill
+        // Commit, caught up, then commits the writer cannot take yet (another connection holds
+        // the write lock), then the kill.
         prefs.set_int("money", 1);
         prefs.commit();
         prefs.flush();
-        prefs.set_int("after", 2);
-        prefs.set_int("money", 3);
-        prefs.commit();
+        sqlite3* lock = nullptr;
+        sqlite3_open(path.c_str(), &lock);
+        if (sqlite3_exec(lock, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) std::_Exit(6);
+        for (int n = 2; n <= 4; ++n) {
+            prefs.set_int("after" + std::to_string(n), n);
+            prefs.set_int("money", n);
+            prefs.commit();
+        }
     });
     auto after = open_clean(path);
-    EXPECT_EQ(after->get_int("money", 0), 3);
-    EXPECT_EQ(after->get_int("after", 0), 2);
+    EXPECT_EQ(after->get_int("money", 0), 4);
+    for (int n = 2; n <= 4; ++n) EXPECT_EQ(after->get_int("after" + std::to_string(n), 0), n);
 }
 
 // A batch the writer could not apply (no room) is applied once there is room again, within

@@ -65,6 +65,15 @@ TEST_F(EngineTest, OutputFilesNeverWriteThroughAPlantedLink) {
         }
     for (const auto& entry : fs::directory_iterator(tmp))  // no temporary file is left behind
         EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+
+    // A temporary name that can be guessed (the process id) is no way in either.
+    const fs::path dump = tmp / "dump.json";
+    std::ofstream(target) << "keep me";
+    fs::create_symlink(target, dump.string() + ".tmp-" + std::to_string(::getpid()));
+    std::string error;
+    ASSERT_TRUE(write_file_atomically(dump.string(), "{}\n", &error)) << error;
+    EXPECT_EQ(read_text(target), "keep me");
+    EXPECT_EQ(read_text(dump), "{}\n");
 }
 
 // Files may not grow past `bytes` (a full disk) in this process.
