@@ -43,8 +43,8 @@ public:
     // view, as if missing; *error_line then names it and every other key stays readable.
     static std::unique_ptr<SqlitePreferences> open(const std::string& path, std::string* error_line);
     // Opens the store at `path` for reading only, as the game would see it (the hand-off's
-    // records applied in memory): nothing on disk is created, moved or changed, and an
-    // unreadable file is reported, not moved. Null, with *error_line set, when it cannot be read;
+    // records applied in memory): no file is moved or changed (SQLite may leave its empty
+    // "-wal" and "-shm" beside the store), and an unreadable file is reported, not moved. Null, with *error_line set, when it cannot be read;
     // else *error_line names what could not be read, or is empty. commit() and flush() do nothing.
     static std::unique_ptr<SqlitePreferences> open_read_only(const std::string& path, std::string* error_line);
 
