@@ -213,8 +213,9 @@ bool is_content_error(int rc) {
 
 // Errors that say the disk (or the user's quota) has no room left.
 bool is_full_error(int rc, sqlite3* db) {
-    const int sys = db ? sqlite3_system_errno(db) : 0;
-    return (rc & 0xff) == SQLITE_FULL || sys == ENOSPC || sys == EDQUOT;
+    if ((rc & 0xff) == SQLITE_FULL) return true;
+    const int sys = db && (rc & 0xff) == SQLITE_IOERR ? sqlite3_system_errno(db) : 0;
+    return sys == ENOSPC || sys == EDQUOT;
 }
 
 // Text from a file, made fit for a one-line message: control bytes shown as '?', cut at `max`.
