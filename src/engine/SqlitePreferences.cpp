@@ -748,7 +748,7 @@ SqlitePreferences::OpenStep SqlitePreferences::replay_handoff() {
         batch_bytes = 0;
         return {};
     };
-    std::uint64_t expected = 0;
+    std::uint64_t expected = 0, malformed = 0;
     while (size - at >= kRecordHeader) {
         std::optional<std::string_view> head = reader.view(at, kRecordHeader);
         if (!head) return OpenStep::from_errno("cannot read " + file);
@@ -761,7 +761,11 @@ SqlitePreferences::OpenStep SqlitePreferences::replay_handoff() {
         if (magic != kRecordMagic || payload > size - at - kRecordHeader) break;
         std::optional<std::string_view> record = reader.view(at, kRecordHeader + payload);
         if (!record) return OpenStep::from_errno("cannot read " + file);
-        if (record_crc(*record) != crc || !well_formed(record->substr(kRecordHeader))) break;
+        if (record_crc(*record) != crc) break;
+        if (!well_formed(record->substr(kRecordHeader))) {  // intact, yet no run of ours wrote it
+            malformed = seq;
+            break;
+        }
         if (expected != 0 && seq != expected) break;
         expected = seq + 1;
         if (seq > applied_seq_) {
@@ -776,6 +780,11 @@ SqlitePreferences::OpenStep SqlitePreferences::replay_handoff() {
         at += record->size();
     }
     if (OpenStep step = apply_batch(); step.status != OpenStep::ok) return step;
+    if (malformed) {  // what follows it is kept as it is, for whoever looks into it
+        OpenStep step = set_aside_handoff("has a malformed record (commit " + std::to_string(malformed) +
+                                          "), where its replay stopped");
+        if (step.status != OpenStep::ok) return step;
+    }
     if (read_only_) return {};
     if (applied_any) {
         entries_.clear();

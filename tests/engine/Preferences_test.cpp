@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <zlib.h>
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -12,6 +13,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -366,6 +368,40 @@ TEST_F(PreferencesFile, OpeningReplaysTheIntactRecordsAKilledRunLeft) {
         prefs.reset();
         EXPECT_EQ(open_clean(path)->get_int("money", 0), 700);
     }
+}
+
+// A record whose checksum holds but whose writes do not parse ends the replay there: the
+// records before it are applied, and the file is kept aside as it was.
+TEST_F(PreferencesFile, AMalformedRecordEndsTheReplayAndTheFileIsKeptAside) {
+    const std::string path = file("prefs.db");
+    open_clean(path)->set_int("money", 500);
+    crash_after(path, [](SqlitePreferences& prefs) {
+        DiskLimit full(1024);
+        for (int money = 601; money <= 603; ++money) {
+            prefs.set_int("money", money);
+            prefs.commit();
+        }
+    });
+    const std::string handoff = path + "-handoff";
+    std::string bytes = read_bytes(handoff);
+    const size_t second = bytes.find("KDHO", 25);
+    ASSERT_NE(second, std::string::npos);
+    std::uint32_t payload = 0;
+    std::memcpy(&payload, bytes.data() + second + 4, 4);
+    bytes[second + 24] = 7;  // the delete-all flag is 0 or 1
+    uLong crc = crc32(0L, Z_NULL, 0);
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(bytes.data() + second + 8), 8);
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(bytes.data() + second + 24), payload);
+    const auto crc32_bits = static_cast<std::uint32_t>(crc);
+    std::memcpy(bytes.data() + second + 16, &crc32_bits, 4);
+    write_bytes(handoff, bytes);
+    std::string line;
+    auto prefs = SqlitePreferences::open(path, &line);
+    ASSERT_TRUE(prefs) << line;
+    EXPECT_NE(line.find(handoff + " has a malformed record (commit "), std::string::npos) << line;
+    EXPECT_NE(line.find("moved aside to " + handoff + ".foreign-1"), std::string::npos) << line;
+    EXPECT_EQ(prefs->get_int("money", 0), 601);
+    EXPECT_TRUE(read_bytes(handoff + ".foreign-1") == bytes);
 }
 
 TEST_F(PreferencesFile, OpenStoreIsOwnedAndNotMovedAsideBySecondOpen) {
