@@ -128,36 +128,40 @@ int play_command(int argc, char** argv) {
     nlohmann::json card_mode = nullptr;
     // Writes what the session leaves behind: its preferences, the record and the dump.
     auto finish = [&](int rc) {
-        if (const std::string lost = game.flush_prefs_at_exit(); !lost.empty()) {
-            std::cerr << "kedai play: " << lost << '\n';
-            rc = 1;
-        }
+        const std::string lost = game.flush_prefs_at_exit();
+        // Files first: a terminal that went away may take the process with the next print.
+        bool recorded = false;
         if (!record.empty()) {
             nlohmann::json all = nlohmann::json::array();
             if (!card_mode.is_null()) all.push_back(card_mode);
             for (const auto& e : script_events) all.push_back(e);
             if (player)
                 for (const auto& e : player->recorded()) all.push_back(e);
-            if (!write_text(record, all.dump(1) + "\n")) {
-                std::cerr << "kedai play: cannot write the record file " << record << '\n';
-                rc = 2;
-            } else {
-                std::cout << "recorded " << (player ? player->recorded().size() : 0) << " input events over "
-                          << game.time().frame_count() << " frames; replay with:\n  kedai run " << file << " --input "
-                          << record << " --frames " << game.time().frame_count() << " --seed " << run.seed
-                          << (dt_given ? " --dt " + dt_text : "") << (date.empty() ? "" : " --date " + date)
-                          << (run.fresh ? " --fresh" : "") << (run.offline ? " --offline" : "")
-                          << (run.ads.empty() ? "" : " --ads " + run.ads) << (run.site.empty() ? "" : " --site " + run.site) << '\n';
-                if (!run.fresh)
-                    std::cout << "  (the session used a saved preferences store: replay with --prefs on a copy of that "
-                                 "store as it was before the session)\n";
-            }
+            recorded = write_text(record, all.dump(1) + "\n");
         }
         // The same document as `kedai run --dump`, so a replay can be compared byte for byte.
-        const nlohmann::json end_state = end_state_json(game);
-        if (!dump.empty() && !write_text(dump, end_state.dump(2) + "\n")) {
+        const bool dumped = dump.empty() || write_text(dump, end_state_json(game).dump(2) + "\n");
+        if (!record.empty() && !recorded) {
+            std::cerr << "kedai play: cannot write the record file " << record << '\n';
+            rc = 2;
+        } else if (recorded) {
+            std::cout << "recorded " << (player ? player->recorded().size() : 0) << " input events over "
+                      << game.time().frame_count() << " frames; replay with:\n  kedai run " << file << " --input "
+                      << record << " --frames " << game.time().frame_count() << " --seed " << run.seed
+                      << (dt_given ? " --dt " + dt_text : "") << (date.empty() ? "" : " --date " + date)
+                      << (run.fresh ? " --fresh" : "") << (run.offline ? " --offline" : "")
+                      << (run.ads.empty() ? "" : " --ads " + run.ads) << (run.site.empty() ? "" : " --site " + run.site) << '\n';
+            if (!run.fresh)
+                std::cout << "  (the session used a saved preferences store: replay with --prefs on a copy of that "
+                             "store as it was before the session)\n";
+        }
+        if (!dumped) {
             std::cerr << "kedai play: cannot write the dump file " << dump << '\n';
             rc = 2;
+        }
+        if (!lost.empty()) {
+            std::cerr << "kedai play: " << lost << '\n';
+            rc = 1;
         }
         return rc;
     };
