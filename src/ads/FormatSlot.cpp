@@ -29,7 +29,7 @@ void FormatSlot::retry(SlotHost& host, const std::string& failed_unit, const std
         reload();
         return;
     }
-    host.slot_log("Loading " + next_unit + " again in " + float_text(delay) + " s (repeated load of one unit).");
+    host.slot_log("Loading " + next_unit + " again in " + decimal_text(delay) + " s (repeated load of one unit).");
     host.stop_slot_routines(retry_routine_);
     host.start_slot_routine(retry_routine_, load_after(delay, std::move(reload)));
 }

@@ -30,7 +30,7 @@
 
 namespace kedai {
 
-class Game;
+class World;
 
 class Context {
 public:
@@ -73,9 +73,9 @@ public:
     // Records by dump key, in the order added.
     struct Record {
         std::string key;
-        std::function<nlohmann::json(Game&)> dump;
+        std::function<nlohmann::json(World&)> dump;
         // Sets one field by name: "" when done, else why not.
-        std::function<std::string(Game&, const std::string& field, const nlohmann::json& value)> set;
+        std::function<std::string(World&, const std::string& field, const nlohmann::json& value)> set;
     };
     void add_record(Record r) { records_.push_back(std::move(r)); }
     const std::vector<Record>& records() const { return records_; }

@@ -1,5 +1,7 @@
 #include "engine/Dump.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +11,7 @@
 #include <fstream>
 
 #include "engine/Component.h"
+#include "core/Utf8.h"
 #include "engine/Game.h"
 #include "engine/Registry.h"
 
@@ -17,7 +20,7 @@ namespace kedai {
 
 nlohmann::json dump_records(Game& game) {
     nlohmann::json recs = nlohmann::json::object();
-    for (const auto& r : game.context().records()) recs[r.key] = r.dump(game);
+    for (const auto& r : game.context().records()) recs[r.key] = r.dump(game.world());
     return recs;
 }
 
@@ -25,8 +28,8 @@ bool set_record_field(Game& game, const std::string& record, const std::string& 
                       std::string* error) {
     std::string e = "no record '" + record + "'";
     for (const auto& r : game.context().records())
-        if (r.key == record) e = r.set(game, field, value);
-    if (e.empty() == false && e == "no field") e = "no field '" + field + "' in " + record;
+        if (r.key == record) e = r.set(game.world(), field, value);
+    if (e == "no field") e = "no field '" + field + "' in " + record;
     if (error) *error = e;
     return e.empty();
 }
@@ -75,31 +78,7 @@ nlohmann::json dump_game(Game& game) {
     return d;
 }
 
-bool is_valid_utf8(std::string_view s) {
-    std::size_t i = 0;
-    const std::size_t n = s.size();
-    while (i < n) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        std::size_t len = 0;
-        std::uint32_t cp = 0;
-        if (c < 0x80) { ++i; continue; }
-        if ((c & 0xe0) == 0xc0) { len = 2; cp = c & 0x1f; }
-        else if ((c & 0xf0) == 0xe0) { len = 3; cp = c & 0x0f; }
-        else if ((c & 0xf8) == 0xf0) { len = 4; cp = c & 0x07; }
-        else return false;
-        if (i + len > n) return false;
-        for (std::size_t k = 1; k < len; ++k) {
-            const auto d = static_cast<unsigned char>(s[i + k]);
-            if ((d & 0xc0) != 0x80) return false;
-            cp = (cp << 6) | (d & 0x3f);
-        }
-        // Overlong forms, surrogates and values past U+10FFFF are not UTF-8 either.
-        static constexpr std::uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (cp < kMin[len] || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) return false;
-        i += len;
-    }
-    return true;
-}
+bool is_valid_utf8(std::string_view s) { return is_utf8(s); }
 
 namespace {
 // The dump is our own structure: records, prefs and objects, a few levels deep.
@@ -128,27 +107,67 @@ std::string json_text(const nlohmann::json& j, int indent) {
     return j.dump(indent, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-bool write_file_atomically(const std::string& path, const std::string& text, std::string* error) {
-    const std::string tmp = path + ".tmp-" + std::to_string(::getpid());
-    std::FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) {
-        *error = "cannot write " + tmp + " (" + std::strerror(errno) + ")";
-        return false;
+std::string display_text(const nlohmann::json& j) {
+    return j.is_string() ? utf8_replacing_invalid(j.get_ref<const std::string&>()) : json_text(j);
+}
+
+namespace {
+
+// A new file "<path>.tmp-XXXXXX" beside `path`, made with O_EXCL; its descriptor, or -1.
+int make_temp_beside(const std::string& path, std::string* tmp, std::string* error) {
+    *tmp = path + ".tmp-XXXXXX";
+    const int fd = ::mkostemp(tmp->data(), O_CLOEXEC);
+    if (fd < 0) {
+        *error = "cannot create a file beside " + path + " (" + std::strerror(errno) + ")";
+        return -1;
     }
-    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    ::fchmod(fd, 0644);  // mkstemp's 0600 would hide the output from the user's other tools
+    return fd;
+}
+
+bool write_fd(int fd, const std::string& text) {
+    for (size_t done = 0; done < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool write_file_atomically(const std::string& path, const std::string& text, std::string* error) {
+    std::string tmp;
+    const int fd = make_temp_beside(path, &tmp, error);
+    if (fd < 0) return false;
+    const bool written = write_fd(fd, text);
     const int werr = errno;
-    const bool closed = std::fclose(f) == 0;
+    const bool closed = ::close(fd) == 0;
     if (!written || !closed) {
         *error = "cannot write " + tmp + " (" + std::strerror(written ? errno : werr) + ")";
-        std::remove(tmp.c_str());
+        ::unlink(tmp.c_str());
         return false;
     }
     if (std::rename(tmp.c_str(), path.c_str()) != 0) {
         *error = "cannot rename " + tmp + " to " + path + " (" + std::strerror(errno) + ")";
-        std::remove(tmp.c_str());
+        ::unlink(tmp.c_str());
         return false;
     }
     return true;
+}
+
+int create_file_replacing(const std::string& path, std::string* error) {
+    std::string tmp;
+    const int fd = make_temp_beside(path, &tmp, error);
+    if (fd < 0) return -1;
+    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+        *error = "cannot rename " + tmp + " to " + path + " (" + std::strerror(errno) + ")";
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        return -1;
+    }
+    return fd;
 }
 
 }  // namespace kedai

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdio>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -58,6 +59,9 @@ public:
     // What the game installed for its components: records, networks (see Context.h).
     Context& context() { return context_; }
     Preferences& prefs() { return *prefs_; }
+    // The end of a run: flushes the store; "" when every write is saved, else the error line
+    // saying what became of the writes (the run then exits non-zero).
+    std::string flush_prefs_at_exit();
     Time& time() { return time_; }
     RenderSettings& render_settings() { return render_settings_; }
     Input& input() { return input_; }

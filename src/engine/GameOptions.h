@@ -2,8 +2,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/Calendar.h"
+#include "engine/FieldSettings.h"
 
 namespace kedai {
 
@@ -26,6 +28,7 @@ struct GameOptions {
     bool deterministic_network = true;
     double http_latency = 0.1;      // unscaled seconds from request to hand-over when deterministic
     std::string ads_script;         // --ads FILE: what the simulated ad networks do; empty = defaults
+    std::vector<FieldSetting> field_settings;  // set over every scene file's own values as it loads
 };
 
 }  // namespace kedai

@@ -10,7 +10,7 @@ namespace kedai {
 class Game;
 
 // The app services of a run without a platform: the app id, links recorded (never opened
-// through a shell), quitting ends the run.
+// through a shell; only the forms is_openable_link allows), quitting ends the run.
 class HeadlessApp final : public AppServices {
 public:
     explicit HeadlessApp(Game& g) : game_(g) {}
@@ -19,8 +19,6 @@ public:
     bool open_url(std::string_view url) override;
     void quit() override;
     const std::vector<std::string>& opened_urls() const { return opened_; }
-    // Schemes a link may use besides http(s): the store's.
-    std::vector<std::string> extra_schemes{"market"};
 
 private:
     Game& game_;

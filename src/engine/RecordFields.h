@@ -7,7 +7,8 @@
 
 #include "core/Handle.h"
 #include "engine/Context.h"
-#include "engine/Game.h"
+#include "engine/Object.h"
+#include "engine/World.h"
 #include "engine/Registry.h"
 
 // The form a record takes, and how a game adds one to its context: a struct whose
@@ -19,11 +20,11 @@ namespace kedai {
 
 namespace record_fields {
 struct RecordWriter {
-    Game& game;
+    World& world;
     nlohmann::json& out;
     template <class T> void operator()(std::string_view name, const T& v) {
         if constexpr (std::is_same_v<T, ObjectHandle>) {
-            Object* o = game.world().get(v);
+            Object* o = world.get(v);
             out[std::string(name)] = o ? nlohmann::json(o->path()) : nlohmann::json();
         } else if constexpr (std::is_same_v<T, float>) {
             out[std::string(name)] = json_float(v);
@@ -34,7 +35,7 @@ struct RecordWriter {
 };
 
 struct RecordSetter {
-    Game& game;
+    World& world;
     const std::string& field;
     const nlohmann::json& value;
     bool found = false;
@@ -51,7 +52,7 @@ struct RecordSetter {
         } else if constexpr (std::is_same_v<T, std::string>) {
             if (value.is_string()) v = value.get<std::string>(); else error = "expected a string";
         } else if constexpr (std::is_same_v<T, ObjectHandle>) {
-            Object* o = value.is_string() ? game.world().find(value.get<std::string>()) : nullptr;
+            Object* o = value.is_string() ? world.find(value.get<std::string>()) : nullptr;
             if (o || value.is_null()) v = o ? o->handle() : ObjectHandle{}; else error = "expected an object path";
         } else {
             if (value.is_array()) v = value.get<T>(); else error = "expected an array";
@@ -63,13 +64,13 @@ struct RecordSetter {
 // Adds `rec` (owned by the context, or by the game) as the record `key`.
 template <class R> void add_record(Context& ctx, std::string key, R& rec) {
     ctx.add_record({std::move(key),
-                    [&rec](Game& game) {
+                    [&rec](World& world) {
                         nlohmann::json fields = nlohmann::json::object();
-                        rec.visit(record_fields::RecordWriter{game, fields});
+                        rec.visit(record_fields::RecordWriter{world, fields});
                         return fields;
                     },
-                    [&rec](Game& game, const std::string& field, const nlohmann::json& value) -> std::string {
-                        record_fields::RecordSetter s{game, field, value, false, {}};
+                    [&rec](World& world, const std::string& field, const nlohmann::json& value) -> std::string {
+                        record_fields::RecordSetter s{world, field, value, false, {}};
                         rec.visit(s);
                         return !s.found ? std::string("no field") : s.error;
                     }});

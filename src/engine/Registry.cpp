@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 
-#include "engine/Game.h"
 #include "engine/SceneBuilder.h"
 #include "engine/World.h"
 

@@ -69,7 +69,7 @@ void SettingsChain::apply_offline_ids_if_live() {
 void SettingsChain::log_retry(std::string_view page, const HttpGet& req, int counter, float wait) {
     std::string line = "settings: ";
     line.append(page).append(" ").append(req.url()).append(" failed (").append(req.error()).append("); retry ");
-    line.append(std::to_string(counter)).append(" in ").append(float_text(wait)).append(" s");
+    line.append(std::to_string(counter)).append(" in ").append(decimal_text(wait)).append(" s");
     host_.info(line);
 }
 
