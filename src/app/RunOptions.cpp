@@ -4,6 +4,8 @@
 #include <iostream>
 #include <sstream>
 
+#include <CLI/CLI.hpp>
+
 #include "ads/networks/AdsScript.h"
 #include "engine/SceneBuilder.h"
 #include "engine/SqlitePreferences.h"

@@ -238,7 +238,7 @@ TEST_F(AdManagerTest, AdsActiveChoosesTheNetworks) {
         a.InterAdUnitID = a.BannerAdUnitID = a.NativeAdUnitID = a.RewardAdUnitID = "ca-app-pub-1/2";
         manager()->STRINGSETTING = {c.line0};
         manager()->ADS_ACTIVE();
-        if (c.can_request_before) EXPECT_EQ(journal_count("primary.Initialize"), 1);  // at once, before the form
+        if (c.can_request_before) { EXPECT_EQ(journal_count("primary.Initialize"), 1); }  // at once, before the form
         run_for(1.0);
         manager()->ADS_ACTIVE();  // a second one starts nothing twice
         run_for(1.0);

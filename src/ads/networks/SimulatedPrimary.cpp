@@ -7,6 +7,15 @@ namespace kedai {
 namespace {
 
 constexpr const char* kNet = "primary";
+
+// What a second Show() on a spent or destroyed ad does: fails at once, as the SDK does.
+ScriptedShow already_shown() {
+    ScriptedShow show;
+    show.outcome = ScriptedShow::Outcome::Failed;
+    show.delay = 0;
+    show.message = "The ad has already been shown or destroyed.";
+    return show;
+}
 constexpr double kEventGap = 0.0;  // events of one show come in order at the same hand-over
 
 nlohmann::json request_json(const AdRequest& r) {
@@ -83,7 +92,7 @@ public:
         ctx.call(kNet, "InterstitialAd.Show", unit_, {{"unit", unit_}});
         if (!CanShowAd()) {
             play_show(ctx, shared_from_this(), "interstitial",
-                      ScriptedShow{ScriptedShow::Outcome::Failed, 0, "The ad has already been shown or destroyed."}, {});
+                      already_shown(), {});
             return;
         }
         shown_ = true;
@@ -113,7 +122,7 @@ public:
         ctx.call(kNet, "RewardedAd.Show", unit_, {{"unit", unit_}});
         if (!CanShowAd()) {
             play_show(ctx, shared_from_this(), "rewarded",
-                      ScriptedShow{ScriptedShow::Outcome::Failed, 0, "The ad has already been shown or destroyed."}, {});
+                      already_shown(), {});
             return;
         }
         shown_ = true;
