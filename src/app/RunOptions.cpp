@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 
 #include "ads/networks/AdsScript.h"
+#include "app/InstalledContent.h"
 #include "engine/SceneBuilder.h"
 #include "engine/SqlitePreferences.h"
 
@@ -45,6 +46,9 @@ void RunOptions::add_to(CLI::App& app, const std::string& input_help) {
     app.add_option("--ads", ads, "ad network script (JSON)");
     app.add_flag("--offline", offline, "no network: no site is served and every request fails");
     app.add_option("--site", site, "settings site base address instead of the game's own site folder");
+    // An installed kedai also finds the content it was installed with by its relative name.
+    for (const char* name : {"file", "--input", "--ads"})
+        app.get_option(name)->transform([](std::string path) { return content_path(path); });
 }
 
 std::optional<GameOptions> RunOptions::game_options(const std::string& command) const {

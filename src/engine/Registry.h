@@ -14,9 +14,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "core/FloatText.h"
+#include "core/Json.h"
 #include "engine/Binding.h"
 #include "engine/Component.h"
 #include "engine/JsonReader.h"

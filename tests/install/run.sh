@@ -5,7 +5,7 @@
 # holds the same files under /usr.
 #   tests/install/run.sh BUILD_DIR
 set -uo pipefail
-BUILD=$1
+BUILD=$(cd "$1" && pwd)
 T=$(mktemp -d)
 trap 'rm -rf "$T"' EXIT
 fail=0
@@ -28,13 +28,14 @@ cd "$T/elsewhere" || exit 1
 # the settings pages from the installed site.
 D="$T/usr/share/kedai"
 "$K" run "$D/scenes/game.json" --fresh --seconds 26 --input "$D/scenes/game.input.json" --dump by_path.json --quiet \
-  || bad "the installed game does not run by its path (exit $?)"
+  2>by_path.err || bad "the installed game does not run by its path (exit $?): $(cat by_path.err)"
 [ "$(jq -r .scene by_path.json 2>/dev/null)" = "stall" ] || bad "the installed game did not reach the stall: $(jq -c .scene by_path.json 2>&1)"
-jq -e '[.. | strings | select(test("127\\.0\\.0\\.1:[0-9]+/"))] | length > 0' by_path.json >/dev/null \
-  || bad "the installed game's settings site was not served"
+# Its dialog settings page, read from the installed site/, is the one the ad manager holds.
+[ "$(jq -r '.records.ADMOBFULLSETTING.STRINGSETTING_dialogstatic[0]' by_path.json 2>/dev/null)" = "$(sed -n 4p "$D/site/dialog.html")" ] \
+  || bad "the installed game's settings site was not served: $(jq -c '.records.ADMOBFULLSETTING.STRINGSETTING_dialogstatic[0:2]' by_path.json 2>&1)"
 # The same game by the names the README uses, found in the installed content.
 "$K" run scenes/game.json --fresh --seconds 26 --input scenes/game.input.json --dump by_name.json --quiet \
-  || bad "the installed game is not found by its relative name (exit $?)"
+  2>by_name.err || bad "the installed game is not found by its relative name (exit $?): $(cat by_name.err)"
 cmp -s by_path.json by_name.json || bad "the game found by name plays differently from the same file by path"
 # A name that is neither here nor installed is reported as given.
 out=$("$K" run scenes/nosuch.json --fresh --frames 1 2>&1)
