@@ -1,6 +1,5 @@
 #include "core/Json.h"
 
-template class nlohmann::basic_json<>;
 template class nlohmann::detail::lexer<nlohmann::json, kedai::json_detail::StringInput>;
 template class nlohmann::detail::parser<nlohmann::json, kedai::json_detail::StringInput>;
 template class nlohmann::detail::lexer<nlohmann::json, kedai::json_detail::CharsInput>;
