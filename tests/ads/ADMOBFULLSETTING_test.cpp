@@ -369,7 +369,7 @@ TEST_F(AdManagerTest, PrivacyOptionsCloneThePanelEachTimeAndOneAnswerClosesEvery
     step(1);
     EXPECT_EQ(count_named("PANELGDPR"), 2);
     game->world().for_each_object([](Object& o) {
-        if (o.name() == "PANELGDPR") EXPECT_FALSE(o.active_self()) << "declined on every copy";
+        if (o.name() == "PANELGDPR") { EXPECT_FALSE(o.active_self()) << "declined on every copy"; }
     });
     manager()->KLIK_OpenPrivacyOptions();
     EXPECT_EQ(count_named("PANELGDPR"), 3);
@@ -510,7 +510,7 @@ TEST_F(AdManagerTest, TextsFromOutsideReachEveryOutputAsUtf8) {
     EXPECT_EQ(summary.str().find('\x1b'), std::string::npos) << "no terminal escape from a page reaches the screen";
     const std::string dump = json_text(dump_game(*game), 2);
     EXPECT_TRUE(is_utf8(dump));
-    EXPECT_NO_THROW((void)nlohmann::json::parse(dump));
+    EXPECT_TRUE(nlohmann::json::accept(dump));
     for (const auto& field : {json(ad().Debugtext), json(ad().STRINGSETTING_dialogstatic), json("\xe9")})
         EXPECT_TRUE(is_utf8(display_text(field)));
     game.reset();
