@@ -33,9 +33,13 @@ namespace kedai {
 // What the four simulations share: the game, the script, the trace and the journal.
 class SimContext {
 public:
-    SimContext(Game& game, AdsScript script) : game(game), script(std::move(script)) {}
+    SimContext(Game& game, AdsScript script)
+        : game(game), script(std::move(script)), chance(game.options().seed ^ 0x9e3779b97f4a7c15ull) {}
     Game& game;
     AdsScript script;
+    // Fill and show rates draw here: a stream of the run's seed apart from the game's own, so
+    // a rate changes what the networks do and nothing else.
+    Random chance;
     // "network.Call detail" and "network.Callback detail" lines, in order (tests read them).
     std::vector<std::string> journal;
 

@@ -87,7 +87,7 @@ public:
             return;
         }
         shown_ = true;
-        play_show(ctx, shared_from_this(), "interstitial", ctx.script.primary.show(unit_, sdk_.next_show(unit_)), {});
+        play_show(ctx, shared_from_this(), "interstitial", ctx.script.primary.show(unit_, sdk_.next_show(unit_), &ctx.chance), {});
     }
     void Destroy() override {
         if (destroyed) return;
@@ -120,7 +120,7 @@ public:
         auto reward = [on_reward] {
             if (on_reward) on_reward(AdReward{"Reward", 1});
         };
-        play_show(ctx, shared_from_this(), "rewarded", ctx.script.primary.show(unit_, sdk_.next_show(unit_)), reward);
+        play_show(ctx, shared_from_this(), "rewarded", ctx.script.primary.show(unit_, sdk_.next_show(unit_), &ctx.chance), reward);
     }
     void Destroy() override {
         if (destroyed) return;
@@ -147,7 +147,7 @@ public:
         SimContext& ctx = sdk_.ctx();
         ctx.call(kNet, "BannerView.LoadAd", unit_, {{"unit", unit_}, {"request", request_json(request)}});
         if (destroyed) return;
-        const ScriptedLoad l = ctx.script.primary.load(unit_, sdk_.next_load(unit_));
+        const ScriptedLoad l = ctx.script.primary.load(unit_, sdk_.next_load(unit_), &ctx.chance);
         std::weak_ptr<SimBanner> weak = shared_from_this();
         const std::string unit = unit_;
         ctx.after(l.delay, [&ctx, weak, unit, l] {
@@ -220,7 +220,7 @@ void SimPrimaryAds::Initialize(std::function<void(const InitializationStatus*)> 
 void SimPrimaryAds::LoadInterstitial(const std::string& unit, const AdRequest& request,
                                      std::function<void(std::shared_ptr<InterstitialAd>, std::optional<AdError>)> on_loaded) {
     ctx_.call(kNet, "InterstitialAd.Load", unit, {{"unit", unit}, {"request", request_json(request)}});
-    const ScriptedLoad l = ctx_.script.primary.load(unit, next_load(unit));
+    const ScriptedLoad l = ctx_.script.primary.load(unit, next_load(unit), &ctx_.chance);
     ctx_.after(l.delay, [this, unit, l, on_loaded] {
         if (l.outcome != ScriptedLoad::Outcome::Fill) {
             ctx_.callback(kNet, "InterstitialAd.LoadFailed", unit, {{"unit", unit}, {"error", l.message}});
@@ -235,7 +235,7 @@ void SimPrimaryAds::LoadInterstitial(const std::string& unit, const AdRequest& r
 void SimPrimaryAds::LoadRewarded(const std::string& unit, const AdRequest& request,
                                  std::function<void(std::shared_ptr<RewardedAd>, std::optional<AdError>)> on_loaded) {
     ctx_.call(kNet, "RewardedAd.Load", unit, {{"unit", unit}, {"request", request_json(request)}});
-    const ScriptedLoad l = ctx_.script.primary.load(unit, next_load(unit));
+    const ScriptedLoad l = ctx_.script.primary.load(unit, next_load(unit), &ctx_.chance);
     ctx_.after(l.delay, [this, unit, l, on_loaded] {
         if (l.outcome != ScriptedLoad::Outcome::Fill) {
             ctx_.callback(kNet, "RewardedAd.LoadFailed", unit, {{"unit", unit}, {"error", l.message}});

@@ -69,7 +69,7 @@ void SimSecondaryAds::Load(const std::string& placement, IUnityAdsLoadListener* 
         });
         return;
     }
-    const ScriptedLoad l = ctx_.script.secondary.load(placement, loads_[placement]++);
+    const ScriptedLoad l = ctx_.script.secondary.load(placement, loads_[placement]++, &ctx_.chance);
     to_listener(key, l.delay, [this, listener, placement, l] {
         if (l.outcome != ScriptedLoad::Outcome::Fill) {
             ctx_.callback(kNet, "OnUnityAdsFailedToLoad", placement,
@@ -96,7 +96,7 @@ void SimSecondaryAds::Show(const std::string& placement, IUnityAdsShowListener* 
         return;
     }
     loaded_[placement] = false;
-    const ScriptedShow s = ctx_.script.secondary.show(placement, shows_[placement]++);
+    const ScriptedShow s = ctx_.script.secondary.show(placement, shows_[placement]++, &ctx_.chance);
     if (s.outcome == ScriptedShow::Outcome::Failed) {
         to_listener(key, 0, [failure, s] { failure(UnityAdsShowError::VIDEO_PLAYER_ERROR, s.message); });
         return;
@@ -137,7 +137,7 @@ void SimSecondaryAds::BannerSetPosition(BannerPosition position) {
 
 void SimSecondaryAds::BannerLoad(const std::string& placement, BannerLoadOptions options) {
     ctx_.call(kNet, "Banner.Load", placement, {{"placement", placement}});
-    const ScriptedLoad l = ctx_.script.secondary.load(placement, loads_[placement]++);
+    const ScriptedLoad l = ctx_.script.secondary.load(placement, loads_[placement]++, &ctx_.chance);
     const bool ready = initialized_;
     ctx_.after(ready ? l.delay : 0, [this, placement, l, ready, options] {
         if (!ready || l.outcome != ScriptedLoad::Outcome::Fill) {
