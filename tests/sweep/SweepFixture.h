@@ -15,7 +15,7 @@
 
 namespace kedai::test {
 
-// A till: a shop whose buy button an input script clicks five times, each click a purchase of
+// A till (tests/sweep/till): a shop whose buy button an input script clicks five times, each click a purchase of
 // sprouts (500 money) while the money lasts. So the end money follows a rule a test computes:
 // start - 500 * min(5, start / 500) when the button is interactable, start when it is not.
 class SweepFixture : public ::testing::Test {
@@ -27,19 +27,8 @@ protected:
               ("kedai_sweep_" + std::to_string(getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
-        write("till.json", R"({
-  "name": "till",
-  "templates": {"Notice": {"name": "Notice"}},
-  "objects": [
-    {"name": "Shop", "components": [{"type": "PlayerShop", "BERHASIL_BELI": {"template": "Notice"},
-                                     "KURANG_UANG": {"template": "Notice"}}]},
-    {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
-      {"name": "Buy", "components": [{"type": "RectTransform"},
-        {"type": "Button", "on_click": [{"object": "Shop", "component": "PlayerShop", "call": "BELI_TOGE"}]}]}]}
-  ]
-})");
-        write("till.input.json", R"([{"frame": 2, "click": "Canvas/Buy"}, {"frame": 3, "click": "Canvas/Buy"},
-  {"frame": 4, "click": "Canvas/Buy"}, {"frame": 5, "click": "Canvas/Buy"}, {"frame": 6, "click": "Canvas/Buy"}])");
+        for (const char* f : {"till.json", "till.input.json", "till.sweep.json"})
+            write(f, text(std::string(KEDAI_SOURCE_DIR) + "/tests/sweep/till/" + f));
     }
     void TearDown() override {
         std::error_code ec;
@@ -51,15 +40,13 @@ protected:
         std::ofstream(p) << text;
         return p.string();
     }
-    // The two-axis till sweep: start money by the store, the button by its scene field.
+    // The two-axis till sweep (tests/sweep/till): start money by the store, the button by its
+    // scene field; `extra` adds keys to it.
     std::string till_sweep(const std::string& extra = "") {
-        return write("till.sweep.json", R"({
-  "game": "till.json", "frames": 10, "input": "till.input.json",
-  "axes": [{"name": "money", "pref": "UANG", "values": [0, 1200, 5000]},
-           {"name": "button", "field": "Canvas/Buy/Button.interactable", "values": [true, false]}],
-  "seeds": {"from": 1, "to": 2},
-  "metrics": {"money": "records.PlayerInventory.UANG", "sprouts": "records.PlayerInventory.stokTOGE"})" +
-                                                    extra + "}");
+        if (extra.empty()) return (dir / "till.sweep.json").string();
+        std::string t = text((dir / "till.sweep.json").string());
+        t.insert(t.rfind('}'), extra);
+        return write("till2.sweep.json", t);
     }
     std::vector<Row> run(const std::string& sweep_file, SweepRunOptions o = {}, SweepOutcome* outcome = nullptr) {
         if (o.out.empty()) o.out = (dir / "rows.jsonl").string();
