@@ -213,6 +213,10 @@ SweepOutcome run_sweep(const Sweep& s, const SweepRunOptions& o, std::ostream& l
     // Rows already written: kept with --resume, refused without it (they are results).
     std::vector<Row> rows;
     std::set<std::size_t> done;
+    if (const fs::path parent = fs::path(o.out).parent_path(); !parent.empty()) {
+        std::error_code ec;
+        fs::create_directories(parent, ec);
+    }
     if (fs::exists(o.out) && fs::file_size(o.out) > 0) {
         if (!o.resume && !o.force)
             throw LoadError(o.out + " already holds rows: add --resume to go on with them or --force to start afresh");

@@ -190,8 +190,14 @@ bool plot_metrics(const std::vector<CellSummary>& cells, const std::string& dir,
         }
         d.close();
         bool any = false;
+        double lo = 0, hi = 0;
         for (const auto& c : cells)
-            for (const auto& m : c.metrics) any = any || (m.name == metric && m.count > 0);
+            for (const auto& m : c.metrics)
+                if (m.name == metric && m.count > 0) {
+                    lo = any ? std::min(lo, m.p10) : m.p10;
+                    hi = any ? std::max(hi, m.p90) : m.p90;
+                    any = true;
+                }
         if (!any) continue;  // no run gave this metric
         std::ofstream g(script);
         g << "set terminal pngcairo size 800,500 font 'sans,10'\n"
@@ -199,12 +205,17 @@ bool plot_metrics(const std::vector<CellSummary>& cells, const std::string& dir,
           << "set title " << gp_quote(metric + " by " + first + " (mean, band p10-p90)") << " noenhanced\n"
           << "set xlabel " << gp_quote(first) << " noenhanced\nset ylabel " << gp_quote(metric) << " noenhanced\n"
           << "set key outside right top noenhanced\nset grid\nset style fill transparent solid 0.2 noborder\n";
-        if (!numeric) {
+        // A flat metric gets a range around its value; a spread one a little room above and below.
+        const double pad = hi > lo ? (hi - lo) * 0.1 : std::max(1.0, std::fabs(lo) * 0.05);
+        g << "set yrange [" << lo - pad << ":" << hi + pad << "]\n";
+        {
             g << "set xtics (";
-            for (std::size_t xi = 0; xi < xs.size(); ++xi) g << (xi ? ", " : "") << gp_quote(xs[xi]) << ' ' << xi;
+            for (std::size_t xi = 0; xi < xs.size(); ++xi)
+                g << (xi ? ", " : "") << gp_quote(xs[xi]) << ' ' << (numeric ? xs[xi] : std::to_string(xi));
             g << ")\n";
         }
         if (numeric && xs.size() == 1) g << "set xrange [" << xs[0] << "-1:" << xs[0] << "+1]\n";
+        if (!numeric) g << "set xrange [-0.5:" << xs.size() - 0.5 << "]\n";
         g << "plot ";
         for (std::size_t si = 0; si < series.size(); ++si) {
             const std::string title = series[si].empty() ? metric : series[si];
