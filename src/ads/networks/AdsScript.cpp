@@ -246,11 +246,12 @@ AdsScript AdsScript::from_file(const std::string& file) { return parse(read_json
 std::string AdsScript::file_for_run(const std::string& game_file, const std::string& flag_file) {
     std::string chosen = flag_file;
     if (chosen.empty()) {
-        const Json root = read_json_file(game_file);
+        const auto doc = read_json_document(game_file);  // the fast reader: a scene file is large
+        const JsonView root = doc->root();
         if (!root.is_object() || !root.contains("settings") || !root["settings"].is_object() ||
             !root["settings"].contains("ads"))
             return "";
-        const Json& a = root["settings"]["ads"];
+        const JsonView a = root["settings"]["ads"];
         if (!a.is_string() || a.get<std::string>().empty())
             throw LoadError(game_file + ": $.settings.ads: expected the name of an ads script file");
         chosen = (std::filesystem::path(game_file).parent_path() / a.get<std::string>()).string();
