@@ -164,7 +164,8 @@ TEST_F(SweepFixture, AFailedRunIsARowWithItsReason) {
         EXPECT_EQ(r["status"], "failed");
         EXPECT_TRUE(r["metrics"]["money"].is_null());
         const std::string why = r["error"];
-        crashed += why.find("crashed: signal 11") != std::string::npos;
+        // A sanitizer build catches the fault itself and ends with its own signal.
+        crashed += why.find("crashed: signal ") != std::string::npos;
         timed_out += why.find("exceeded the time limit of 0.3 s") != std::string::npos;
     }
     EXPECT_EQ(crashed, 1);
