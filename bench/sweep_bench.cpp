@@ -1,6 +1,7 @@
 // A sweep's costs: throughput of stall days on 1, 2 and 4 processes at once, the overhead a run
 // adds to its frames (fork, load, teardown, the row), and the memory of each run and of the sweep.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -46,7 +47,16 @@ void BM_SweepStallDays(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const std::string file = sweep_file("days" + std::to_string(n), R"("seconds": 540)", 4 * n);
     SweepOutcome last;
+    // The children's CPU time per day: flat across N means the runs share nothing that slows
+    // them, and the wall-time scaling is what the free cores allow (the machine is shared).
+    auto children_cpu = [] {
+        rusage u{};
+        getrusage(RUSAGE_CHILDREN, &u);
+        return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    };
+    const double cpu0 = children_cpu();
     for (auto _ : state) last = sweep(file, n);
+    state.counters["cpu_s_per_day"] = (children_cpu() - cpu0) / (4.0 * n * static_cast<double>(state.iterations()));
     state.counters["days_per_s"] = benchmark::Counter(static_cast<double>(4 * n) * state.iterations(), benchmark::Counter::kIsRate);
     state.counters["run_rss_MB"] = last.largest_run_kb / 1024.0;
     state.counters["sweep_peak_MB"] = last.peak_rss_kb / 1024.0;

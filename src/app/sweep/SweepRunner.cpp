@@ -226,7 +226,11 @@ SweepOutcome run_sweep(const Sweep& s, const SweepRunOptions& o, std::ostream& l
                 if (r["sweep"] != s.id)
                     throw LoadError(o.out + " holds rows of another sweep file (sweep " + r["sweep"].dump() + ", this one \"" + s.id +
                                     "\"): give another --out");
-                done.insert(r["run"].get<std::size_t>());
+                const std::size_t run = r["run"].get<std::size_t>();
+                if (run >= s.run_count() || static_cast<int>(run % static_cast<std::size_t>(o.shards)) != o.shard - 1)
+                    throw LoadError(o.out + " holds run " + std::to_string(run) + ", which is not a run of this slice (" +
+                                    std::to_string(o.shard) + "/" + std::to_string(o.shards) + "): give another --out");
+                done.insert(run);
             }
         }
     }
