@@ -203,3 +203,22 @@ TEST(SweepTable, PercentilesRunLinearlyBetweenRanks) {
 }
 
 }  // namespace kedai::test
+
+namespace kedai::test {
+
+// One PNG per metric, drawn by gnuplot from the table's figures.
+TEST_F(SweepFixture, PlotsEachMetricAsAPng) {
+    const auto cells = summarize(run(till_sweep()));
+    std::vector<std::string> written;
+    std::string error;
+    ASSERT_TRUE(plot_metrics(cells, (dir / "plots").string(), written, &error)) << error;
+    ASSERT_EQ(written.size(), 2u);
+    for (const auto& png : written) {
+        const std::string bytes = text(png);
+        ASSERT_GT(bytes.size(), 1000u) << png;
+        EXPECT_EQ(bytes.substr(1, 3), "PNG") << png;
+    }
+    EXPECT_NE(text((dir / "plots" / "money.dat").string()).find("# button=true"), std::string::npos);
+}
+
+}  // namespace kedai::test
