@@ -1,6 +1,7 @@
 #include "app/sweep/SweepRunner.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -100,18 +102,25 @@ CellFiles prepare_cell(const Sweep& s, std::size_t cell, const fs::path& work) {
     return out;
 }
 
-// The child's whole life: the run as `kedai run` plays it, then its row in row_file.
-[[noreturn]] void run_child(const Sweep& s, std::size_t run, const CellFiles& files, const std::string& dump,
-                            const std::string& row_file, const std::string& err_file) {
-    prctl(PR_SET_PDEATHSIG, SIGKILL);  // a killed sweep leaves no runs behind
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
+long peak_kb_of_self() {
+    std::ifstream in("/proc/self/status");
+    std::string key;
+    long kb = 0;
+    while (in >> key)
+        if (key == "VmHWM:" && in >> kb) return kb;
+        else in.ignore(1 << 12, '\n');
+    return 0;
+}
+
+// One run inside a worker, played exactly as `kedai run` plays that cell and seed
+// (run_headless): its row (exit status, metrics, peak memory) goes to row_file, its error
+// output to err_file.
+void run_one(const Sweep& s, std::size_t run, const CellFiles& files, const std::string& dump, const std::string& row_file,
+             const std::string& err_file) {
+    std::cerr.flush();
     const int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (err >= 0) dup2(err, 2);
-    if (null >= 0) dup2(null, 1);
-    int status = 0;
+    if (err >= 0) dup2(err, 2), close(err);
+    std::ofstream("/proc/self/clear_refs") << "5";  // the peak resident size counts from here
     try {
         const std::size_t cell = s.cell_of(run);
         RunOptions ro;
@@ -158,20 +167,51 @@ CellFiles prepare_cell(const Sweep& s, std::size_t cell, const fs::path& work) {
         Row metrics = Row::object();
         for (const auto& m : s.metrics) metrics[m.name] = end.is_null() ? Row() : Row::parse(metric_value(end, m.source).dump());
         row["metrics"] = metrics;
-        std::cerr.flush();
+        row["peak_kb"] = peak_kb_of_self();
         std::ofstream(row_file) << row.dump() << '\n';
     } catch (const std::exception& e) {
         std::cerr << "internal failure: " << e.what() << '\n';
-        status = 1;
     }
     std::cerr.flush();
-    _exit(status);
+}
+
+bool read_full(int fd, void* data, std::size_t n) {
+    auto* p = static_cast<char*>(data);
+    while (n > 0) {
+        const ssize_t got = read(fd, p, n);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        p += got, n -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+// A worker process: takes run numbers from `in`, plays each (a fresh Game every time, as
+// `kedai run` would) and answers with the same number on `out` once its row is written.
+[[noreturn]] void worker_main(const Sweep& s, const std::map<std::size_t, CellFiles>& cells, const SweepRunOptions& o,
+                              const fs::path& work, int in, int out) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);  // a killed sweep leaves no runs behind
+    if (const int null = open("/dev/null", O_WRONLY | O_CLOEXEC); null >= 0) dup2(null, 1), close(null);
+    std::uint64_t run = 0;
+    while (read_full(in, &run, sizeof run)) {
+        const std::string base = (work / ("run-" + std::to_string(run))).string();
+        const std::string dump = o.dumps.empty() ? "" : (fs::path(o.dumps) / ("run-" + std::to_string(run) + ".json")).string();
+        run_one(s, run, cells.at(s.cell_of(run)), dump, base + ".row", base + ".err");
+        if (write(out, &run, sizeof run) != static_cast<ssize_t>(sizeof run)) break;
+    }
+    _exit(0);
 }
 
 struct Running {
     std::size_t run;
     Clock::time_point started;
     bool timed_out = false;
+};
+
+struct Worker {
+    pid_t pid = -1;
+    int to = -1, from = -1;  // run numbers out, finished runs back
+    std::optional<Running> job;
 };
 
 }  // namespace
@@ -260,105 +300,157 @@ SweepOutcome run_sweep(const Sweep& s, const SweepRunOptions& o, std::ostream& l
 
     std::ofstream out(o.out, std::ios::app);
     if (!out) throw LoadError("cannot write " + o.out);
-    sigset_t child_set, old_set;
-    sigemptyset(&child_set);
-    sigaddset(&child_set, SIGCHLD);
-    sigprocmask(SIG_BLOCK, &child_set, &old_set);
-    std::map<pid_t, Running> running;
-    std::size_t next = 0, finished = 0;
     auto file_of = [&](std::size_t r, const char* ext) { return (work / ("run-" + std::to_string(r) + ext)).string(); };
-    auto progress_at = Clock::now();
-    while (next < todo.size() || !running.empty()) {
-        while (next < todo.size() && static_cast<int>(running.size()) < jobs) {
-            const std::size_t r = todo[next++];
-            const std::string dump = o.dumps.empty() ? "" : (fs::path(o.dumps) / ("run-" + std::to_string(r) + ".json")).string();
-            std::cout.flush();
-            std::cerr.flush();
-            log.flush();
-            const pid_t pid = fork();
-            if (pid < 0) throw LoadError(std::string("cannot start a run: ") + std::strerror(errno));
-            if (pid == 0) run_child(s, r, cells[s.cell_of(r)], dump, file_of(r, ".row"), file_of(r, ".err"));
-            running[pid] = {r, Clock::now()};
-        }
-        // Sleep until a child ends, the nearest time limit, or the next memory sample.
-        auto wake = Clock::now() + std::chrono::milliseconds(20);
-        for (const auto& [pid, job] : running)
-            if (!job.timed_out) wake = std::min(wake, job.started + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limit)));
-        const auto wait = std::max(Clock::duration::zero(), wake - Clock::now());
-        timespec ts{static_cast<time_t>(std::chrono::duration_cast<std::chrono::seconds>(wait).count()),
-                    static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(wait).count() % 1'000'000'000)};
-        sigtimedwait(&child_set, nullptr, &ts);
-        long sum = 0;
-        for (const auto& [pid, job] : running) sum += resident_kb(pid);
-        rusage self{};
-        getrusage(RUSAGE_SELF, &self);
-        result.peak_rss_kb = std::max(result.peak_rss_kb, sum + resident_kb(getpid()));
-        const auto now = Clock::now();
-        for (auto& [pid, job] : running)
-            if (!job.timed_out && now - job.started >= std::chrono::duration<double>(limit)) {
-                job.timed_out = true;
-                kill(pid, SIGKILL);
+    // Workers: one per job, each playing runs back to back; one that dies is replaced.
+    std::vector<Worker> workers(std::min<std::size_t>(static_cast<std::size_t>(jobs), todo.size()));
+    auto spawn = [&](Worker& w) {
+        int down[2], up[2];
+        if (pipe2(down, O_CLOEXEC) != 0 || pipe2(up, O_CLOEXEC) != 0)
+            throw LoadError(std::string("cannot start a worker: ") + std::strerror(errno));
+        std::cout.flush();
+        std::cerr.flush();
+        log.flush();
+        const pid_t pid = fork();
+        if (pid < 0) throw LoadError(std::string("cannot start a worker: ") + std::strerror(errno));
+        if (pid == 0) {
+            for (const Worker& other : workers) {  // only its own pipes: others' ends would hide their deaths
+                if (other.to >= 0) close(other.to);
+                if (other.from >= 0) close(other.from);
             }
-        while (true) {
-            int status = 0;
+            close(down[1]);
+            close(up[0]);
+            worker_main(s, cells, o, work, down[0], up[1]);
+        }
+        close(down[0]);
+        close(up[1]);
+        w.pid = pid, w.to = down[1], w.from = up[0], w.job.reset();
+    };
+    for (auto& w : workers) spawn(w);
+    const auto limit_d = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limit));
+    std::size_t next = 0, finished = 0;
+    auto progress_at = Clock::now();
+    auto record = [&](std::size_t r, Clock::time_point started, const std::string& death, long rss_kb) {
+        const double wall = std::chrono::duration<double>(Clock::now() - started).count();
+        Row row = Row::object();
+        row["sweep"] = s.id;
+        row["run"] = r;
+        row["cell_index"] = s.cell_of(r);
+        row["cell"] = s.cell_json(s.cell_of(r));
+        row["seed"] = s.seed_of(r);
+        const std::string err_text = tail(read_text(file_of(r, ".err")));
+        Row child = death.empty() ? Row::parse(read_text(file_of(r, ".row")), nullptr, false) : Row();
+        std::string error = death;
+        if (error.empty() && (child.is_discarded() || !child.is_object())) error = "the run ended without its row";
+        else if (error.empty() && child["exit"] != 0) error = "kedai run exited " + child["exit"].dump();
+        if (!error.empty() && !err_text.empty()) error += ": " + err_text;
+        row["status"] = error.empty() ? "ok" : "failed";
+        row["exit"] = child.is_object() && child.contains("exit") ? child["exit"] : Row();
+        if (child.is_object() && child.contains("metrics")) {
+            row["metrics"] = child["metrics"];
+        } else {
+            Row none = Row::object();
+            for (const auto& m : s.metrics) none[m.name] = nullptr;
+            row["metrics"] = none;
+        }
+        if (!error.empty()) row["error"] = error;
+        row["wall_s"] = std::round(wall * 1e4) / 1e4;
+        if (child.is_object() && child.contains("peak_kb")) rss_kb = child["peak_kb"].get<long>();
+        row["rss_kb"] = rss_kb;
+        result.largest_run_kb = std::max(result.largest_run_kb, rss_kb);
+        (error.empty() ? result.ok : result.failed)++;
+        out << row.dump() << '\n';
+        out.flush();
+        rows.push_back(std::move(row));
+        fs::remove(file_of(r, ".row"));
+        fs::remove(file_of(r, ".err"));
+        ++finished;
+    };
+    auto reap = [&](Worker& w, rusage* use) {
+        int status = 0;
+        while (wait4(w.pid, &status, 0, use) < 0 && errno == EINTR) {
+        }
+        if (w.to >= 0) close(w.to);
+        if (w.from >= 0) close(w.from);
+        w.pid = -1, w.to = -1, w.from = -1;
+        return status;
+    };
+    // A worker that died between runs shows it as a broken pipe here, not as a signal.
+    struct sigaction ignore{}, old_pipe{};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &ignore, &old_pipe);
+    while (true) {
+        for (auto& w : workers)
+            while (w.pid > 0 && !w.job && next < todo.size()) {
+                const std::uint64_t r = todo[next];
+                if (write(w.to, &r, sizeof r) == static_cast<ssize_t>(sizeof r)) {
+                    w.job = Running{todo[next++], Clock::now()};
+                } else {
+                    reap(w, nullptr);
+                    spawn(w);
+                }
+            }
+        std::vector<pollfd> fds;
+        std::vector<Worker*> polled;
+        auto wake = Clock::now() + std::chrono::milliseconds(20);
+        for (auto& w : workers)
+            if (w.pid > 0 && w.job) {
+                fds.push_back({w.from, POLLIN, 0});
+                polled.push_back(&w);
+                if (!w.job->timed_out) wake = std::min(wake, w.job->started + limit_d);
+            }
+        if (polled.empty()) break;
+        const auto wait_ms = std::chrono::duration_cast<std::chrono::milliseconds>(wake - Clock::now()).count();
+        poll(fds.data(), fds.size(), static_cast<int>(std::clamp<long long>(wait_ms + 1, 0, 20)));
+        long sum = resident_kb(getpid());
+        for (const auto& w : workers)
+            if (w.pid > 0) sum += resident_kb(w.pid);
+        result.peak_rss_kb = std::max(result.peak_rss_kb, sum);
+        const auto now = Clock::now();
+        for (Worker* w : polled)
+            if (!w->job->timed_out && now - w->job->started >= limit_d) {
+                w->job->timed_out = true;
+                kill(w->pid, SIGKILL);
+            }
+        for (std::size_t i = 0; i < fds.size(); ++i) {
+            if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            Worker& w = *polled[i];
+            std::uint64_t done_run = 0;
+            if (read_full(w.from, &done_run, sizeof done_run)) {
+                const Running job = *w.job;
+                w.job.reset();
+                record(job.run, job.started, "", 0);
+                continue;
+            }
+            // The worker died with its run: that run is a failed row, and a new worker takes its place.
             rusage use{};
-            const pid_t pid = wait4(-1, &status, WNOHANG, &use);
-            if (pid <= 0) break;
-            auto it = running.find(pid);
-            if (it == running.end()) continue;
-            const Running job = it->second;
-            running.erase(it);
-            const double wall = std::chrono::duration<double>(Clock::now() - job.started).count();
-            const std::size_t r = job.run;
-            Row row = Row::object();
-            row["sweep"] = s.id;
-            row["run"] = r;
-            row["cell_index"] = s.cell_of(r);
-            row["cell"] = s.cell_json(s.cell_of(r));
-            row["seed"] = s.seed_of(r);
-            const std::string err_text = tail(read_text(file_of(r, ".err")));
-            Row child = Row();
-            if (WIFEXITED(status) && WEXITSTATUS(status) == 0) child = Row::parse(read_text(file_of(r, ".row")), nullptr, false);
-            std::string error;
+            const int status = reap(w, &use);
+            const Running job = *w.job;
+            w.job.reset();
+            std::string why;
             if (job.timed_out) {
                 std::ostringstream ss;
                 ss << "exceeded the time limit of " << limit << " s";
-                error = ss.str();
+                why = ss.str();
             } else if (WIFSIGNALED(status)) {
-                error = "crashed: signal " + std::to_string(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status)) + ")";
-            } else if (child.is_discarded() || !child.is_object()) {
-                error = "the run ended without its row (exit " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ")";
-            } else if (child["exit"] != 0) {
-                error = "kedai run exited " + child["exit"].dump();
-            }
-            if (!error.empty() && !err_text.empty()) error += ": " + err_text;
-            row["status"] = error.empty() ? "ok" : "failed";
-            row["exit"] = child.is_object() && child.contains("exit") ? child["exit"] : Row();
-            if (child.is_object() && child.contains("metrics")) {
-                row["metrics"] = child["metrics"];
+                why = "crashed: signal " + std::to_string(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status)) + ")";
             } else {
-                Row none = Row::object();
-                for (const auto& m : s.metrics) none[m.name] = nullptr;
-                row["metrics"] = none;
+                why = "the run's process ended (exit " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ")";
             }
-            if (!error.empty()) row["error"] = error;
-            row["wall_s"] = std::round(wall * 1e4) / 1e4;
-            row["rss_kb"] = use.ru_maxrss;
-            result.largest_run_kb = std::max<long>(result.largest_run_kb, use.ru_maxrss);
-            (error.empty() ? result.ok : result.failed)++;
-            out << row.dump() << '\n';
-            out.flush();
-            rows.push_back(std::move(row));
-            fs::remove(file_of(r, ".row"));
-            fs::remove(file_of(r, ".err"));
-            ++finished;
+            record(job.run, job.started, why, use.ru_maxrss);
+            if (next < todo.size()) spawn(w);
         }
         if (Clock::now() - progress_at > std::chrono::seconds(5)) {
             progress_at = Clock::now();
             log << "  " << finished << "/" << todo.size() << " runs done\n";
         }
     }
-    sigprocmask(SIG_SETMASK, &old_set, nullptr);
+    for (auto& w : workers)
+        if (w.pid > 0) {
+            close(w.to);  // no more runs: the worker reads the end and exits
+            w.to = -1;
+            reap(w, nullptr);
+        }
+    sigaction(SIGPIPE, &old_pipe, nullptr);
     out.close();
     write_rows(o.out, rows);
     fs::remove_all(work);
