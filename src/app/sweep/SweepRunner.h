@@ -9,13 +9,15 @@
 
 #include "app/sweep/SweepFile.h"
 
-// Runs a sweep's (cell, seed) pairs in child processes, as many at once as asked. Each child
-// is forked from this process (nothing is loaded twice) and plays exactly what `kedai run`
-// plays for that cell and seed (run_headless), then writes its row and ends. A run that
-// crashes, fails or outlives its time limit becomes a failed row with the reason; a row is
-// never lost. Rows go to the JSON Lines file as runs end (so a killed sweep resumes from the
-// rows already written) and the file is rewritten in run order when the sweep ends.
-// The calling process must have no other threads when run_sweep forks.
+// Runs a sweep's (cell, seed) pairs in worker processes, one per job, forked from this
+// process once (so nothing of the program is loaded again). A worker plays its runs back to
+// back, each with a fresh Game exactly as `kedai run` plays that cell and seed (run_headless;
+// the Game shares nothing with the one before), and writes each run's row. A run whose worker
+// crashes or outlives the time limit (the worker is then killed) becomes a failed row with the
+// reason, and a new worker takes the next run; a row is never lost. Rows go to the JSON Lines
+// file as runs end (so a killed sweep resumes from the rows already written) and the file is
+// rewritten in run order when the sweep ends. The calling process must have no other threads
+// when run_sweep forks.
 
 namespace kedai {
 
