@@ -289,7 +289,7 @@ SweepOutcome run_sweep(const Sweep& s, const SweepRunOptions& o, std::ostream& l
     if (o.shards > 1) log << ", shard " << o.shard << "/" << o.shards;
     log << ": " << todo.size() << " runs to go";
     if (result.skipped) log << " (" << result.skipped << " already written)";
-    log << ", " << jobs << " at once\n";
+    log << ", " << std::min<std::size_t>(static_cast<std::size_t>(jobs), todo.size()) << " at once\n";
     if (!o.dumps.empty()) fs::create_directories(o.dumps);
 
     const fs::path work = fs::path(o.out).string() + ".work";
