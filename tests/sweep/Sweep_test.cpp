@@ -222,3 +222,30 @@ TEST_F(SweepFixture, PlotsEachMetricAsAPng) {
 }
 
 }  // namespace kedai::test
+
+namespace kedai::test {
+
+// Each run starts from its own copy of the sweep's starting store, which stays as it was.
+TEST_F(SweepFixture, RunsStartFromACopyOfTheStartingStore) {
+    const std::string store = (dir / "base.db").string();
+    {
+        std::string error;
+        auto p = SqlitePreferences::open(store, &error);
+        ASSERT_TRUE(p) << error;
+        p->set_int("UANG", 1800);
+        p->flush();
+    }
+    write("store.sweep.json", R"({"game": "till.json", "frames": 10, "input": "till.input.json", "prefs": "base.db",
+  "axes": [{"name": "button", "field": "Canvas/Buy/Button.interactable", "values": [true, false]}], "seeds": [1, 2, 3],
+  "metrics": {"money": "prefs.UANG"}})");
+    const auto rows = run((dir / "store.sweep.json").string());
+    ASSERT_EQ(rows.size(), 6u);
+    for (const auto& r : rows) EXPECT_EQ(r["metrics"]["money"], r["cell"]["button"] == true ? 300 : 1800) << r.dump();
+    std::string error;
+    auto p = SqlitePreferences::open(store, &error);
+    ASSERT_TRUE(p) << error;
+    EXPECT_EQ(p->get_int("UANG", -1), 1800);
+    EXPECT_FALSE(p->has_key("stokTOGE"));
+}
+
+}  // namespace kedai::test
