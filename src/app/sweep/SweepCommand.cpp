@@ -40,7 +40,7 @@ int finish(const std::vector<Row>& rows, const std::string& plot_dir, bool quiet
 }
 
 int merge_command(int argc, char** argv) {
-    CLI::App app{"kedai sweep merge: join a sweep's slices (--shard I/N) into the rows one machine writes"};
+    CLI::App app{"kedai sweep merge: join a sweep's slices (--shard I/N) into the rows one machine writes", "kedai sweep merge"};
     std::vector<std::string> slices;
     std::string out, plot;
     bool quiet = false;
@@ -68,7 +68,7 @@ int merge_command(int argc, char** argv) {
 
 int sweep_command(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "merge") return merge_command(argc - 1, argv + 1);
-    CLI::App app{"kedai sweep: run a game over the cells and seeds of a sweep file, on every core"};
+    CLI::App app{"kedai sweep: run a game over the cells and seeds of a sweep file, on every core", "kedai sweep"};
     std::string file, shard = "1/1", plot;
     SweepRunOptions o;
     double limit = 0;
