@@ -25,6 +25,8 @@
 #include "app/sweep/SavedKeys.h"
 #include "engine/Dump.h"
 #include "engine/JsonReader.h"
+#include "engine/Object.h"
+#include "engine/Component.h"
 #include "engine/SceneBuilder.h"
 
 namespace kedai {
@@ -112,6 +114,17 @@ long peak_kb_of_self() {
     return 0;
 }
 
+// Whether a metric reads this object: one named by its path, or the stall day's summary.
+bool metrics_read(const Sweep& s, const Object& o) {
+    for (const auto& m : s.metrics) {
+        if (m.source.starts_with("objects[") && m.source.compare(8, o.path().size() + 1, o.path() + "]") == 0) return true;
+        if (m.source == "served" || m.source == "annoyed" || m.source == "earned")
+            for (const auto& c : o.components())
+                if (!c->destroyed() && c->type_name() == "StallDaySummary") return true;
+    }
+    return false;
+}
+
 // One run inside a worker, played exactly as `kedai run` plays that cell and seed
 // (run_headless): its row (exit status, metrics, peak memory) goes to row_file, its error
 // output to err_file.
@@ -157,6 +170,7 @@ void run_one(const Sweep& s, std::size_t run, const CellFiles& files, const std:
         how.frames = s.frames;
         how.dump = dump;
         how.quiet = true;
+        how.end_state_objects = [&s](const Object& o) { return metrics_read(s, o); };
         Json end;
         std::ostringstream out;
         const int rc = run_headless(ro, how, out, std::cerr, &end);
