@@ -144,7 +144,11 @@ TEST_F(SweepFixture, AFailedRunIsARowWithItsReason) {
         run_sweep(Sweep::load((dir / "long.sweep.json").string()), {.out = (dir / "rows.jsonl").string(), .jobs = 2}, log);
         _exit(0);
     }
-    // The first run crashes: a segmentation fault arrives from outside while it plays.
+    // A run crashes: a segmentation fault arrives from outside while it plays (its error file
+    // is there once it has started).
+    const auto work = dir / "rows.jsonl.work";
+    for (int i = 0; i < 400 && !std::filesystem::exists(work / "run-0.err") && !std::filesystem::exists(work / "run-1.err"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     for (int i = 0; i < 400; ++i) {
         std::ifstream children("/proc/" + std::to_string(sweep) + "/task/" + std::to_string(sweep) + "/children");
         pid_t child = 0;
