@@ -109,12 +109,18 @@ TEST_F(SweepFixture, ShardsMergeIntoTheRowsOfOneMachine) {
 TEST_F(SweepFixture, ResumeAfterAKillRunsOnlyTheMissingRows) {
     const std::string sweep = till_sweep();
     const std::string out = (dir / "rows.jsonl").string();
-    const auto clean = run(sweep, {.out = (dir / "clean.jsonl").string(), .jobs = 1});
+    SweepRunOptions one;
+    one.out = (dir / "clean.jsonl").string();
+    one.jobs = 1;
+    const auto clean = run(sweep, one);
     // A sweep killed once some rows are written; a cut last line is what a kill may leave.
     const pid_t pid = fork();
     if (pid == 0) {
         std::ostringstream log;
-        run_sweep(Sweep::load(sweep), {.out = out, .jobs = 1}, log);
+        SweepRunOptions o;
+        o.out = out;
+        o.jobs = 1;
+        run_sweep(Sweep::load(sweep), o, log);
         _exit(0);
     }
     auto written = [&] { return std::filesystem::exists(out) ? read_rows(out).size() : 0u; };
@@ -125,9 +131,12 @@ TEST_F(SweepFixture, ResumeAfterAKillRunsOnlyTheMissingRows) {
     ASSERT_GE(kept, 3u);
     ASSERT_LT(kept, 12u);
     std::ofstream(out, std::ios::app) << R"({"sweep":"cut sh)";
-    EXPECT_THROW(run(sweep, {.out = out}), LoadError);  // rows are results: not overwritten unasked
+    SweepRunOptions again;
+    again.out = out;
+    EXPECT_THROW(run(sweep, again), LoadError);  // rows are results: not overwritten unasked
+    again.resume = true;
     SweepOutcome done;
-    const auto resumed = run(sweep, {.out = out, .resume = true}, &done);
+    const auto resumed = run(sweep, again, &done);
     EXPECT_EQ(done.skipped, kept);
     EXPECT_EQ(done.ok, 12u - kept);
     EXPECT_EQ(results(resumed), results(clean));
@@ -141,11 +150,14 @@ TEST_F(SweepFixture, AFailedRunIsARowWithItsReason) {
     const pid_t sweep = fork();
     if (sweep == 0) {
         std::ostringstream log;
-        run_sweep(Sweep::load((dir / "long.sweep.json").string()), {.out = (dir / "rows.jsonl").string(), .jobs = 2}, log);
+        SweepRunOptions o;
+        o.out = (dir / "rows.jsonl").string();
+        o.jobs = 2;
+        run_sweep(Sweep::load((dir / "long.sweep.json").string()), o, log);
         _exit(0);
     }
-    // A run crashes: a segmentation fault arrives from outside while it plays (its error file
-    // is there once it has started).
+    // A run crashes: an abort (what a failed check or std::terminate ends in) arrives from
+    // outside while it plays (its error file is there once it has started).
     const auto work = dir / "rows.jsonl.work";
     for (int i = 0; i < 400 && !std::filesystem::exists(work / "run-0.err") && !std::filesystem::exists(work / "run-1.err"); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -153,7 +165,7 @@ TEST_F(SweepFixture, AFailedRunIsARowWithItsReason) {
         std::ifstream children("/proc/" + std::to_string(sweep) + "/task/" + std::to_string(sweep) + "/children");
         pid_t child = 0;
         if (children >> child) {
-            kill(child, SIGSEGV);
+            kill(child, SIGABRT);
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -168,8 +180,7 @@ TEST_F(SweepFixture, AFailedRunIsARowWithItsReason) {
         EXPECT_EQ(r["status"], "failed");
         EXPECT_TRUE(r["metrics"]["money"].is_null());
         const std::string why = r["error"];
-        // A sanitizer build catches the fault itself and ends with its own signal.
-        crashed += why.find("crashed: signal ") != std::string::npos;
+        crashed += why.find("crashed: signal 6 (Aborted)") != std::string::npos;
         timed_out += why.find("exceeded the time limit of 0.3 s") != std::string::npos;
     }
     EXPECT_EQ(crashed, 1);
