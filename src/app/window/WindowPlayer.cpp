@@ -124,9 +124,7 @@ WindowPlayer::WindowPlayer(Game& game, WindowOptions options) : game_(game), opt
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.Fonts->AddFontDefault();
-    const char* dejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    std::error_code ec;
-    if (std::filesystem::exists(dejavu, ec)) io.Fonts->AddFontFromFileTTF(dejavu, 32.0f);
+    canvas_.load_fonts(*io.Fonts);
     ImGui_ImplSDL2_InitForOpenGL(window_, gl_);
     ImGui_ImplOpenGL3_Init("#version 330 core");
     world_ = std::make_unique<WorldRenderer>();
@@ -350,10 +348,7 @@ void WindowPlayer::render() {
     const int vy = dh - int(std::lround(view.origin.y * sy)) - vh;
     world_->draw(game_, vx, vy, vw, vh);
 
-    ImGuiIO& io = ImGui::GetIO();
-    if (io.Fonts->Fonts.Size > 1) ImGui::PushFont(io.Fonts->Fonts[1]);
     canvas_.paint(game_, *ImGui::GetBackgroundDrawList(), view);
-    if (io.Fonts->Fonts.Size > 1) ImGui::PopFont();
     draw_ad_overlays();
     if (show_inspector_) inspector_->draw(game_, *this, ads_);
     ImGui::Render();

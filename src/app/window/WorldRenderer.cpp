@@ -81,7 +81,8 @@ float lit_fraction() {
 void main() {
     vec3 n = normalize(v_normal);
     float diffuse = max(dot(n, -u_light_dir), 0.0);
-    vec3 light = u_ambient + u_light_color * diffuse * lit_fraction();
+    // Light from the sky above and the ground below, so faces the sun misses still read.
+    vec3 light = u_ambient * (0.8 + 0.2 * n.y) + u_light_color * diffuse * lit_fraction();
     frag = vec4(v_color.rgb * light, 1.0);
 }
 )";
@@ -173,6 +174,32 @@ void sphere_geometry(std::vector<float>& v, std::vector<unsigned>& idx, int slic
         }
 }
 
+// A cylinder of radius 0.5 from y = -1 to 1, with its caps.
+void cylinder_geometry(std::vector<float>& v, std::vector<unsigned>& idx, int slices) {
+    for (int s = 0; s <= slices; ++s) {
+        const float lon = glm::two_pi<float>() * float(s) / slices;
+        const Vec3 n(std::sin(lon), 0, std::cos(lon));
+        push_vertex(v, n * 0.5f + Vec3(0, 1, 0), n, 0);
+        push_vertex(v, n * 0.5f - Vec3(0, 1, 0), n, 0);
+    }
+    for (unsigned s = 0; s < static_cast<unsigned>(slices); ++s) {
+        const unsigned a = s * 2;
+        idx.insert(idx.end(), {a, a + 1, a + 2, a + 2, a + 1, a + 3});
+    }
+    for (float y : {1.0f, -1.0f}) {
+        const auto centre = static_cast<unsigned>(v.size() / 7);
+        push_vertex(v, Vec3(0, y, 0), Vec3(0, y, 0), 0);
+        for (int s = 0; s <= slices; ++s) {
+            const float lon = glm::two_pi<float>() * float(s) / slices;
+            push_vertex(v, Vec3(std::sin(lon) * 0.5f, y, std::cos(lon) * 0.5f), Vec3(0, y, 0), 0);
+        }
+        for (unsigned s = 0; s < static_cast<unsigned>(slices); ++s) {
+            if (y > 0) idx.insert(idx.end(), {centre, centre + 1 + s, centre + 2 + s});
+            else idx.insert(idx.end(), {centre, centre + 2 + s, centre + 1 + s});
+        }
+    }
+}
+
 glm::mat4 object_matrix(const Object& o) {
     glm::mat4 m = glm::translate(glm::mat4(1.0f), o.position()) * glm::mat4_cast(o.rotation());
     return glm::scale(m, o.lossy_scale());
@@ -190,6 +217,8 @@ void add_mesh(ScenePrimitives& out, const std::string& mesh, const glm::mat4& m,
         out.spheres.push_back({at, color, {0.5f, 0}});
     } else if (mesh == "capsule") {
         out.spheres.push_back({at, color, {0.5f, 0.5f}});
+    } else if (mesh == "cylinder") {
+        out.cylinders.push_back({at, color, {1, 0}});
     } else if (mesh == "plane") {
         out.boxes.push_back({glm::scale(at, Vec3(10, 0.001f, 10)), color, {1, 0}});
     } else {
@@ -198,6 +227,10 @@ void add_mesh(ScenePrimitives& out, const std::string& mesh, const glm::mat4& m,
 }
 
 // A sphere around the primitive, in world units.
+float cylinder_radius(const PrimitiveInstance& p) {
+    const float sx = glm::length(Vec3(p.model[0])), sy = glm::length(Vec3(p.model[1])), sz = glm::length(Vec3(p.model[2]));
+    return std::sqrt(0.25f * (sx * sx + sz * sz) + sy * sy);
+}
 float bounding_radius(const PrimitiveInstance& p) {
     const float sx = glm::length(Vec3(p.model[0])), sy = glm::length(Vec3(p.model[1])), sz = glm::length(Vec3(p.model[2]));
     if (p.shape.x == 1.0f && p.shape.y == 0.0f) return 0.5f * std::sqrt(sx * sx + sy * sy + sz * sz);  // a box
@@ -256,16 +289,19 @@ void gather_primitives(const World& world, ScenePrimitives& out) {
     world.for_each_object([&](Object& o) {
         if (!o.active_in_hierarchy() || o.hidden() || o.get_component<RectTransform>()) return;
         Renderer* renderer = nullptr;
-        bool has_shape = false;
+        bool has_shape = false, has_volume = false;
         for (auto& c : o.components()) {
             if (c->destroyed() || !c->enabled()) continue;
             if (auto* r = dynamic_cast<Renderer*>(c.get())) renderer = r;
-            else if (auto* col = dynamic_cast<Collider*>(c.get()); col && !col->is_trigger) has_shape = true;
+            else if (auto* col = dynamic_cast<Collider*>(c.get())) (col->is_trigger ? has_volume : has_shape) = true;
         }
         // An invisible renderer hides its object; the sky is the backdrop, not an object.
         if (renderer && (!renderer->visible || renderer->material == "sky")) return;
         if (!renderer && !has_shape) return;
         if (under_canvas(o)) return;
+        // A renderer on a trigger volume alone shows the volume (a lava sheet, a goal line).
+        const bool volumes = !has_shape && has_volume && renderer;
+        has_shape = has_shape || volumes;
         const glm::mat4 m = object_matrix(o);
         // An untagged part takes the colour of the nearest tagged object it belongs to.
         const Object* tagged = &o;
@@ -279,7 +315,7 @@ void gather_primitives(const World& world, ScenePrimitives& out) {
         for (auto& c : o.components()) {
             if (c->destroyed() || !c->enabled()) continue;
             auto* col = dynamic_cast<Collider*>(c.get());
-            if (!col || col->is_trigger) continue;
+            if (!col || col->is_trigger != volumes) continue;
             const glm::mat4 at = glm::translate(m, col->center);
             if (auto* b = dynamic_cast<BoxCollider*>(col)) {
                 out.boxes.push_back({glm::scale(at, b->size), color, {1, 0}});
@@ -305,6 +341,7 @@ void drop_around(ScenePrimitives& prims, Vec3 eye) {
         return glm::distance(centre, eye) < (p.shape.x + p.shape.y) * scale;
     };
     std::erase_if(prims.boxes, inside_box);
+    std::erase_if(prims.cylinders, inside_box);
     std::erase_if(prims.spheres, inside_round);
 }
 
@@ -326,10 +363,14 @@ WorldRenderer::WorldRenderer() {
     idx.clear();
     sphere_geometry(v, idx, 6, 2);
     build_mesh(sphere_low_, v, idx);
+    v.clear();
+    idx.clear();
+    cylinder_geometry(v, idx, 16);
+    build_mesh(cylinder_, v, idx);
 }
 
 WorldRenderer::~WorldRenderer() {
-    for (Mesh* m : {&box_, &sphere_, &sphere_low_}) {
+    for (Mesh* m : {&box_, &sphere_, &sphere_low_, &cylinder_}) {
         glDeleteVertexArrays(1, &m->vao);
         glDeleteBuffers(1, &m->vbo);
         glDeleteBuffers(1, &m->ibo);
@@ -437,7 +478,7 @@ void WorldRenderer::draw(Game& game, int x, int y, int width, int height) {
     } else {
         // No camera: look down on everything from the south, at 35 degrees.
         Vec3 lo(1e30f), hi(-1e30f);
-        for (const auto* list : {&prims_.boxes, &prims_.spheres})
+        for (const auto* list : {&prims_.boxes, &prims_.spheres, &prims_.cylinders})
             for (const auto& p : *list) {
                 lo = glm::min(lo, Vec3(p.model[3]));
                 hi = glm::max(hi, Vec3(p.model[3]));
@@ -481,6 +522,7 @@ void WorldRenderer::draw(Game& game, int x, int y, int width, int height) {
     boxes_.clear();
     near_spheres_.clear();
     far_spheres_.clear();
+    cylinders_.clear();
     // The radius on screen, in pixels; below one pixel an object is left out, as an engine's
     // detail culling does.
     auto pixels = [&](const PrimitiveInstance& p, float r) {
@@ -491,21 +533,26 @@ void WorldRenderer::draw(Game& game, int x, int y, int width, int height) {
         const float r = bounding_radius(p);
         if (volume.reaches(p, r + margin) && pixels(p, r) >= 1.0f) boxes_.push_back(p);
     }
+    for (const auto& p : prims_.cylinders) {
+        const float r = cylinder_radius(p);
+        if (volume.reaches(p, r + margin) && pixels(p, r) >= 1.0f) cylinders_.push_back(p);
+    }
     for (const auto& p : prims_.spheres) {
         const float r = bounding_radius(p);
         if (!volume.reaches(p, r + margin)) continue;
         const float px = pixels(p, r);
         if (px >= 1.0f) (px < 12.0f ? far_spheres_ : near_spheres_).push_back(p);
     }
-    for (auto* list : {&boxes_, &near_spheres_, &far_spheres_})
+    for (auto* list : {&boxes_, &near_spheres_, &far_spheres_, &cylinders_})
         std::sort(list->begin(), list->end(), [&](const PrimitiveInstance& a, const PrimitiveInstance& b) {
             return glm::distance2(Vec3(a.model[3]), eye) < glm::distance2(Vec3(b.model[3]), eye);
         });
-    stats_.instances = static_cast<int>(boxes_.size() + near_spheres_.size() + far_spheres_.size());
+    stats_.instances = static_cast<int>(boxes_.size() + near_spheres_.size() + far_spheres_.size() + cylinders_.size());
 
     upload(box_, boxes_);
     upload(sphere_, near_spheres_);
     upload(sphere_low_, far_spheres_);
+    upload(cylinder_, cylinders_);
 
     glEnable(GL_DEPTH_TEST);
     // The game's world is left-handed: after the view's mirror, outward faces wind clockwise.
@@ -526,6 +573,7 @@ void WorldRenderer::draw(Game& game, int x, int y, int width, int height) {
         draw_mesh(shadow_program_, box_, boxes_.size());
         draw_mesh(shadow_program_, sphere_, near_spheres_.size());
         draw_mesh(shadow_program_, sphere_low_, far_spheres_.size());
+        draw_mesh(shadow_program_, cylinder_, cylinders_.size());
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     }
 
@@ -551,6 +599,7 @@ void WorldRenderer::draw(Game& game, int x, int y, int width, int height) {
     draw_mesh(program, box_, boxes_.size());
     draw_mesh(program, sphere_, near_spheres_.size());
     draw_mesh(program, sphere_low_, far_spheres_.size());
+    draw_mesh(program, cylinder_, cylinders_.size());
     glBindVertexArray(0);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);

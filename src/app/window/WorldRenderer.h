@@ -16,8 +16,9 @@ struct FrameStats {
     int instances = 0;
 };
 
-// One primitive to draw: a unit box, or a sphere stretched into a capsule. `shape` is the
-// sphere's radius and the half length of the capsule's straight part (boxes: 1, 0).
+// One primitive to draw: a unit box, a cylinder (radius 0.5, 2 high, as an engine's
+// primitive), or a sphere stretched into a capsule. `shape` is the sphere's radius and the
+// half length of the capsule's straight part (boxes and cylinders: 1, 0).
 struct PrimitiveInstance {
     glm::mat4 model{1.0f};
     Vec4 color{1};
@@ -25,14 +26,19 @@ struct PrimitiveInstance {
 };
 
 // The scene as primitives, gathered once per drawn frame, with the object's world transform:
-// an object's solid colliders as their shapes, else its visible Renderer's mesh at the
-// object's scale; coloured by the Renderer when it sets a colour, else by tag. UI objects (under a Canvas) and template prototypes are left out.
+// an object's solid colliders as their shapes (and its trigger volumes too when a visible
+// Renderer says the volume is to be seen, as a lava sheet is), else its visible Renderer's
+// mesh ("box", "sphere", "capsule", "cylinder", "plane") at the object's scale; coloured by
+// the Renderer when it sets a colour, else by tag. UI objects (under a Canvas) and
+// template prototypes are left out.
 struct ScenePrimitives {
     std::vector<PrimitiveInstance> boxes;
     std::vector<PrimitiveInstance> spheres;  // spheres and capsules
+    std::vector<PrimitiveInstance> cylinders;
     void clear() {
         boxes.clear();
         spheres.clear();
+        cylinders.clear();
     }
 };
 void gather_primitives(const World& world, ScenePrimitives& out);
@@ -49,7 +55,7 @@ Vec3 sky_color(const Vec4& ambient, Vec3 sun);
 // direction, its colour times intensity) plus the ambient colour of the render settings,
 // with a shadow map when that Light asks for shadows. Instanced: a pass is one draw call per
 // primitive kind (box; sphere and capsule, near and far), however many objects the scene
-// holds. Objects out of view or under a pixel are left out before drawing. Needs a current
+// holds (a cylinder pass adds one). Objects out of view or under a pixel are left out before drawing. Needs a current
 // GL context for its whole life.
 class WorldRenderer {
 public:
@@ -76,9 +82,9 @@ private:
     unsigned programs_[3] = {0, 0, 0};  // by shadow mode: none, hard, soft
     unsigned shadow_program_ = 0;
     unsigned shadow_fbo_ = 0, shadow_tex_ = 0;
-    Mesh box_, sphere_, sphere_low_;
+    Mesh box_, sphere_, sphere_low_, cylinder_;
     ScenePrimitives prims_;
-    std::vector<PrimitiveInstance> boxes_, near_spheres_, far_spheres_;  // what a frame draws
+    std::vector<PrimitiveInstance> boxes_, near_spheres_, far_spheres_, cylinders_;  // what a frame draws
     FrameStats stats_;
 };
 
