@@ -13,6 +13,7 @@
 #include "stall/pilihBAKSO.h"
 #include "stall/playerShopUnlock.h"
 #include "stall/playerUi.h"
+#include "stall/StallStockText.h"
 #include "stall/randomBAJUnpc.h"
 
 namespace kedai {
@@ -24,6 +25,7 @@ void register_stall_components(Registry& r) {
     r.add<SkinPlayer>("SkinPlayer");
     r.add<playerShopUnlock>("playerShopUnlock");
     r.add<playerUi>("playerUi");
+    r.add<StallStockText>("StallStockText");
     r.add<NPCpembeli>("NPCpembeli");
     r.add<SummonNPC>("SummonNPC");
     r.add<NPCjalanbiasa>("NPCjalanbiasa");

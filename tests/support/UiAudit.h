@@ -76,13 +76,22 @@ inline bool rect_inside(const UiRect& inner, const UiRect& outer, float slack = 
            inner.max().x <= outer.max().x + slack && inner.max().y <= outer.max().y + slack;
 }
 
-// The element drawn later (not a part of `of`, nor one it is part of) whose rectangle holds
-// all of element i's; nullptr when none does.
-inline const UiElement* covered_by(const std::vector<UiElement>& all, std::size_t i) {
+// The share of a's area that b's rectangle covers.
+inline float covered_share(const UiRect& a, const UiRect& b) {
+    const Vec2 lo = glm::max(a.min, b.min), hi = glm::min(a.max(), b.max());
+    const float area = a.size.x * a.size.y;
+    if (hi.x <= lo.x || hi.y <= lo.y || area <= 0) return 0;
+    return (hi.x - lo.x) * (hi.y - lo.y) / area;
+}
+
+// The element drawn later (not a part of element i, nor one it is part of) that covers at
+// least `share` of element i's rectangle (1: all of it); nullptr when none does.
+inline const UiElement* covered_by(const std::vector<UiElement>& all, std::size_t i, float share = 1.0f) {
     for (std::size_t j = i + 1; j < all.size(); ++j) {
         const UiElement& top = all[j];
         if (!top.covers || is_under(*top.object, *all[i].object) || is_under(*all[i].object, *top.object)) continue;
-        if (rect_inside(all[i].screen, top.screen)) return &top;
+        if (share >= 1.0f ? rect_inside(all[i].screen, top.screen) : covered_share(all[i].screen, top.screen) >= share)
+            return &top;
     }
     return nullptr;
 }

@@ -15,8 +15,8 @@ const std::string kScenes = std::string(KEDAI_SOURCE_DIR) + "/scenes/";
 // A landscape phone's screen and two desktop windows.
 const Vec2 kScreens[] = {{960, 540}, {1280, 720}, {2400, 1080}};
 
-// What a player cannot use or read on this screen: a button or text wholly under another
-// element, or reaching past the screen's edge.
+// What a player cannot use or read on this screen: a button wholly under another element, a
+// text partly under one, either reaching past the screen's edge.
 std::vector<std::string> layout_faults(Game& game) {
     std::vector<std::string> faults;
     const Vec2 screen = game.input().screen_size();
@@ -26,7 +26,7 @@ std::vector<std::string> layout_faults(Game& game) {
         const UiElement& e = all[i];
         if (!e.button && !e.text) continue;
         const std::string what = std::string(e.button ? "button " : "text ") + ui_path(*e.object);
-        if (const UiElement* top = covered_by(all, i)) faults.push_back(what + " is under " + ui_path(*top->object));
+        if (const UiElement* top = covered_by(all, i, e.button ? 1.0f : 0.1f)) faults.push_back(what + " is under " + ui_path(*top->object));
         if (!rect_inside(e.screen, whole, 1.0f)) faults.push_back(what + " reaches off the screen");
     }
     return faults;
@@ -58,7 +58,8 @@ TEST_F(SceneLayoutTest, EverySceneIsUsableOnEveryScreen) {
 }
 
 // The sample session (menu, dialogs, level 1, its panels, the stall) seen through, at the
-// moments its panels and dialogs come and go.
+// moments its panels and dialogs come and go. The image dialog, offered after every scene
+// load, is modal: what it covers waits for its close button.
 TEST_F(SceneLayoutTest, SampleSessionStaysUsable) {
     GameOptions opts;
     std::unique_ptr<SiteServer> site;
@@ -70,7 +71,8 @@ TEST_F(SceneLayoutTest, SampleSessionStaysUsable) {
     game->set_input_script(InputScript::from_json(read_json_file(kScenes + "game.input.json"), "game.input.json"));
     for (double at = 0.5; at < 16; at += 0.5) {
         run_for(0.5);
-        const auto faults = layout_faults(*game);
+        auto faults = layout_faults(*game);
+        std::erase_if(faults, [](const std::string& f) { return f.find(" is under AdManager/DialogPanel") != std::string::npos; });
         EXPECT_TRUE(faults.empty()) << "at " << at << " s in " << game->world().scene_name() << ":\n" << joined(faults);
     }
     make_game();  // the game's requests end before its site server

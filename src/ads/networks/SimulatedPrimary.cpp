@@ -37,11 +37,16 @@ void play_show(SimContext& ctx, const std::shared_ptr<Ad>& ad, const char* kind,
     };
     if (s.outcome == ScriptedShow::Outcome::Failed) {
         const AdError err{1, s.message};
-        event(kEventGap, "OnAdFullScreenContentFailed", [err](Ad& a) {
-            if (a.events.OnAdFullScreenContentFailed) a.events.OnAdFullScreenContentFailed(err);
+        ctx.after(kEventGap, [&ctx, weak, unit, kind, err] {
+            auto a = weak.lock();
+            if (!a || a->destroyed) return;
+            ctx.callback(kNet, "OnAdFullScreenContentFailed", std::string(kind) + " " + unit,
+                         {{"unit", unit}, {"error", err.message}});
+            if (a->events.OnAdFullScreenContentFailed) a->events.OnAdFullScreenContentFailed(err);
         });
         return;
     }
+    ctx.open_fullscreen(kNet);
     event(kEventGap, "OnAdFullScreenContentOpened", [](Ad& a) {
         if (a.events.OnAdFullScreenContentOpened) a.events.OnAdFullScreenContentOpened();
     });
@@ -59,7 +64,8 @@ void play_show(SimContext& ctx, const std::shared_ptr<Ad>& ad, const char* kind,
         event(kEventGap, "OnAdClicked", [](Ad& a) {
             if (a.events.OnAdClicked) a.events.OnAdClicked();
         });
-    auto close = [event, on_reward](double delay, bool rewarded) {
+    auto close = [&ctx, event, on_reward](double delay, bool rewarded) {
+        ctx.close_fullscreen_after(kNet, delay);
         if (on_reward && rewarded) event(delay, "OnUserEarnedReward", [on_reward](Ad&) { on_reward(); });
         event(delay, "OnAdFullScreenContentClosed", [](Ad& a) {
             if (a.events.OnAdFullScreenContentClosed) a.events.OnAdFullScreenContentClosed();
@@ -84,6 +90,11 @@ public:
         if (!CanShowAd()) {
             play_show(ctx, shared_from_this(), "interstitial",
                       ScriptedShow{ScriptedShow::Outcome::Failed, 0, "The ad has already been shown or destroyed."}, {});
+            return;
+        }
+        if (ctx.fullscreen_showing(kNet)) {
+            play_show(ctx, shared_from_this(), "interstitial",
+                      ScriptedShow{ScriptedShow::Outcome::Failed, 0, SimContext::kAlreadyShowing}, {});
             return;
         }
         shown_ = true;
@@ -114,6 +125,11 @@ public:
         if (!CanShowAd()) {
             play_show(ctx, shared_from_this(), "rewarded",
                       ScriptedShow{ScriptedShow::Outcome::Failed, 0, "The ad has already been shown or destroyed."}, {});
+            return;
+        }
+        if (ctx.fullscreen_showing(kNet)) {
+            play_show(ctx, shared_from_this(), "rewarded",
+                      ScriptedShow{ScriptedShow::Outcome::Failed, 0, SimContext::kAlreadyShowing}, {});
             return;
         }
         shown_ = true;
@@ -271,6 +287,9 @@ std::vector<AdOverlay> SimPrimaryAds::banner_overlays() const {
         b.position = p == AdPosition::Top || p == AdPosition::TopLeft || p == AdPosition::TopRight ? "top"
                      : p == AdPosition::Center                                                      ? "center"
                                                                                                     : "bottom";
+        b.align = p == AdPosition::TopLeft || p == AdPosition::BottomLeft     ? "left"
+                  : p == AdPosition::TopRight || p == AdPosition::BottomRight ? "right"
+                                                                              : "center";
         out.push_back(b);
     }
     return out;

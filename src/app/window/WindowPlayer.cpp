@@ -293,7 +293,10 @@ void WindowPlayer::draw_ad_overlays() {
             const float y = ad.position == "top"      ? view.origin.y
                             : ad.position == "center" ? view.origin.y + (view.size.y - size.y) * 0.5f
                                                       : view.origin.y + view.size.y - size.y;
-            ImGui::SetNextWindowPos(ImVec2(view.origin.x + (view.size.x - size.x) * 0.5f, y));
+            const float x = ad.align == "left"    ? view.origin.x
+                            : ad.align == "right" ? view.origin.x + view.size.x - size.x
+                                                  : view.origin.x + (view.size.x - size.x) * 0.5f;
+            ImGui::SetNextWindowPos(ImVec2(x, y));
             ImGui::SetNextWindowSize(size);
             ImGui::Begin(title.c_str(), nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove);
             ImGui::Text("%s banner %s", ad.network.c_str(), ad.unit_id.c_str());
