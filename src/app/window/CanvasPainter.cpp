@@ -92,6 +92,11 @@ struct Painter {
         const char* end = begin + t.text.size();
         float size = t.font_size > 0 ? t.font_size * unit : std::min(h * 0.62f, 72.0f * unit);
         size = std::max(size, 7.0f);
+        // A short label keeps to one line if it can, at no less than 60% of its size.
+        if (t.font_size <= 0 && std::find(begin, end, '\n') == end) {
+            const float one_line = owner.font_for(size)->CalcTextSizeA(size, FLT_MAX, 0, begin, end).x;
+            if (one_line > w && one_line * 0.6f <= w) size *= w / one_line * 0.98f;
+        }
         std::vector<std::pair<const char*, const char*>> lines;
         ImFont* font = nullptr;
         for (int tries = 0; tries < 24; ++tries) {

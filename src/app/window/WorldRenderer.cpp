@@ -258,7 +258,27 @@ struct ViewVolume {
     }
 };
 
+void camera_matrices(const Camera& cam, float aspect, glm::mat4& view, glm::mat4& proj) {
+    const Object& co = cam.object();
+    view = glm::scale(glm::mat4(1.0f), Vec3(1, 1, -1)) * glm::mat4_cast(glm::inverse(co.rotation())) *
+           glm::translate(glm::mat4(1.0f), -co.position());
+    if (cam.orthographic) {
+        const float s = cam.orthographic_size;
+        proj = glm::ortho(-s * aspect, s * aspect, -s, s, 0.3f, 1000.0f);
+    } else {
+        proj = glm::perspective(glm::radians(cam.field_of_view), aspect, 0.1f, 1000.0f);
+    }
+}
+
 }  // namespace
+
+std::optional<glm::mat4> camera_view_projection(const World& world, float aspect) {
+    Camera* cam = Camera::main(world);
+    if (!cam) return std::nullopt;
+    glm::mat4 view(1.0f), proj(1.0f);
+    camera_matrices(*cam, aspect, view, proj);
+    return proj * view;
+}
 
 Vec4 tag_color(const std::string& tag) {
     struct Entry {
@@ -467,14 +487,7 @@ void WorldRenderer::draw(Game& game, int x, int y, int width, int height) {
         const Object& co = cam->object();
         eye = co.position();
         forward = co.forward();
-        view = glm::scale(glm::mat4(1.0f), Vec3(1, 1, -1)) * glm::mat4_cast(glm::inverse(co.rotation())) *
-               glm::translate(glm::mat4(1.0f), -eye);
-        if (cam->orthographic) {
-            const float s = cam->orthographic_size;
-            proj = glm::ortho(-s * aspect, s * aspect, -s, s, 0.3f, 1000.0f);
-        } else {
-            proj = glm::perspective(glm::radians(cam->field_of_view), aspect, 0.1f, 1000.0f);
-        }
+        camera_matrices(*cam, aspect, view, proj);
     } else {
         // No camera: look down on everything from the south, at 35 degrees.
         Vec3 lo(1e30f), hi(-1e30f);

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,10 @@ Vec4 tag_color(const std::string& tag);
 // The sky behind the scene: lit by the sun (a Light's colour times intensity) and the ambient
 // light, so a scene without a sun darkens with its ambient.
 Vec3 sky_color(const Vec4& ambient, Vec3 sun);
+
+// The main camera's view-projection for a viewport of this aspect (world to clip space, as
+// the renderer draws); none without a camera.
+std::optional<glm::mat4> camera_view_projection(const World& world, float aspect);
 
 // Draws the scene graph with OpenGL 3.3 core, seen through the active camera (perspective,
 // or orthographic with its size), lit by the first active Light (its forward is the light's
