@@ -32,9 +32,9 @@ TEST_F(WindowPlayerTest, RunnerLevelShowsSkyGroundAndHud) {
     const Vec3 ground = mean_color(p, 0.35f, 0.85f, 0.65f, 0.98f);
     EXPECT_GT(ground.y, ground.x) << "ground " << ground.x << " " << ground.y << " " << ground.z;
     EXPECT_GT(ground.y, ground.z) << "ground " << ground.x << " " << ground.y << " " << ground.z;
-    // The jump button is orange.
+    // The jump button is orange (sampled beside its label).
     const Vec2 jump = window_point_of("Canvas/JumpButton");
-    const Vec3 button = mean_color(p, (jump.x - 10) / 640, (jump.y - 10) / 360, (jump.x + 10) / 640, (jump.y + 10) / 360);
+    const Vec3 button = mean_color(p, (jump.x - 24) / 640, (jump.y + 16) / 360, (jump.x + 24) / 640, (jump.y + 22) / 360);
     EXPECT_GT(button.x, 200);
     EXPECT_LT(button.z, 120);
     // A constant number of draw calls: the world is instanced.

@@ -304,8 +304,13 @@ void WindowPlayer::draw_ad_overlays() {
         } else {
             ImGui::SetNextWindowPos(ImVec2(view.origin.x, view.origin.y));
             ImGui::SetNextWindowSize(ImVec2(view.size.x, view.size.y));
-            ImGui::SetNextWindowBgAlpha(0.92f);
+            ImGui::SetNextWindowBgAlpha(0.96f);
             ImGui::Begin(title.c_str(), nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove);
+            // The card's words in the canvas font, at a size a phone's ad would use.
+            const float text_px = std::max(13.0f, 34.0f * px);
+            ImFont* font = canvas_.font_for(text_px);
+            ImGui::PushFont(font);
+            ImGui::SetWindowFontScale(text_px / font->FontSize);
             const bool rewarded = ad.kind == AdOverlay::Kind::Rewarded;
             ImGui::Text("%s %s", ad.network.c_str(), rewarded ? "rewarded video" : "interstitial");
             ImGui::Text("unit %s", ad.unit_id.c_str());
@@ -323,6 +328,7 @@ void WindowPlayer::draw_ad_overlays() {
                 ImGui::SetCursorPos(ImVec2(view.size.x - kCardButton.x - 8, 8));
                 if (ImGui::Button("close", kCardButton)) card_action(ad.id, "close");
             }
+            ImGui::PopFont();
             ImGui::End();
         }
         ImGui::PopID();

@@ -57,25 +57,18 @@ in vec4 v_light_pos;
 uniform vec3 u_ambient;
 uniform vec3 u_light_color;
 uniform vec3 u_light_dir;
-uniform sampler2D u_shadow_map;
+uniform sampler2DShadow u_shadow_map;
 out vec4 frag;
+// The map compares in the texture unit: one lookup per fragment, of the nearest texel for
+// hard shadows, of the filtered 2x2 texels (their lit share) for soft ones; a software
+// rasterizer pays for every extra lookup on every fragment.
 float lit_fraction() {
 #if SHADOWS == 0
     return 1.0;
 #else
     vec3 p = v_light_pos.xyz / v_light_pos.w * 0.5 + 0.5;
     if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
-    float bias = 0.003;
-#if SHADOWS == 1
-    return p.z - bias > texture(u_shadow_map, p.xy).r ? 0.0 : 1.0;
-#else
-    vec2 texel = 1.0 / vec2(textureSize(u_shadow_map, 0));
-    float lit = 0.0;
-    for (int dx = -1; dx <= 1; ++dx)
-        for (int dy = -1; dy <= 1; ++dy)
-            lit += p.z - bias > texture(u_shadow_map, p.xy + vec2(dx, dy) * texel).r ? 0.0 : 1.0;
-    return lit / 9.0;
-#endif
+    return texture(u_shadow_map, vec3(p.xy, p.z - 0.003));
 #endif
 }
 void main() {
@@ -462,8 +455,10 @@ void WorldRenderer::ensure_shadow_map() {
     glGenTextures(1, &shadow_tex_);
     glBindTexture(GL_TEXTURE_2D, shadow_tex_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glGenFramebuffers(1, &shadow_fbo_);
@@ -608,6 +603,11 @@ void WorldRenderer::draw(Game& game, int x, int y, int width, int height) {
     glUniform3fv(glGetUniformLocation(program, "u_light_dir"), 1, glm::value_ptr(light_dir));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadows ? shadow_tex_ : 0);
+    if (shadows) {
+        const GLint filter = shadows == 2 ? GL_LINEAR : GL_NEAREST;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    }
     glUniform1i(glGetUniformLocation(program, "u_shadow_map"), 0);
     draw_mesh(program, box_, boxes_.size());
     draw_mesh(program, sphere_, near_spheres_.size());
