@@ -14,6 +14,7 @@
 #include "stall/playerShopUnlock.h"
 #include "stall/playerUi.h"
 #include "stall/StallStockText.h"
+#include "stall/StallSunlight.h"
 #include "stall/randomBAJUnpc.h"
 
 namespace kedai {
@@ -26,6 +27,7 @@ void register_stall_components(Registry& r) {
     r.add<playerShopUnlock>("playerShopUnlock");
     r.add<playerUi>("playerUi");
     r.add<StallStockText>("StallStockText");
+    r.add<StallSunlight>("StallSunlight");
     r.add<NPCpembeli>("NPCpembeli");
     r.add<SummonNPC>("SummonNPC");
     r.add<NPCjalanbiasa>("NPCjalanbiasa");
