@@ -54,7 +54,7 @@ struct Painter {
             const unsigned tex = img->sprite.empty() ? 0 : texture(img->sprite);
             if (tex) list.AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex)), a, end, ImVec2(0, 0),
                                    ImVec2(fill, 1), rgba(c));
-            else list.AddRectFilled(a, end, rgba(c), std::min(w, h) * 0.08f);
+            else list.AddRectFilled(a, end, rgba(c), std::min(std::min(w, h) * 0.08f, 12.0f * view.size.y / view.screen.y));
         }
         if (auto* t = o.get_component<Toggle>(); t && t->enabled()) {
             const float s = std::min(h, w) * 0.8f;
@@ -92,10 +92,10 @@ struct Painter {
         const char* end = begin + t.text.size();
         float size = t.font_size > 0 ? t.font_size * unit : std::min(h * 0.62f, 72.0f * unit);
         size = std::max(size, 7.0f);
-        // A short label keeps to one line if it can, at no less than 60% of its size.
+        // A short label keeps to one line if it can, at no less than 45% of its size.
         if (t.font_size <= 0 && std::find(begin, end, '\n') == end) {
             const float one_line = owner.font_for(size)->CalcTextSizeA(size, FLT_MAX, 0, begin, end).x;
-            if (one_line > w && one_line * 0.6f <= w) size *= w / one_line * 0.98f;
+            if (one_line > w && one_line * 0.45f <= w) size *= w / one_line * 0.96f;
         }
         std::vector<std::pair<const char*, const char*>> lines;
         ImFont* font = nullptr;
