@@ -70,7 +70,11 @@ int run_headless(const RunOptions& run, const HeadlessRun& how, std::ostream& ou
     const double seconds = how.seconds.value_or(10.0);
     const long long n = how.frames ? *how.frames : static_cast<long long>(seconds / run.dt + 0.5);
     for (long long i = 0; i < n && !game.quit_requested(); ++i) game.frame();
-    game.prefs().flush();
+    int rc = game.exit_code();
+    if (const std::string lost = game.flush_prefs_at_exit(); !lost.empty()) {
+        err << "kedai run: " << lost << '\n';
+        rc = 1;
+    }
     if (!how.dump.empty() || end_state) {
         nlohmann::json d = end_state_json(game);
         if (!how.dump.empty()) {
@@ -85,7 +89,7 @@ int run_headless(const RunOptions& run, const HeadlessRun& how, std::ostream& ou
         if (end_state) *end_state = std::move(d);
     }
     if (!how.quiet) print_run_summary(game, out);
-    return game.exit_code();
+    return rc;
 }
 
 }  // namespace kedai
