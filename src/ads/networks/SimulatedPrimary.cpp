@@ -19,6 +19,15 @@ AdError load_error(const ScriptedLoad& l) {
     return {l.outcome == ScriptedLoad::Outcome::NoFill ? 3 : 0, l.message};
 }
 
+// A show that does not open, with the SDK's reason.
+ScriptedShow failed_show(const char* message) {
+    ScriptedShow s;
+    s.outcome = ScriptedShow::Outcome::Failed;
+    s.delay = 0;
+    s.message = message;
+    return s;
+}
+
 std::string response_info(const std::string& unit) { return "{ \"ad_unit\": \"" + unit + "\", \"adapter\": \"simulated\" }"; }
 
 // The events of one show of a full-screen ad, scheduled from the show's outcome.
@@ -89,12 +98,12 @@ public:
         ctx.call(kNet, "InterstitialAd.Show", unit_, {{"unit", unit_}});
         if (!CanShowAd()) {
             play_show(ctx, shared_from_this(), "interstitial",
-                      ScriptedShow{ScriptedShow::Outcome::Failed, 0, "The ad has already been shown or destroyed."}, {});
+                      failed_show("The ad has already been shown or destroyed."), {});
             return;
         }
         if (ctx.fullscreen_showing(kNet)) {
             play_show(ctx, shared_from_this(), "interstitial",
-                      ScriptedShow{ScriptedShow::Outcome::Failed, 0, SimContext::kAlreadyShowing}, {});
+                      failed_show(SimContext::kAlreadyShowing), {});
             return;
         }
         shown_ = true;
@@ -124,12 +133,12 @@ public:
         ctx.call(kNet, "RewardedAd.Show", unit_, {{"unit", unit_}});
         if (!CanShowAd()) {
             play_show(ctx, shared_from_this(), "rewarded",
-                      ScriptedShow{ScriptedShow::Outcome::Failed, 0, "The ad has already been shown or destroyed."}, {});
+                      failed_show("The ad has already been shown or destroyed."), {});
             return;
         }
         if (ctx.fullscreen_showing(kNet)) {
             play_show(ctx, shared_from_this(), "rewarded",
-                      ScriptedShow{ScriptedShow::Outcome::Failed, 0, SimContext::kAlreadyShowing}, {});
+                      failed_show(SimContext::kAlreadyShowing), {});
             return;
         }
         shown_ = true;
