@@ -22,7 +22,9 @@ namespace kedai {
 
 namespace {
 
-constexpr int kShadowSize = 1024;
+// Shadow map texels a side, by shadow mode: a soft shadow's filtered lookups blur a coarser
+// map, which also costs a quarter of the depth pass.
+constexpr int kShadowSize[3] = {0, 1024, 512};
 
 // Per-object data comes as instanced attributes (divisor 1): the model matrix's columns, the
 // colour, the shape.
@@ -450,11 +452,16 @@ void WorldRenderer::draw_mesh(unsigned program, const Mesh& m, std::size_t count
     ++stats_.draw_calls;
 }
 
-void WorldRenderer::ensure_shadow_map() {
-    if (shadow_fbo_) return;
+void WorldRenderer::ensure_shadow_map(int size) {
+    if (shadow_fbo_ && shadow_size_ == size) return;
+    if (shadow_fbo_) {
+        glDeleteFramebuffers(1, &shadow_fbo_);
+        glDeleteTextures(1, &shadow_tex_);
+    }
+    shadow_size_ = size;
     glGenTextures(1, &shadow_tex_);
     glBindTexture(GL_TEXTURE_2D, shadow_tex_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
@@ -572,9 +579,9 @@ void WorldRenderer::draw(Game& game, int x, int y, int width, int height) {
     if (shadows) {
         GLint previous = 0;
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-        ensure_shadow_map();
+        ensure_shadow_map(kShadowSize[shadows]);
         glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
-        glViewport(0, 0, kShadowSize, kShadowSize);
+        glViewport(0, 0, shadow_size_, shadow_size_);
         glClear(GL_DEPTH_BUFFER_BIT);
         glUseProgram(shadow_program_);
         glUniformMatrix4fv(glGetUniformLocation(shadow_program_, "u_light_proj"), 1, GL_FALSE, glm::value_ptr(light_proj));

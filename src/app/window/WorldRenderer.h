@@ -82,11 +82,12 @@ private:
     void build_mesh(Mesh& m, const std::vector<float>& verts, const std::vector<unsigned>& idx);
     void upload(Mesh& m, const std::vector<PrimitiveInstance>& inst);
     void draw_mesh(unsigned program, const Mesh& m, std::size_t count);
-    void ensure_shadow_map();
+    void ensure_shadow_map(int size);
 
     unsigned programs_[3] = {0, 0, 0};  // by shadow mode: none, hard, soft
     unsigned shadow_program_ = 0;
     unsigned shadow_fbo_ = 0, shadow_tex_ = 0;
+    int shadow_size_ = 0;
     Mesh box_, sphere_, sphere_low_, cylinder_;
     ScenePrimitives prims_;
     std::vector<PrimitiveInstance> boxes_, near_spheres_, far_spheres_, cylinders_;  // what a frame draws
