@@ -94,7 +94,10 @@ BENCHMARK(BM_ApplyLargeDialogPage)->ArgName("one_long_line")->Arg(0)->Arg(1)->Un
 
 // One app page fetched from the loopback site server and applied: request to applied.
 void BM_SettingsFetchLoopback(benchmark::State& state) {
-    auto server = SiteServer::start(std::string(KEDAI_SOURCE_DIR) + "/site");
+    // Appended in place: GCC 12 misreads the + of a temporary here (-Warray-bounds).
+    std::string site = KEDAI_SOURCE_DIR;
+    site += "/site";
+    auto server = SiteServer::start(site);
     if (!server) {
         state.SkipWithError("no site server");
         return;

@@ -4,7 +4,10 @@
 #include <iostream>
 #include <sstream>
 
+#include <CLI/CLI.hpp>
+
 #include "ads/networks/AdsScript.h"
+#include "app/InstalledContent.h"
 #include "engine/SceneBuilder.h"
 #include "engine/SqlitePreferences.h"
 
@@ -43,10 +46,13 @@ void RunOptions::add_to(CLI::App& app, const std::string& input_help) {
     app.add_option("--ads", ads, "ad network script (JSON)");
     app.add_flag("--offline", offline, "no network: no site is served and every request fails");
     app.add_option("--site", site, "settings site base address instead of the game's own site folder");
+    // An installed kedai also finds the content it was installed with by its relative name.
+    for (const char* name : {"file", "--input", "--ads"})
+        app.get_option(name)->transform([](std::string path) { return content_path(path); });
 }
 
 std::optional<GameOptions> RunOptions::game_options(const std::string& command) const {
-    if (prefs_option_->count() > 0 && prefs.empty()) {
+    if (prefs_option_ && prefs_option_->count() > 0 && prefs.empty()) {
         std::cerr << command << ": --prefs needs a store file (use --fresh for a store that is not saved)\n";
         return std::nullopt;
     }
@@ -61,6 +67,7 @@ std::optional<GameOptions> RunOptions::game_options(const std::string& command) 
     }
     opts.echo_errors = true;
     opts.offline = offline;
+    opts.field_settings = field_settings;
     if (!date.empty()) {
         Date d;
         if (!parse_iso_date(date, d)) {

@@ -16,9 +16,8 @@
 #include <variant>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "core/FloatText.h"
+#include "core/Json.h"
 #include "engine/Binding.h"
 #include "engine/Component.h"
 #include "engine/JsonReader.h"

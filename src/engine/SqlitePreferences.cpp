@@ -840,9 +840,12 @@ SqlitePreferences::OpenStep SqlitePreferences::init_schema() {
     // The journal mode must be set outside the transaction; it is kept in the file.
     if (path_ != ":memory:" && sqlite3_exec(db_, kJournalMode, nullptr, nullptr, nullptr) != SQLITE_OK)
         return fail();
-    const std::string sql = std::string("BEGIN IMMEDIATE; ") + kSchema + "; " + kAppliedSchema +
-                            "; PRAGMA application_id = " + std::to_string(kStoreAppId) +
-                            "; PRAGMA user_version = " + std::to_string(kStoreVersion) + "; COMMIT";
+    // Appended in place: GCC 12 misreads a chain of string + temporaries here as an
+    // out-of-bounds copy (-Warray-bounds).
+    std::string sql = "BEGIN IMMEDIATE; ";
+    sql.append(kSchema).append("; ").append(kAppliedSchema);
+    sql.append("; PRAGMA application_id = ").append(std::to_string(kStoreAppId));
+    sql.append("; PRAGMA user_version = ").append(std::to_string(kStoreVersion)).append("; COMMIT");
     if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return fail();
     return {};
 }

@@ -279,7 +279,7 @@ TEST_F(AdManagerTest, AdsActiveChoosesTheNetworks) {
         a.InterAdUnitID = a.BannerAdUnitID = a.NativeAdUnitID = a.RewardAdUnitID = "ca-app-pub-1/2";
         manager()->settings_chain.set_app_lines({c.line0});
         manager()->ADS_ACTIVE();
-        if (c.can_request_before) EXPECT_EQ(journal_count("primary.Initialize"), 1);  // at once, before the form
+        if (c.can_request_before) { EXPECT_EQ(journal_count("primary.Initialize"), 1); }  // at once, before the form
         run_for(1.0);
         manager()->ADS_ACTIVE();  // a second one starts nothing twice
         run_for(1.0);
@@ -376,7 +376,7 @@ TEST_F(AdManagerTest, PrivacyOptionsCloneThePanelEachTimeAndOneAnswerClosesEvery
     step(1);
     EXPECT_EQ(count_named("PANELGDPR"), 2);
     game->world().for_each_object([](Object& o) {
-        if (o.name() == "PANELGDPR") EXPECT_FALSE(o.active_self()) << "declined on every copy";
+        if (o.name() == "PANELGDPR") { EXPECT_FALSE(o.active_self()) << "declined on every copy"; }
     });
     manager()->KLIK_OpenPrivacyOptions();
     EXPECT_EQ(count_named("PANELGDPR"), 3);
@@ -517,7 +517,7 @@ TEST_F(AdManagerTest, TextsFromOutsideReachEveryOutputAsUtf8) {
     EXPECT_EQ(summary.str().find('\x1b'), std::string::npos) << "no terminal escape from a page reaches the screen";
     const std::string dump = json_text(dump_game(*game), 2);
     EXPECT_TRUE(is_utf8(dump));
-    EXPECT_NO_THROW((void)nlohmann::json::parse(dump));
+    EXPECT_TRUE(nlohmann::json::accept(dump));
     for (const auto& field : {json(ad().Debugtext), json(ad().STRINGSETTING_dialogstatic), json("\xe9")})
         EXPECT_TRUE(is_utf8(display_text(field)));
     game.reset();

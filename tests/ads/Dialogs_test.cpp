@@ -228,8 +228,8 @@ TEST_F(DialogsTest, PictureDownloadOpensTheDialog) {
             std::this_thread::sleep_for(1ms);
         }
         EXPECT_EQ(dialog_open(), c.opens) << c.path;
-        if (c.log) EXPECT_TRUE(game->log().contains(c.log)) << c.path;
-        if (c.opens) EXPECT_TRUE(find("Dialog/Pic")->get_component<Image>()->sprite.starts_with(pics.url(c.path))) << c.path;
+        if (c.log) { EXPECT_TRUE(game->log().contains(c.log)) << c.path; }
+        if (c.opens) { EXPECT_TRUE(find("Dialog/Pic")->get_component<Image>()->sprite.starts_with(pics.url(c.path))) << c.path; }
     }
     game.reset();  // closes the client's kept-alive connections before the server stops
 }
@@ -257,7 +257,7 @@ TEST_F(DialogsTest, DialogButtons) {
         const auto before = opened().size();
         ads->KLIK_GIALOG_GAMBAR();
         EXPECT_EQ(opened().size() - before, l.opens ? 1u : 0u) << l.link;
-        if (!l.opens) EXPECT_TRUE(game->log().contains("refused to open '" + l.link + "'")) << l.link;
+        if (!l.opens) { EXPECT_TRUE(game->log().contains("refused to open '" + l.link + "'")) << l.link; }
     }
     ad().WEB_BLOG_AKTIF = false;
     ads->KLIK_DIALOG_BIASA();

@@ -759,7 +759,7 @@ TEST_F(PreferencesFile, AHandoffFileThatIsNotThisStoresIsNotReplayed) {
         EXPECT_EQ(prefs->get_int("UANG", 0), 5);
         EXPECT_EQ(prefs->get_int("mine", 0), 1);
         EXPECT_EQ(fs::file_size(b + "-handoff.foreign-1"), size);
-        if (!bytes.empty()) EXPECT_TRUE(read_bytes(b + "-handoff.foreign-1") == bytes);
+        if (!bytes.empty()) { EXPECT_TRUE(read_bytes(b + "-handoff.foreign-1") == bytes); }
     }
     // A's own hand-off file, and the same records as an older build wrote them (no header).
     fs::remove_all(dir_);

@@ -147,7 +147,7 @@ TEST_F(MainMenuTest, EveryLinkPassesTheOneLinkRule) {
         component<creditbutton>("Credit")->LINK_CREDIT = c.url;
         component<creditbutton>("Credit")->BUTTON_CREDIT();
         EXPECT_EQ(game->headless_app().opened_urls().size(), c.opened ? 2u : 0u);
-        if (!c.opened) EXPECT_TRUE(game->log().contains("open url refused"));
+        if (!c.opened) { EXPECT_TRUE(game->log().contains("open url refused")); }
     }
 }
 

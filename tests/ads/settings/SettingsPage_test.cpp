@@ -152,7 +152,7 @@ TEST(SettingsPage, DialogPageRows) {
         RecordingSink sink;
         apply_dialog_page(page, kAppId, rec, mgr, sink);
         EXPECT_TRUE(row.check(rec, mgr, sink)) << row.name << "\n" << sink.debug_text;
-        if (!row.debug.empty()) EXPECT_NE(sink.debug_text.find(row.debug), std::string::npos) << row.name << "\n" << sink.debug_text;
+        if (!row.debug.empty()) { EXPECT_NE(sink.debug_text.find(row.debug), std::string::npos) << row.name << "\n" << sink.debug_text; }
     }
 }
 
