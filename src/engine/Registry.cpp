@@ -1,5 +1,7 @@
 #include "engine/Registry.h"
 
+#include "core/NearestName.h"
+
 #include <cxxabi.h>
 
 #include <cstdlib>
@@ -92,7 +94,8 @@ namespace {
 Component* component_named(Object* o, JsonView type_json, LoadContext& ctx, const std::function<bool(Component*)>& matches) {
     if (!type_json.is_string()) throw FieldError("a component reference needs \"component\": \"Type\"");
     const std::string_view type = type_json.str();
-    if (!ctx.world().registry().find(type)) throw FieldError("unknown component type '" + std::string(type) + "'");
+    if (!ctx.world().registry().find(type))
+        throw FieldError("unknown component type '" + std::string(type) + "'" + did_you_mean(type, ctx.world().registry().names()));
     for (auto& c : o->components())
         if (!c->destroyed() && c->type().name == type) {
             if (!matches(c.get())) throw FieldError("component " + std::string(type) + " does not fit this field");
@@ -178,7 +181,12 @@ void Codec<Bindings>::read(Bindings& v, JsonView j, LoadContext& ctx) {
         }
         if (!b["call"].is_string()) throw FieldError(at + ".call: expected an operation name");
         const OpInfo* op = c->type().op(b["call"].str());
-        if (!op) throw FieldError(at + ".call: " + c->type().name + " has no operation '" + b["call"].get<std::string>() + "'");
+        if (!op) {
+            std::vector<std::string> ops;
+            for (const OpInfo& o : c->type().ops) ops.push_back(o.name);
+            throw FieldError(at + ".call: " + c->type().name + " has no operation '" + b["call"].get<std::string>() + "'" +
+                             did_you_mean(b["call"].str(), ops));
+        }
         Binding bd;
         bd.target = Ref<Component>(c);
         bd.op = op;

@@ -25,7 +25,7 @@ cat > "$T/bad.json" <<'JSON'
 JSON
 out=$("$KEDAI" run "$T/bad.json" --fresh --frames 5 --dump "$T/bad-dump.json" 2>&1); rc=$?
 [ $rc -eq 2 ] && ok || bad "bad field exit code $rc"
-echo "$out" | grep -q 'bad.json: $.objects\[0\].components\[0\](PlayerSave).totalenemycopi: unknown field' && ok || bad "bad field message: $out"
+echo "$out" | grep -q 'bad.json: $.objects\[0\] (Save).components\[0\] (PlayerSave).totalenemycopi: unknown field' && ok || bad "bad field message: $out"
 [ ! -e "$T/bad-dump.json" ] && ok || bad "a run happened after a load error"
 # Malformed JSON.
 printf '{ "objects": [ \n  { "name": "A", }\n] }' > "$T/broken.json"
