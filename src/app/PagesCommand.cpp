@@ -451,6 +451,11 @@ int pages_command(int argc, char** argv) {
         }
     }
     if (cr) r.warn(std::to_string(cr) + " lines end with a carriage return (CR LF page): ids, links and texts keep it");
+    std::size_t paragraphs = 0;
+    for (const std::string_view l : page.lines) paragraphs += l.starts_with("<p>") || l.ends_with("</p>") ? 1 : 0;
+    if (paragraphs > 1)
+        r.warn("the settings are HTML paragraphs (<p>): publishing them so drops empty lines and moves every later "
+               "position; put them in a <pre> block or the editor's HTML view");
 
     const int rc = !page.valid ? 3 : strict && !r.warnings().empty() ? 4 : 0;
     if (json) {

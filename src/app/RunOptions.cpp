@@ -116,6 +116,7 @@ void RunOptions::add_to(CLI::App& app, const std::string& input_help) {
     app.add_option("--ads", ads, "ad network script (JSON)");
     app.add_flag("--offline", offline, "no network: no site is served and every request fails");
     app.add_option("--site", site, "settings site base address instead of the game's own site folder");
+    app.add_flag("--verbose", verbose, "print every log line to stderr as it is made (default: only faults of the run)");
 }
 
 std::optional<GameOptions> RunOptions::game_options(const std::string& command) const {
@@ -133,6 +134,8 @@ std::optional<GameOptions> RunOptions::game_options(const std::string& command) 
         return std::nullopt;
     }
     opts.echo_errors = true;
+    opts.echo_log = verbose;
+    opts.run_name = command + " " + file;
     opts.offline = offline;
     if (!date.empty()) {
         Date d;

@@ -34,7 +34,7 @@ struct RunOptions {
     std::string file, input, prefs, date, ads, site;
     float dt = 1.0f / 60.0f;
     std::uint64_t seed = 1;
-    bool fresh = false, offline = false;
+    bool fresh = false, offline = false, verbose = false;
     CLI::Option* dt_option = nullptr;  // says whether --dt was given, and as what text
 
     void add_to(CLI::App& app, const std::string& input_help);

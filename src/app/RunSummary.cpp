@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <ostream>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -11,6 +12,18 @@
 #include "engine/Game.h"
 
 namespace kedai {
+
+namespace {
+// A value as one summary line: cut (at a whole character) when longer than a line, saying how
+// long it is; the dump keeps it whole.
+std::string one_line(const std::string& text) {
+    constexpr std::size_t kWidth = 100, kKept = 80;
+    if (text.size() <= kWidth) return text;
+    std::size_t cut = kKept;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xc0) == 0x80) --cut;
+    return text.substr(0, cut) + "... (" + std::to_string(text.size()) + " characters; the dump has it whole)";
+}
+}  // namespace
 
 void print_run_summary(Game& game, std::ostream& out) {
     char buf[64];
@@ -35,16 +48,18 @@ void print_run_summary(Game& game, std::ostream& out) {
     for (auto it = now.begin(); it != now.end(); ++it) {
         const auto& base = before[it.key()];
         for (auto f = it.value().begin(); f != it.value().end(); ++f)
-            if (base[f.key()] != f.value()) out << "  " << it.key() << "." << f.key() << " = " << f.value().dump() << '\n';
+            if (base[f.key()] != f.value())
+                out << "  " << it.key() << "." << f.key() << " = "
+                    << one_line(f.value().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)) << '\n';
     }
     out << "\npreferences:\n";
     game.prefs().for_each([&](const std::string& k, const PrefValue& v) {
-        out << "  " << k << " = ";
+        std::ostringstream value;
         std::visit([&](const auto& x) {
-            if constexpr (std::is_same_v<std::decay_t<decltype(x)>, std::string>) out << '"' << x << '"';
-            else out << x;
+            if constexpr (std::is_same_v<std::decay_t<decltype(x)>, std::string>) value << '"' << x << '"';
+            else value << x;
         }, v);
-        out << '\n';
+        out << "  " << k << " = " << one_line(value.str()) << '\n';
     });
     if (!game.headless_app().opened_urls().empty()) {
         out << "\nopened links:\n";

@@ -1,3 +1,6 @@
+#include <unistd.h>
+
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -88,7 +91,23 @@ int run_command(int argc, char** argv) {
     }
     const double dur = seconds.value_or(10.0);
     const long long n = frames ? *frames : static_cast<long long>(dur / dt + 0.5);
-    for (long long i = 0; i < n && !game.quit_requested(); ++i) game.frame();
+    // A long run shows how far it got on a terminal; piped or redirected output stays clean.
+    const bool tty = isatty(STDERR_FILENO) == 1;
+    const auto started = std::chrono::steady_clock::now();
+    auto next_report = started + std::chrono::seconds(3);
+    bool reported = false;
+    for (long long i = 0; i < n && !game.quit_requested(); ++i) {
+        game.frame();
+        if (!tty || (i & 63) != 63) continue;
+        const auto now = std::chrono::steady_clock::now();
+        if (now < next_report) continue;
+        next_report = now + std::chrono::milliseconds(500);
+        const double wall = std::chrono::duration<double>(now - started).count();
+        std::fprintf(stderr, "\r%s: %.1f of %.1f s of game time, %.0fx real time ", opts.run_name.c_str(),
+                     game.time().time(), frames ? static_cast<double>(n) * dt : dur, game.time().time() / wall);
+        reported = true;
+    }
+    if (reported) std::fprintf(stderr, "\r\033[K");
     game.prefs().flush();
     if (!dump.empty()) {
         nlohmann::json d = kedai::dump_game(game);

@@ -223,7 +223,7 @@ void invoke_bindings(const Bindings& bindings, const std::string& passed_json) {
             if (b.op->arg == OpInfo::Arg::Float && arg.is_boolean()) arg = arg.get<bool>() ? 1.0f : 0.0f;
             else if (b.op->arg == OpInfo::Arg::Bool && arg.is_number()) arg = arg.get<double>() != 0;
             else {
-                c->log_error(c->type().name + "." + b.op->name + ": binding has no usable argument; skipped");
+                c->game().log().fault(c->type().name + "." + b.op->name + ": binding has no usable argument; skipped");
                 continue;
             }
         }
