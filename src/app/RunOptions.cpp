@@ -51,7 +51,12 @@ int unknown_words(const CLI::App& app) {
 }  // namespace
 
 std::optional<int> parse_command_line(CLI::App& app, int argc, char** argv) {
-    app.set_version_flag("--version", std::string("kedai ") + kedai_version(), "Print the version and exit");
+    const std::string version = std::string("kedai ") + kedai_version();
+    std::vector<CLI::App*> apps = {&app};
+    for (std::size_t i = 0; i < apps.size(); ++i) {
+        apps[i]->set_version_flag("--version", version, "Print the version and exit");
+        for (CLI::App* sub : apps[i]->get_subcommands([](CLI::App*) { return true; })) apps.push_back(sub);
+    }
     try {
         app.parse(argc, argv);
         return std::nullopt;

@@ -39,7 +39,7 @@ void print_run_summary(Game& game, std::ostream& out) {
             break;
         }
         std::snprintf(buf, sizeof buf, "  %8.2f s  ", l.time);
-        out << buf << (l.error ? "ERROR " : "") << l.text << '\n';
+        out << buf << (l.error ? "ERROR " : "") << one_line(l.text) << '\n';
     }
     print_ads_report(game, out);
     Game fresh(game_registry(), GameOptions{});

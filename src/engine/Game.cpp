@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/NearestName.h"
 #include "core/Records.h"
 #include "engine/InputScript.h"
 #include "engine/Registry.h"
@@ -151,7 +152,8 @@ GameFile parse_game_file(JsonView j, const std::string& file) {
     GameFile g;
     for (auto [key, value] : j.members())
         if (key != "scenes" && key != "settings" && key != "name")
-            throw LoadError(file + ": $: unknown key '" + std::string(key) + "'");
+            throw LoadError(file + ": $: unknown key '" + std::string(key) + "'" +
+                            did_you_mean(key, {"scenes", "settings", "name"}));
     if (j.contains("settings")) {
         if (!j["settings"].is_object()) throw LoadError(file + ": $.settings: expected an object");
         g.settings = to_nlohmann(j["settings"]);

@@ -137,28 +137,6 @@ Json Codec<Prefab>::write(const Prefab& v) {
     return write_object_reference(v.object());
 }
 
-bool op_arg_fits(OpInfo::Arg kind, const Json& a) {
-    switch (kind) {
-        case OpInfo::Arg::None: return true;
-        case OpInfo::Arg::Bool: return a.is_boolean();
-        case OpInfo::Arg::Int: return a.is_number_integer();
-        case OpInfo::Arg::Float: return a.is_number();
-        case OpInfo::Arg::String: return a.is_string();
-    }
-    return false;
-}
-
-bool op_arg_fits(OpInfo::Arg kind, JsonView a) {
-    switch (kind) {
-        case OpInfo::Arg::None: return true;
-        case OpInfo::Arg::Bool: return a.is_boolean();
-        case OpInfo::Arg::Int: return a.is_number_integer();
-        case OpInfo::Arg::Float: return a.is_number();
-        case OpInfo::Arg::String: return a.is_string();
-    }
-    return false;
-}
-
 void Codec<Bindings>::read(Bindings& v, JsonView j, LoadContext& ctx) {
     if (!j.is_array()) throw FieldError("expected an array of bindings, got " + json_kind(j));
     Bindings out;
