@@ -11,7 +11,9 @@
 #include "app/RunOptions.h"
 #include "engine/Game.h"
 #include "engine/InputScript.h"
+#include "core/NearestName.h"
 #include "engine/PrefsCommand.h"
+#include "engine/Registry.h"
 #include "engine/SceneBuilder.h"
 
 namespace kedai {
@@ -42,13 +44,39 @@ FileKind kind_of(const std::string& file, const Json& root) {
     return ads_keys ? FileKind::Ads : FileKind::Scene;
 }
 
+// What an input script's calls name must exist whatever scene it drives: the component type
+// and its operation, with an argument of the kind the operation takes.
+void check_calls(const Json& events, const std::string& file) {
+    const Registry& registry = game_registry();
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        if (!events[i].contains("call")) continue;
+        const Json& c = events[i]["call"];
+        const std::string at = file + ": $[" + std::to_string(i) + "].call";
+        const std::string type = c["component"], op = c["op"];
+        const TypeInfo* info = registry.find(type);
+        if (!info) throw LoadError(at + ".component: unknown component type '" + type + "'" + did_you_mean(type, registry.names()));
+        const OpInfo* o = info->op(op);
+        if (!o) {
+            std::vector<std::string> ops;
+            for (const OpInfo& x : info->ops) ops.push_back(x.name);
+            throw LoadError(at + ".op: " + type + " has no operation '" + op + "'" + did_you_mean(op, ops));
+        }
+        if (o->arg != OpInfo::Arg::None && !c.contains("arg")) throw LoadError(at + ": " + type + "." + op + " needs an \"arg\"");
+        if (o->arg != OpInfo::Arg::None && !op_arg_fits(o->arg, c["arg"]))
+            throw LoadError(at + ".arg: the argument of " + type + "." + op + " has the wrong kind");
+    }
+}
+
 void check_one(const std::string& file, std::optional<FileKind> forced, FileKind& kind) {
     const Json root = read_json_file(file);
     kind = forced ? *forced : kind_of(file, root);
     switch (kind) {
         case FileKind::Game:
         case FileKind::Scene: Game::check_file(game_registry(), file); break;
-        case FileKind::Input: InputScript::from_json(root, file); break;
+        case FileKind::Input:
+            InputScript::from_json(root, file);
+            check_calls(root, file);
+            break;
         case FileKind::Ads: AdsScript::parse(root, file); break;
     }
 }

@@ -51,7 +51,7 @@ int serve_command(int argc, char** argv) {
 }
 
 bool start_site_for_run(const std::string& game_file, const std::string& site_flag, bool offline, GameOptions& options,
-                        std::unique_ptr<SiteServer>& server, std::string* error) {
+                        std::unique_ptr<SiteServer>& server, std::string* error, const std::string& site_folder) {
     if (offline) {
         options.site_url = SiteServer::kRunSiteName;  // the same addresses as online; nothing answers
         return true;
@@ -73,7 +73,9 @@ bool start_site_for_run(const std::string& game_file, const std::string& site_fl
         if (error) *error = game_file + ": $.settings.site: expected a folder name";
         return false;
     }
-    const std::filesystem::path dir = std::filesystem::path(game_file).parent_path() / s["site"].get<std::string>();
+    const std::filesystem::path dir =
+        site_folder.empty() ? std::filesystem::path(game_file).parent_path() / s["site"].get<std::string>()
+                            : std::filesystem::path(site_folder);
     std::string why;
     server = SiteServer::start(dir.string(), 0, &why);
     if (!server) {
@@ -84,6 +86,15 @@ bool start_site_for_run(const std::string& game_file, const std::string& site_fl
     options.site_url = SiteServer::kRunSiteName;
     options.site_address = server->base_url();
     return true;
+}
+
+std::string site_folder_of(const std::string& game_file) {
+    std::ifstream in(game_file);
+    const nlohmann::json root = nlohmann::json::parse(in, nullptr, false);
+    if (!root.is_object() || !root.contains("settings") || !root["settings"].is_object()) return "";
+    const auto& s = root["settings"];
+    if (!s.contains("site") || !s["site"].is_string()) return "";
+    return (std::filesystem::path(game_file).parent_path() / s["site"].get<std::string>()).string();
 }
 
 }  // namespace kedai

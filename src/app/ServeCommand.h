@@ -18,7 +18,12 @@ int serve_command(int argc, char** argv);
 // server for it, named SiteServer::kRunSiteName whatever its port (options.site_address is
 // where it really is). Sets options.site_url; returns the server to
 // keep alive for the run (may be null). False with *error set when the folder cannot be served.
+// A non-empty site_folder is served in place of the game's own folder (a sweep's edited copy).
 bool start_site_for_run(const std::string& game_file, const std::string& site_flag, bool offline,
-                        GameOptions& options, std::unique_ptr<SiteServer>& server, std::string* error);
+                        GameOptions& options, std::unique_ptr<SiteServer>& server, std::string* error,
+                        const std::string& site_folder = {});
+
+// The folder a game file's settings.site names (relative to the game file), or "" when none.
+std::string site_folder_of(const std::string& game_file);
 
 }  // namespace kedai

@@ -21,6 +21,7 @@
 #include "app/GameRegistry.h"
 #include "app/PagesCommand.h"
 #include "app/RunOptions.h"
+#include "app/RunSetup.h"
 #include "app/RunSummary.h"
 #include "app/ServeCommand.h"
 #include "engine/Dump.h"
@@ -60,68 +61,14 @@ int run_command(int argc, char** argv) {
     app.add_flag("--quiet", quiet, "print no summary");
     if (auto rc = kedai::parse_command_line(app, argc, argv)) return *rc;
 
-    std::optional<kedai::GameOptions> made = run.game_options("kedai run");
-    if (!made) return 2;
-    kedai::GameOptions& opts = *made;
-    opts.trace_path = trace;
-    const std::string& file = run.file;
-    const std::string& input = run.input;
-    const float dt = run.dt;
-    std::unique_ptr<kedai::SiteServer> site_server;  // outlives the game's requests
-    if (std::string why; !kedai::start_site_for_run(file, run.site, run.offline, opts, site_server, &why)) {
-        std::cerr << "kedai run: " << why << '\n';
-        return 2;
-    }
-    std::unique_ptr<kedai::Game> owned;
-    try {
-        owned = std::make_unique<kedai::Game>(kedai::game_registry(), opts);
-    } catch (const kedai::LoadError& e) {
-        std::cerr << "kedai run: " << e.what() << '\n';
-        return 2;
-    }
-    kedai::Game& game = *owned;
-    kedai::install_physics(game);
-    kedai::install_ui(game);
-    try {
-        game.load(file);
-        if (!input.empty()) game.set_input_script(kedai::InputScript::from_file(input));
-    } catch (const kedai::LoadError& e) {
-        std::cerr << e.what() << '\n';
-        return 2;
-    }
-    const double dur = seconds.value_or(10.0);
-    const long long n = frames ? *frames : static_cast<long long>(dur / dt + 0.5);
-    // A long run shows how far it got on a terminal; piped or redirected output stays clean.
-    const bool tty = isatty(STDERR_FILENO) == 1;
-    const auto started = std::chrono::steady_clock::now();
-    auto next_report = started + std::chrono::seconds(3);
-    bool reported = false;
-    for (long long i = 0; i < n && !game.quit_requested(); ++i) {
-        game.frame();
-        if (!tty || (i & 63) != 63) continue;
-        const auto now = std::chrono::steady_clock::now();
-        if (now < next_report) continue;
-        next_report = now + std::chrono::milliseconds(500);
-        const double wall = std::chrono::duration<double>(now - started).count();
-        std::fprintf(stderr, "\r%s: %.1f of %.1f s of game time, %.0fx real time ", opts.run_name.c_str(),
-                     game.time().time(), frames ? static_cast<double>(n) * dt : dur, game.time().time() / wall);
-        reported = true;
-    }
-    if (reported) std::fprintf(stderr, "\r\033[K");
-    game.prefs().flush();
-    if (!dump.empty()) {
-        nlohmann::json d = kedai::dump_game(game);
-        d["ads"] = kedai::ads_report_json(game);
-        for (const auto& at : kedai::invalid_utf8_paths(d))
-            std::cerr << "kedai run: the dump's " << at << " is not valid UTF-8; its bad bytes read as U+FFFD\n";
-        std::string error;
-        if (!kedai::write_file_atomically(dump, kedai::json_text(d, 2) + "\n", &error)) {
-            std::cerr << "kedai run: cannot write the dump file " << dump << ": " << error << '\n';
-            return 2;
-        }
-    }
-    if (!quiet) kedai::print_run_summary(game, std::cout);
-    return game.exit_code();
+    kedai::HeadlessRun how;
+    how.seconds = seconds;
+    how.frames = frames;
+    how.dump = dump;
+    how.trace = trace;
+    how.quiet = quiet;
+    how.progress = isatty(STDERR_FILENO) == 1;
+    return kedai::run_headless(run, how, std::cout, std::cerr);
 }
 
 constexpr const char* kUsage =

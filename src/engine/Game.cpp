@@ -190,7 +190,9 @@ void Game::load(const std::string& file) {
         // Every scene is checked before anything runs; the first one by building it for real
         // below (its hooks run only once all of it and its templates were built).
         for (const auto& name : g.scenes) {
-            SceneData d = SceneBuilder::parse_scene_file(g.files[name], world_.registry());
+            const std::string& f = g.files[name];
+            SceneData d = SceneBuilder::parse_scene(with_field_settings(read_json_document(f), options_.field_settings, f), f,
+                                                    world_.registry());
             if (name == g.scenes.front()) first = std::move(d);
             else SceneBuilder::validate(world_, d);
         }
@@ -202,7 +204,8 @@ void Game::load(const std::string& file) {
         });
     } else {
         if (root["settings"].is_object()) *settings_ = to_nlohmann(root["settings"]);
-        SceneData d = SceneBuilder::parse_scene(std::move(doc), file, world_.registry());
+        SceneData d = SceneBuilder::parse_scene(with_field_settings(std::move(doc), options_.field_settings, file), file,
+                                                world_.registry());
         const std::string name = d.name.empty() ? std::filesystem::path(file).stem().string() : d.name;
         world_.set_scene_list({name}, [file](const std::string&) { return file; });
         first = std::move(d);

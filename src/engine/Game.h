@@ -14,6 +14,7 @@
 #include "core/Log.h"
 #include "core/Preferences.h"
 #include "engine/Delivery.h"
+#include "engine/FieldSettings.h"
 #include "engine/Http.h"
 #include "engine/Input.h"
 #include "engine/Random.h"
@@ -59,6 +60,7 @@ struct GameOptions {
     bool deterministic_network = true;
     double http_latency = 0.1;      // unscaled seconds from request to hand-over when deterministic
     std::string ads_script;         // --ads FILE: what the simulated ad networks do; empty = defaults
+    std::vector<FieldSetting> field_settings;  // set over every scene file's own values as it loads
 };
 
 struct LogLine {

@@ -18,6 +18,7 @@
 #include "ads/networks/AdsScript.h"
 #include "ads/networks/SimulatedNetworks.h"
 #include "app/RunOptions.h"
+#include "app/RunSetup.h"
 #include "app/ServeCommand.h"
 #include "engine/Dump.h"
 #include "engine/Game.h"
@@ -79,39 +80,16 @@ int play_command(int argc, char** argv, const std::string& binary) {
     GameOptions& opts = *made;
     opts.keep_log = false;  // a session may run for hours
     const std::string& file = run.file;
-    const std::string& input = run.input;
     const std::string& date = run.date;
     // Delivery: an interactive session takes HTTP results and SDK callbacks as they arrive.
     // A recorded session keeps the fixed-latency delivery of headless runs, so `kedai run`
     // replays it to the same state; a screenshot run is headless in all but its picture.
     const bool interactive = screenshot.empty();
     opts.deterministic_network = !interactive || !record.empty();
-    std::unique_ptr<SiteServer> site_server;  // outlives the game's requests
-    if (std::string why; !start_site_for_run(file, run.site, run.offline, opts, site_server, &why)) {
-        std::cerr << "kedai play: " << why << '\n';
-        return 2;
-    }
-    std::unique_ptr<Game> owned;  // an unusable store is a load error, as in `kedai run`
-    try {
-        owned = std::make_unique<Game>(game_registry(), opts);
-    } catch (const LoadError& e) {
-        std::cerr << "kedai play: " << e.what() << '\n';
-        return 2;
-    }
-    Game& game = *owned;
-    install_physics(game);
-    install_ui(game);
-    nlohmann::json script_events = nlohmann::json::array();
-    try {
-        game.load(file);
-        if (!input.empty()) {
-            script_events = read_json_file(input);
-            game.set_input_script(InputScript::from_json(script_events, input));
-        }
-    } catch (const LoadError& e) {
-        std::cerr << e.what() << '\n';
-        return 2;
-    }
+    std::unique_ptr<PreparedRun> prepared = make_run(run, opts, "kedai play", std::cerr);
+    if (!prepared) return 2;
+    Game& game = *prepared->game;
+    const nlohmann::json& script_events = prepared->input_events;
 
     // Output files are checked before the session: a played session is not lost at its end.
     for (const std::string* out : {&record, &screenshot, &dump})
@@ -181,8 +159,7 @@ int play_command(int argc, char** argv, const std::string& binary) {
         }
     }
     // The same document as `kedai run --dump`, so a replay can be compared byte for byte.
-    nlohmann::json end_state = dump_game(game);
-    end_state["ads"] = ads_report_json(game);
+    const nlohmann::json end_state = end_state_json(game);
     if (!dump.empty() && !write_text(dump, end_state.dump(2) + "\n")) {
         std::cerr << "kedai play: cannot write the dump file " << dump << '\n';
         rc = 2;
