@@ -1,5 +1,7 @@
 #include "app/PagesCommand.h"
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <fstream>
 #include <iostream>
