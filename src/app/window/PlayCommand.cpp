@@ -71,7 +71,7 @@ int play_command(int argc, char** argv, const std::string& binary) {
     WindowOptions wopts;
     if (std::sscanf(size.c_str(), "%dx%d", &wopts.width, &wopts.height) != 2 || wopts.width < 64 ||
         wopts.height < 64 || wopts.width > 8192 || wopts.height > 8192) {
-        std::cerr << "kedai play: --size must be WIDTHxHEIGHT between 64 and 8192, got '" << size << "'\n";
+        std::cerr << "kedai play: --size: must be WIDTHxHEIGHT between 64 and 8192, got '" << size << "'\n";
         return 2;
     }
 
