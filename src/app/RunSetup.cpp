@@ -88,7 +88,11 @@ int run_headless(const RunOptions& run, const HeadlessRun& how, std::ostream& ou
         reported = true;
     }
     if (reported) err << "\r\033[K" << std::flush;
-    game.prefs().flush();
+    int rc = game.exit_code();
+    if (const std::string lost = game.flush_prefs_at_exit(); !lost.empty()) {
+        err << "kedai run: " << lost << '\n';
+        rc = 1;
+    }
     if (!how.dump.empty() || end_state) {
         nlohmann::json d = end_state_json(game);
         if (!how.dump.empty()) {
@@ -103,7 +107,7 @@ int run_headless(const RunOptions& run, const HeadlessRun& how, std::ostream& ou
         if (end_state) *end_state = std::move(d);
     }
     if (!how.quiet) print_run_summary(game, out);
-    return game.exit_code();
+    return rc;
 }
 
 }  // namespace kedai

@@ -73,9 +73,20 @@ bool start_site_for_run(const std::string& game_file, const std::string& site_fl
         if (error) *error = game_file + ": $.settings.site: expected a folder name";
         return false;
     }
+    const std::filesystem::path named = s["site"].get<std::string>();
+    if (named.is_absolute()) {
+        if (error) *error = game_file + ": $.settings.site: '" + named.string() +
+                            "' is an absolute path; name the pages' folder relative to the game file";
+        return false;
+    }
     const std::filesystem::path dir =
-        site_folder.empty() ? std::filesystem::path(game_file).parent_path() / s["site"].get<std::string>()
-                            : std::filesystem::path(site_folder);
+        site_folder.empty() ? std::filesystem::path(game_file).parent_path() / named : std::filesystem::path(site_folder);
+    std::error_code ec;
+    if (std::filesystem::canonical(dir, ec) == std::filesystem::path("/")) {
+        if (error) *error = game_file + ": $.settings.site: '" + named.string() +
+                            "' is the file system's root; name the pages' folder, not the whole machine";
+        return false;
+    }
     std::string why;
     server = SiteServer::start(dir.string(), 0, &why);
     if (!server) {
@@ -94,6 +105,7 @@ std::string site_folder_of(const std::string& game_file) {
     if (!root.is_object() || !root.contains("settings") || !root["settings"].is_object()) return "";
     const auto& s = root["settings"];
     if (!s.contains("site") || !s["site"].is_string()) return "";
+    if (std::filesystem::path(s["site"].get<std::string>()).is_absolute()) return "";  // refused when served
     return (std::filesystem::path(game_file).parent_path() / s["site"].get<std::string>()).string();
 }
 
