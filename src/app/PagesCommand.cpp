@@ -266,7 +266,7 @@ void dialog_report(const DialogPage& p, std::string_view app_id, Report& r) {
     if (!p.interval_on) r.note("off: the interval stays 40 seconds");
     r.line(73, "interstitial interval (seconds)");
     if (p.interval_on) {
-        if (p.interval.seconds) r.note("at least " + float_text(*p.interval.seconds) + " seconds between interstitials");
+        if (p.interval.seconds) r.note("at least " + decimal_text(*p.interval.seconds) + " seconds between interstitials");
         else {
             r.note(std::string(p.interval.problem) + ": the game keeps its current interval and logs why");
             r.warn(73, std::string(p.interval.problem));
@@ -353,7 +353,11 @@ std::optional<Source> read_source(const std::string& where, std::string& error) 
             http.poll();
             if (!req->done()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        s.fetch = {{"url", where}, {"status", req->status()}, {"bytes", req->text().size()}};
+        s.fetch = {{"url", where},
+                   {"status", req->status()},
+                   {"content_type", req->content_type()},
+                   {"content_encoding", req->content_encoding()},
+                   {"bytes", req->body_bytes()}};
         if (!req->ok()) {
             error = "cannot read " + where + ": " + (req->done() ? req->error() : std::string("timeout"));
             return std::nullopt;
@@ -373,6 +377,8 @@ std::optional<Source> read_source(const std::string& where, std::string& error) 
     }
     return s;
 }
+
+std::string req_encoding(const nlohmann::json& fetch) { return fetch["content_encoding"].get<std::string>(); }
 
 nlohmann::json position_json(const Report& r, std::size_t i) {
     const auto f = r.file_line(i);
@@ -492,7 +498,10 @@ int pages_command(int argc, char** argv) {
     std::ostream& out = std::cout;
     if (!source->fetch.is_null())
         out << "fetched " << where << ": HTTP " << source->fetch["status"].get<long>() << ", "
-            << source->fetch["bytes"].get<std::size_t>() << " bytes\n";
+            << source->fetch["bytes"].get<std::size_t>() << " bytes"
+            << (req_encoding(source->fetch).empty() ? std::string(", no content encoding")
+                                                    : ", content encoding " + req_encoding(source->fetch))
+            << '\n';
     if (text.find("{site}") != std::string::npos)
         out << "(\"{site}\" is filled in with the settings site's address when the page is served)\n";
     out << where << ": read as the " << (is_dialog ? "dialog" : "app") << " settings page"

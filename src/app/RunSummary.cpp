@@ -8,6 +8,8 @@
 
 #include "ads/AdReport.h"
 #include "app/GameRegistry.h"
+#include "core/FloatText.h"
+#include "core/Utf8.h"
 #include "engine/Dump.h"
 #include "engine/Game.h"
 
@@ -39,7 +41,7 @@ void print_run_summary(Game& game, std::ostream& out) {
             break;
         }
         std::snprintf(buf, sizeof buf, "  %8.2f s  ", l.time);
-        out << buf << (l.error ? "ERROR " : "") << one_line(l.text) << '\n';
+        out << buf << (l.error ? "ERROR " : "") << one_line(printable_line(l.text)) << '\n';
     }
     print_ads_report(game, out);
     Game fresh(game_registry(), GameOptions{});
@@ -49,21 +51,23 @@ void print_run_summary(Game& game, std::ostream& out) {
         const auto& base = before[it.key()];
         for (auto f = it.value().begin(); f != it.value().end(); ++f)
             if (base[f.key()] != f.value())
-                out << "  " << it.key() << "." << f.key() << " = "
-                    << one_line(f.value().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)) << '\n';
+                out << "  " << it.key() << "." << f.key() << " = " << one_line(json_text(f.value())) << '\n';
     }
     out << "\npreferences:\n";
     game.prefs().for_each([&](const std::string& k, const PrefValue& v) {
+        // Keys and texts may come from a store another program wrote: shown as JSON text.
         std::ostringstream value;
         std::visit([&](const auto& x) {
-            if constexpr (std::is_same_v<std::decay_t<decltype(x)>, std::string>) value << '"' << x << '"';
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, std::string>) value << json_text(x);
+            else if constexpr (std::is_same_v<T, float>) value << decimal_text(x);
             else value << x;
         }, v);
-        out << "  " << k << " = " << one_line(value.str()) << '\n';
+        out << "  " << printable_line(k) << " = " << one_line(value.str()) << '\n';
     });
     if (!game.headless_app().opened_urls().empty()) {
         out << "\nopened links:\n";
-        for (const auto& u : game.headless_app().opened_urls()) out << "  " << u << '\n';
+        for (const auto& u : game.headless_app().opened_urls()) out << "  " << printable_line(u) << '\n';
     }
 }
 
