@@ -130,8 +130,8 @@ spid=$!
 for _ in $(seq 50); do curl -sf "http://127.0.0.1:$port/probe.html" >/dev/null 2>&1 && break; sleep 0.1; done
 curl -sf "http://127.0.0.1:$port/dialog.html" | grep -q "http://127.0.0.1:$port/img/dialog.png" && ok || bad "kedai serve: {site} not filled in"
 # The page checker reads a URL through the game's HTTP client and says what it got.
-got=$("$KEDAI" pages check "http://127.0.0.1:$port/dialog.html" --dialog --strict --json | jq -c '[.exit, .fetch.status, (.fetch.bytes > 1000), .valid]')
-[ "$got" = '[0,200,true,true]' ] && ok || bad "pages check of a URL: $got"
+got=$("$KEDAI" pages check "http://127.0.0.1:$port/dialog.html" --dialog --strict --json | jq -c '[.exit, .fetch.status, (.fetch.bytes > 1000), .valid, (.fetch.content_encoding | IN("gzip", "br", "deflate"))]')
+[ "$got" = '[0,200,true,true,true]' ] && ok || bad "pages check of a URL: $got"  # the site server compresses text
 "$KEDAI" pages check "http://127.0.0.1:$port/no-such-page.html" >/dev/null 2>"$T/404.err"; rc=$?
 [ $rc -eq 2 ] && grep -q 'HTTP 404' "$T/404.err" && ok || bad "pages check of a missing URL: exit $rc, $(cat "$T/404.err")"
 kill "$spid"; wait "$spid" 2>/dev/null
