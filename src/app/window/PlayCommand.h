@@ -13,7 +13,7 @@ class Game;
 // window can be opened. `binary` is how kedai was run (main's argv[0]): the replay line a
 // recorded session prints starts with it. --record with --input records the script's events
 // and the player's own, so the replay goes through both.
-int play_command(int argc, char** argv, const std::string& binary);
+int play_command(int argc, char** argv, const std::string& binary = "kedai");
 
 // The pictures the game downloaded, by the sprite name its images show them under (the ad
 // manager's dialog picture), for CanvasPainter::set_picture_source.
