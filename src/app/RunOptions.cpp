@@ -125,7 +125,7 @@ void RunOptions::add_to(CLI::App& app, const std::string& input_help) {
 }
 
 std::optional<GameOptions> RunOptions::game_options(const std::string& command) const {
-    if (prefs_option_->count() > 0 && prefs.empty()) {
+    if (prefs_option_ && prefs_option_->count() > 0 && prefs.empty()) {
         std::cerr << command << ": --prefs needs a store file (use --fresh for a store that is not saved)\n";
         return std::nullopt;
     }
@@ -142,6 +142,7 @@ std::optional<GameOptions> RunOptions::game_options(const std::string& command) 
     opts.echo_log = verbose;
     opts.run_name = command + " " + file;
     opts.offline = offline;
+    opts.field_settings = field_settings;
     if (!date.empty()) {
         Date d;
         switch (read_iso_date(date, d)) {

@@ -23,6 +23,7 @@
 #include "app/RunSetup.h"
 #include "app/RunSummary.h"
 #include "app/ServeCommand.h"
+#include "app/sweep/SweepCommand.h"
 #include "engine/Dump.h"
 #include "engine/Game.h"
 #include "engine/InputScript.h"
@@ -77,6 +78,9 @@ constexpr const char* kUsage =
     "             [--site URL] [--dump FILE] [--trace FILE] [--quiet] [--verbose]\n"
     "  kedai play GAME_OR_SCENE [run's options] [--record FILE] [--screenshot FILE [--frames N]]\n"
     "             [--size WxH] [--dump FILE]\n"
+    "  kedai sweep FILE [--out ROWS] [--jobs N] [--resume | --force] [--shard I/N] [--time-limit S]\n"
+    "             [--plot DIR] [--dumps DIR]\n"
+    "  kedai sweep merge SLICE... --out ROWS [--plot DIR]\n"
     "  kedai serve DIR [--port N]\n"
     "  kedai pages check FILE_OR_URL [--dialog | --app] [--app-id ID] [--json] [--strict]\n"
     "  kedai check FILE... [--as game|scene|input|ads]\n"
@@ -100,7 +104,7 @@ struct Command {
 };
 constexpr Command kCommands[] = {
     {"run", run_command},       {"check", kedai::check_command}, {"play", play},
-    {"serve", kedai::serve_command}, {"pages", kedai::pages_command}, {"prefs", kedai::prefs_command},
+    {"sweep", kedai::sweep_command}, {"serve", kedai::serve_command}, {"pages", kedai::pages_command}, {"prefs", kedai::prefs_command},
 };
 
 }  // namespace

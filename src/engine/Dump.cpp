@@ -86,7 +86,7 @@ bool set_record_field(Game& game, const std::string& record, const std::string& 
     return e.empty();
 }
 
-nlohmann::json dump_game(Game& game) {
+nlohmann::json dump_game(Game& game, const std::function<bool(const Object&)>& only) {
     nlohmann::json d;
     d["frame"] = game.time().frame_count();
     d["time"] = game.time().time();
@@ -103,6 +103,11 @@ nlohmann::json dump_game(Game& game) {
     nlohmann::json objects = nlohmann::json::array();
     // Depth-first from the roots, in creation order, so the dump reads like the scene.
     std::function<void(Object&)> add = [&](Object& o) {
+        if (only && !only(o)) {
+            for (auto h : o.children())
+                if (Object* ch = game.world().get(h)) add(*ch);
+            return;
+        }
         nlohmann::json e;
         e["path"] = o.path();
         e["tag"] = o.tag();

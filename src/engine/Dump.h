@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -7,9 +8,11 @@
 namespace kedai {
 
 class Game;
+class Object;
 
-// The end-of-run dump: frame, time, scene, records, prefs, objects, opened URLs.
-nlohmann::json dump_game(Game& game);
+// The end-of-run dump: frame, time, scene, records, prefs, objects, opened URLs. With
+// `only`, the objects it accepts (the walk still goes through the others' children).
+nlohmann::json dump_game(Game& game, const std::function<bool(const Object&)>& only = {});
 nlohmann::json dump_records(Game& game);
 // Sets one record field by its own name; false (with *error) when there is no such field
 // or the value does not fit.
