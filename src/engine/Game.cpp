@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <cstring>
 #include <cmath>
@@ -13,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/LinkRule.h"
+#include "core/NearestName.h"
 #include "core/Records.h"
 #include "core/Utf8.h"
 #include "engine/Dump.h"
@@ -42,14 +44,30 @@ void Trace::write(const nlohmann::json& event, std::uint64_t frame, double time)
     std::fwrite(text.data(), 1, text.size(), out_.get());
 }
 
+namespace {
+void echo(Game& game, std::string_view level, std::string_view text) {
+    char at[32];
+    std::snprintf(at, sizeof at, "%.2f s", game.time().time());
+    const std::string& name = game.options().run_name;
+    std::cerr << (name.empty() ? std::string() : name + ": ") << at << ": " << level << text << '\n';
+}
+}  // namespace
+
 void GameLog::info(std::string_view text) {
     if (game_.options().keep_log) lines_.push_back({false, std::string(text), game_.time().frame_count(), game_.time().time()});
+    if (game_.options().echo_log) echo(game_, "", text);
     if (game_.trace().enabled()) game_.trace_event({{"event", "log"}, {"level", "info"}, {"text", text}});
 }
 
 void GameLog::error(std::string_view text) {
     if (game_.options().keep_log) lines_.push_back({true, std::string(text), game_.time().frame_count(), game_.time().time()});
-    if (game_.options().echo_errors) std::cerr << "error: " << text << '\n';
+    if (game_.options().echo_log) echo(game_, "ERROR ", text);
+    if (game_.trace().enabled()) game_.trace_event({{"event", "log"}, {"level", "error"}, {"text", text}});
+}
+
+void GameLog::fault(std::string_view text) {
+    if (game_.options().keep_log) lines_.push_back({true, std::string(text), game_.time().frame_count(), game_.time().time()});
+    if (game_.options().echo_errors || game_.options().echo_log) echo(game_, "error: ", text);
     if (game_.trace().enabled()) game_.trace_event({{"event", "log"}, {"level", "error"}, {"text", text}});
 }
 
@@ -96,7 +114,7 @@ Game::Game(const Registry& registry, GameOptions options)
     std::string err;
     auto store = SqlitePreferences::open(options_.prefs_path, &err);
     if (!store) throw LoadError(err);
-    if (!err.empty()) log_.error(err);
+    if (!err.empty()) log_.fault(err);
     sql_prefs_ = store.get();
     prefs_ = std::move(store);
     calendar_.override_date = options_.date;
@@ -172,7 +190,8 @@ GameFile parse_game_file(JsonView j, const std::string& file) {
     GameFile g;
     for (auto [key, value] : j.members())
         if (key != "scenes" && key != "settings" && key != "name")
-            throw LoadError(file + ": $: unknown key '" + std::string(key) + "'");
+            throw LoadError(file + ": $: unknown key '" + std::string(key) + "'" +
+                            did_you_mean(key, {"scenes", "settings", "name"}));
     if (j.contains("settings")) {
         if (!j["settings"].is_object()) throw LoadError(file + ": $.settings: expected an object");
         g.settings = to_nlohmann(j["settings"]);
@@ -300,7 +319,7 @@ void Game::frame(float dt) {
     prefs_->commit();
     // A failed commit keeps its writes for the next one; say so once per failure.
     if (sql_prefs_ && sql_prefs_->last_error() != last_prefs_error_) {
-        if (!sql_prefs_->last_error().empty()) log_.error(sql_prefs_->last_error());
+        if (!sql_prefs_->last_error().empty()) log_.fault(sql_prefs_->last_error());
         last_prefs_error_ = sql_prefs_->last_error();
     }
 }

@@ -165,7 +165,7 @@ void InputScript::apply(Game& game, const Event& e) {
         Object* o = game.world().find(path);
         Joystick* j = o ? o->get_component<Joystick>() : nullptr;
         if (!j) {
-            game.log().error("input " + e.path + ": no Joystick at '" + path + "'");
+            game.log().fault("input " + e.path + ": no Joystick at '" + path + "'");
             return;
         }
         j->horizontal = b["value"][0].get<float>();
@@ -174,7 +174,7 @@ void InputScript::apply(Game& game, const Event& e) {
         const std::string path = b["click"];
         Object* o = game.world().find(path);
         if (!o) {
-            game.log().error("input " + e.path + ": no object '" + path + "' to click");
+            game.log().fault("input " + e.path + ": no object '" + path + "' to click");
             return;
         }
         if (!o->active_in_hierarchy()) {
@@ -188,7 +188,7 @@ void InputScript::apply(Game& game, const Event& e) {
             if (t->interactable && t->enabled()) t->set_is_on(!t->is_on);
             else game.log().info("input " + e.path + ": '" + path + "' is not interactable; click ignored");
         } else {
-            game.log().error("input " + e.path + ": '" + path + "' has no Button or Toggle");
+            game.log().fault("input " + e.path + ": '" + path + "' has no Button or Toggle");
         }
     } else if (b.contains("call")) {
         const auto& c = b["call"];
@@ -200,28 +200,28 @@ void InputScript::apply(Game& game, const Event& e) {
                 if (!comp->destroyed() && comp->type().name == type) target = comp.get();
         const OpInfo* info = target ? target->type().op(op) : nullptr;
         if (!info) {
-            game.log().error("input " + e.path + ": no operation " + type + "." + op + " on '" + path + "'");
+            game.log().fault("input " + e.path + ": no operation " + type + "." + op + " on '" + path + "'");
             return;
         }
         if (info->arg != OpInfo::Arg::None && !c.contains("arg")) {
-            game.log().error("input " + e.path + ": " + type + "." + op + " needs an \"arg\"");
+            game.log().fault("input " + e.path + ": " + type + "." + op + " needs an \"arg\"");
             return;
         }
         if (info->arg != OpInfo::Arg::None && !op_arg_fits(info->arg, c["arg"])) {
-            game.log().error("input " + e.path + ": the \"arg\" of " + type + "." + op + " has the wrong kind");
+            game.log().fault("input " + e.path + ": the \"arg\" of " + type + "." + op + " has the wrong kind");
             return;
         }
         try {
             info->call(*target, c.contains("arg") ? c["arg"] : nlohmann::json());
         } catch (const nlohmann::json::exception&) {
-            game.log().error("input " + e.path + ": the \"arg\" of " + type + "." + op + " has the wrong kind");
+            game.log().fault("input " + e.path + ": the \"arg\" of " + type + "." + op + " has the wrong kind");
         }
     } else if (b.contains("pause")) {
         game.pause(b["pause"].get<bool>());
     } else if (b.contains("ad")) {
         auto* cards = dynamic_cast<AdOverlaySource*>(game.ad_networks());
         if (!cards) {
-            game.log().error("input " + e.path + ": this run's ad networks show no cards");
+            game.log().fault("input " + e.path + ": this run's ad networks show no cards");
             return;
         }
         const auto& a = b["ad"];

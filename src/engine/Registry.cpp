@@ -1,5 +1,7 @@
 #include "engine/Registry.h"
 
+#include "core/NearestName.h"
+
 #include <cxxabi.h>
 
 #include <cstdlib>
@@ -92,7 +94,8 @@ namespace {
 Component* component_named(Object* o, JsonView type_json, LoadContext& ctx, const std::function<bool(Component*)>& matches) {
     if (!type_json.is_string()) throw FieldError("a component reference needs \"component\": \"Type\"");
     const std::string_view type = type_json.str();
-    if (!ctx.world().registry().find(type)) throw FieldError("unknown component type '" + std::string(type) + "'");
+    if (!ctx.world().registry().find(type))
+        throw FieldError("unknown component type '" + std::string(type) + "'" + did_you_mean(type, ctx.world().registry().names()));
     for (auto& c : o->components())
         if (!c->destroyed() && c->type().name == type) {
             if (!matches(c.get())) throw FieldError("component " + std::string(type) + " does not fit this field");
@@ -134,28 +137,6 @@ Json Codec<Prefab>::write(const Prefab& v) {
     return write_object_reference(v.object());
 }
 
-bool op_arg_fits(OpInfo::Arg kind, const Json& a) {
-    switch (kind) {
-        case OpInfo::Arg::None: return true;
-        case OpInfo::Arg::Bool: return a.is_boolean();
-        case OpInfo::Arg::Int: return a.is_number_integer();
-        case OpInfo::Arg::Float: return a.is_number();
-        case OpInfo::Arg::String: return a.is_string();
-    }
-    return false;
-}
-
-bool op_arg_fits(OpInfo::Arg kind, JsonView a) {
-    switch (kind) {
-        case OpInfo::Arg::None: return true;
-        case OpInfo::Arg::Bool: return a.is_boolean();
-        case OpInfo::Arg::Int: return a.is_number_integer();
-        case OpInfo::Arg::Float: return a.is_number();
-        case OpInfo::Arg::String: return a.is_string();
-    }
-    return false;
-}
-
 void Codec<Bindings>::read(Bindings& v, JsonView j, LoadContext& ctx) {
     if (!j.is_array()) throw FieldError("expected an array of bindings, got " + json_kind(j));
     Bindings out;
@@ -178,7 +159,12 @@ void Codec<Bindings>::read(Bindings& v, JsonView j, LoadContext& ctx) {
         }
         if (!b["call"].is_string()) throw FieldError(at + ".call: expected an operation name");
         const OpInfo* op = c->type().op(b["call"].str());
-        if (!op) throw FieldError(at + ".call: " + c->type().name + " has no operation '" + b["call"].get<std::string>() + "'");
+        if (!op) {
+            std::vector<std::string> ops;
+            for (const OpInfo& o : c->type().ops) ops.push_back(o.name);
+            throw FieldError(at + ".call: " + c->type().name + " has no operation '" + b["call"].get<std::string>() + "'" +
+                             did_you_mean(b["call"].str(), ops));
+        }
         Binding bd;
         bd.target = Ref<Component>(c);
         bd.op = op;
@@ -215,7 +201,7 @@ void invoke_bindings(const Bindings& bindings, const std::string& passed_json) {
             if (b.op->arg == OpInfo::Arg::Float && arg.is_boolean()) arg = arg.get<bool>() ? 1.0f : 0.0f;
             else if (b.op->arg == OpInfo::Arg::Bool && arg.is_number()) arg = arg.get<double>() != 0;
             else {
-                c->log_error(c->type().name + "." + b.op->name + ": binding has no usable argument; skipped");
+                c->game().log().fault(c->type().name + "." + b.op->name + ": binding has no usable argument; skipped");
                 continue;
             }
         }

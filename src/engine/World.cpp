@@ -460,7 +460,7 @@ int World::scene_index() const {
 
 void World::load_scene(std::string_view name) {
     if (std::find(scene_list_.begin(), scene_list_.end(), name) == scene_list_.end()) {
-        game_.log().error("scene '" + std::string(name) + "' is not in the game's scene list; not loaded");
+        game_.log().fault("scene '" + std::string(name) + "' is not in the game's scene list; not loaded");
         return;
     }
     pending_scene_ = std::string(name);
@@ -468,7 +468,7 @@ void World::load_scene(std::string_view name) {
 
 void World::load_scene(int index) {
     if (index < 0 || index >= static_cast<int>(scene_list_.size())) {
-        game_.log().error("scene index " + std::to_string(index) + " is out of range; not loaded");
+        game_.log().fault("scene index " + std::to_string(index) + " is out of range; not loaded");
         return;
     }
     pending_scene_ = scene_list_[static_cast<std::size_t>(index)];
@@ -481,7 +481,7 @@ void World::run_pending_scene_load() {
     try {
         load_scene_now(name);
     } catch (const std::exception& e) {
-        game_.log().error(e.what());
+        game_.log().fault(e.what());
         game_.request_quit(1);
     }
 }
@@ -542,7 +542,7 @@ Object* World::instantiate(const Prefab& prefab, const Vec3& position, const Qua
         else if (Object* src = prefab.object().get())
             root = builder.clone_object(*src, parent);
     } catch (const std::exception& e) {
-        game_.log().error(std::string("clone failed: ") + e.what());
+        game_.log().fault(std::string("clone failed: ") + e.what());
         return nullptr;
     }
     if (!root) return nullptr;
