@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <unordered_map>
 
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <btBulletDynamicsCommon.h>
@@ -153,6 +154,9 @@ struct BulletPhysics::Entry {
     Object* object = nullptr;
     ObjectHandle handle;
     std::uint64_t order = 0;  // serial of its first physics component
+    std::size_t index = 0;    // place in entries_
+    bool retired = false;     // its last physics component went; waits in retired_
+    bool listed = false;      // in bodies_
     Rigidbody* rb = nullptr;
     std::vector<Slot> slots;  // by serial
 
@@ -223,14 +227,108 @@ private:
     BulletPhysics& owner_;
 };
 
+// Bullet's hashed pair cache finds a proxy's pairs by scanning every pair, once to clean them
+// and once to remove them, each time a collision object leaves the world. This one also lists
+// each proxy's partners, and does the same work on those pairs only, in the order the scan
+// would have met them (the pair array's order), so the pairs and manifolds left behind stay in
+// Bullet's own order and stepping stays as it was.
+class BulletPhysics::PairCache final : public btHashedOverlappingPairCache {
+public:
+    btBroadphasePair* addOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1) override {
+        const int before = getNumOverlappingPairs();
+        btBroadphasePair* pair = btHashedOverlappingPairCache::addOverlappingPair(p0, p1);
+        if (getNumOverlappingPairs() != before) {
+            partners_[p0].push_back(p1);
+            partners_[p1].push_back(p0);
+        }
+        return pair;
+    }
+    void* removeOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1, btDispatcher* d) override {
+        const int before = getNumOverlappingPairs();
+        void* info = btHashedOverlappingPairCache::removeOverlappingPair(p0, p1, d);
+        if (getNumOverlappingPairs() != before) {
+            unlink(p0, p1);
+            unlink(p1, p0);
+        }
+        return info;
+    }
+    void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* d) override {
+        for (int i : pair_indices(proxy)) cleanOverlappingPair(getOverlappingPairArray()[i], d);
+    }
+    // The scan removes the pair at the lowest index first; the last pair then moves into its
+    // place and is looked at next.
+    void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* d) override {
+        std::vector<int> left = pair_indices(proxy);
+        std::size_t next = 0;
+        while (next < left.size()) {
+            const int at = left[next];
+            const int last = getNumOverlappingPairs() - 1;
+            btBroadphasePair& pair = getOverlappingPairArray()[at];
+            removeOverlappingPair(pair.m_pProxy0, pair.m_pProxy1, d);
+            if (last != at && !left.empty() && left.back() == last) left.pop_back();  // now at `at`
+            else ++next;
+        }
+    }
+
+private:
+    std::vector<int> pair_indices(btBroadphaseProxy* proxy) {
+        std::vector<int> out;
+        auto it = partners_.find(proxy);
+        if (it == partners_.end()) return out;
+        const btBroadphasePair* base = getOverlappingPairArrayPtr();
+        for (btBroadphaseProxy* other : it->second)
+            if (const btBroadphasePair* pair = findPair(proxy, other)) out.push_back(static_cast<int>(pair - base));
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    void unlink(btBroadphaseProxy* from, btBroadphaseProxy* to) {
+        auto it = partners_.find(from);
+        if (it == partners_.end()) return;
+        auto& list = it->second;
+        if (auto at = std::find(list.begin(), list.end(), to); at != list.end()) {
+            *at = list.back();
+            list.pop_back();
+        }
+        if (list.empty()) partners_.erase(it);
+    }
+    std::unordered_map<const btBroadphaseProxy*, std::vector<btBroadphaseProxy*>> partners_;
+};
+
+// Bullet finds a removed body in its list of movable bodies by a linear search; this world
+// keeps each body's place in that list (in the body's second user index) and removes it from
+// there, with the same swap with the last one.
+class BulletPhysics::DynamicsWorld final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void addRigidBody(btRigidBody* body, int group, int mask) override {
+        const int before = m_nonStaticRigidBodies.size();
+        btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+        body->setUserIndex2(m_nonStaticRigidBodies.size() != before ? before : -1);
+    }
+    void removeRigidBody(btRigidBody* body) override {
+        const int at = body->getUserIndex2();
+        if (at < 0 || at >= m_nonStaticRigidBodies.size() || m_nonStaticRigidBodies[at] != body) {
+            btDiscreteDynamicsWorld::removeRigidBody(body);
+            return;
+        }
+        const int last = m_nonStaticRigidBodies.size() - 1;
+        m_nonStaticRigidBodies.swap(at, last);
+        m_nonStaticRigidBodies.pop_back();
+        if (at < last) m_nonStaticRigidBodies[at]->setUserIndex2(at);
+        body->setUserIndex2(-1);
+        btCollisionWorld::removeCollisionObject(body);
+    }
+};
+
 BulletPhysics::BulletPhysics(World& world)
     : world_(world),
       config_(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher_(std::make_unique<Dispatcher>(config_.get(), *this)),
-      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      pairs_(std::make_unique<PairCache>()),
+      broadphase_(std::make_unique<btDbvtBroadphase>(pairs_.get())),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       filter_(std::make_unique<PairFilter>()),
-      dynamics_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get())),
+      dynamics_(std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get())),
       shapes_(std::make_unique<Shapes>()) {
     dynamics_->setGravity(btVector3(0, kGravity, 0));
     dynamics_->getPairCache()->setOverlapFilterCallback(filter_.get());
@@ -302,11 +400,38 @@ BulletPhysics::Entry* BulletPhysics::entry_of(Object& o, bool create) {
     auto e = std::make_unique<Entry>();
     e->object = &o;
     e->handle = o.handle();
+    e->index = entries_.size();
     Entry* raw = e.get();
     entries_.push_back(std::move(e));
     by_object_.insert(&o, raw);
     o.watch_pose(true);
     return raw;
+}
+
+// Out of the index and the entry list at once; bodies_ and queued_ drop it at the next step.
+void BulletPhysics::retire(Entry& e) {
+    e.retired = true;
+    e.object->watch_pose(false);
+    by_object_.erase(e.object);
+    if (e.listed) bodies_stale_ = true;
+    const std::size_t at = e.index;
+    retired_.push_back(std::move(entries_[at]));
+    if (at + 1 != entries_.size()) {
+        entries_[at] = std::move(entries_.back());
+        entries_[at]->index = at;
+    }
+    entries_.pop_back();
+}
+
+void BulletPhysics::drop_retired() {
+    if (bodies_stale_) {
+        std::erase_if(bodies_, [](Entry* e) {
+            const bool drop = e->retired || !e->rb;
+            if (drop) e->listed = false;
+            return drop;
+        });
+        bodies_stale_ = false;
+    }
 }
 
 void BulletPhysics::queue(Entry& e) {
@@ -326,9 +451,14 @@ void BulletPhysics::adopt_existing() {
             if (!c->destroyed()) component_added(*c);
     });
     std::sort(entries_.begin(), entries_.end(), [](const auto& a, const auto& b) { return a->order < b->order; });
+    for (std::size_t i = 0; i < entries_.size(); ++i) entries_[i]->index = i;
+    for (Entry* e : bodies_) e->listed = false;
     bodies_.clear();
     for (auto& e : entries_)
-        if (e->rb) bodies_.push_back(e.get());
+        if (e->rb) {
+            bodies_.push_back(e.get());
+            e->listed = true;
+        }
     for (auto& e : entries_)
         std::sort(e->slots.begin(), e->slots.end(), [](const Slot& a, const Slot& b) { return a.serial < b.serial; });
 }
@@ -353,10 +483,17 @@ void BulletPhysics::component_added(Component& c) {
         if (e->rb) return;  // one body per object; a second Rigidbody is ignored
         e->rb = rb;
         o.watch_pose(false);  // bodies are synced every step; their children stay watched
-        // In the entries' order, so steps stay deterministic.
-        bodies_.insert(std::upper_bound(bodies_.begin(), bodies_.end(), e,
-                                        [](const Entry* a, const Entry* b) { return a->order < b->order; }),
-                       e);
+        // In the entries' order, so steps stay deterministic (a scene's bodies come in order).
+        // One that lost its body before this step is still listed in its place.
+        if (!e->listed) {
+            if (bodies_.empty() || bodies_.back()->order < e->order)
+                bodies_.push_back(e);
+            else
+                bodies_.insert(std::upper_bound(bodies_.begin(), bodies_.end(), e,
+                                                [](const Entry* a, const Entry* b) { return a->order < b->order; }),
+                               e);
+            e->listed = true;
+        }
     } else {
         Slot s;
         s.collider = col;
@@ -376,20 +513,14 @@ void BulletPhysics::component_removed(Component& c) {
     teardown(*e);
     if (e->rb == &c) {
         e->rb = nullptr;
-        std::erase(bodies_, e);
+        bodies_stale_ = true;
         c.object().watch_pose(true);
-        queue(*e);
     } else {
         purge_contacts(slot->serial, false);
         e->slots.erase(slot);
     }
-    queue(*e);
-    if (!e->rb && e->slots.empty()) {
-        c.object().watch_pose(false);
-        std::erase(queued_, e);
-        by_object_.erase(&c.object());
-        entries_.erase(std::find_if(entries_.begin(), entries_.end(), [&](const auto& p) { return p.get() == e; }));
-    }
+    if (!e->rb && e->slots.empty()) retire(*e);
+    else queue(*e);
 }
 
 void BulletPhysics::object_active_changed(Object& o) {
@@ -397,15 +528,11 @@ void BulletPhysics::object_active_changed(Object& o) {
 }
 
 void BulletPhysics::purge_contacts(std::uint64_t serial, bool with_exit) {
-    std::vector<Contact> hit;
-    contacts_.for_each([&](ContactTable::Cell& c) {
-        if (c.contact.lo == serial || c.contact.hi == serial) hit.push_back(c.contact);
-    });
-    for (const Contact& c : hit) {
+    for (const Contact& c : contacts_.pairs_of(serial)) {
         if (with_exit) ended_.push_back(c);
         contacts_.erase(c);
     }
-    if (!with_exit)
+    if (!with_exit && !ended_.empty())
         std::erase_if(ended_, [&](const Contact& c) { return c.lo == serial || c.hi == serial; });
 }
 
@@ -442,12 +569,14 @@ void BulletPhysics::step(float dt) {
 void BulletPhysics::sync_in() {
     // Queued entries in queue order: each is rebuilt or moved on its own, so order only
     // matters for Bullet's pair order, which contacts do not depend on (they are sorted).
+    drop_retired();
     for (std::size_t i = 0; i < queued_.size(); ++i) {
         Entry& e = *queued_[i];
         e.queued = false;
-        sync_entry(e);
+        if (!e.retired) sync_entry(e);
     }
     queued_.clear();
+    retired_.clear();
     for (Entry* e : bodies_) sync_entry(*e);
 }
 
@@ -735,12 +864,36 @@ BulletPhysics::ContactTable::Cell* BulletPhysics::ContactTable::find(const Conta
 }
 
 BulletPhysics::ContactTable::Cell& BulletPhysics::ContactTable::insert(const Contact& contact) {
+    by_serial_[contact.lo].push_back(contact);
+    by_serial_[contact.hi].push_back(contact);
+    return place(contact);
+}
+
+std::vector<BulletPhysics::Contact> BulletPhysics::ContactTable::pairs_of(std::uint64_t serial) const {
+    auto it = by_serial_.find(serial);
+    return it == by_serial_.end() ? std::vector<Contact>{} : it->second;
+}
+
+void BulletPhysics::ContactTable::unlink(std::uint64_t serial, const Contact& key) {
+    auto it = by_serial_.find(serial);
+    if (it == by_serial_.end()) return;
+    auto& list = it->second;
+    for (auto at = list.begin(); at != list.end(); ++at)
+        if (at->key() == key.key()) {
+            *at = list.back();
+            list.pop_back();
+            break;
+        }
+    if (list.empty()) by_serial_.erase(it);
+}
+
+BulletPhysics::ContactTable::Cell& BulletPhysics::ContactTable::place(const Contact& contact) {
     if (2 * (count_ + 1) > cells_.size()) {
         std::vector<Cell> old(std::max<std::size_t>(16, 2 * cells_.size()));
         old.swap(cells_);
         count_ = 0;
         for (const Cell& c : old)
-            if (c.used) insert(c.contact).seen = c.seen;
+            if (c.used) place(c.contact).seen = c.seen;
     }
     const std::size_t mask = cells_.size() - 1;
     std::size_t i = home(contact);
@@ -754,6 +907,8 @@ BulletPhysics::ContactTable::Cell& BulletPhysics::ContactTable::insert(const Con
 void BulletPhysics::ContactTable::erase(const Contact& key) {
     Cell* found = find(key);
     if (!found) return;
+    unlink(key.lo, key);
+    unlink(key.hi, key);
     const std::size_t mask = cells_.size() - 1;
     std::size_t gap = static_cast<std::size_t>(found - cells_.data());
     cells_[gap].used = false;
