@@ -820,10 +820,99 @@ template <class F> void for_each_part(const btCollisionObject& co, F&& f) {
         f(Part{static_cast<const btConvexShape*>(shape), co.getWorldTransform(), 0});
     }
 }
+
+// The closest distance of two convex parts' cores (each shape without its margin: a sphere's
+// centre, a capsule's segment, a box shrunk by its margin), or a negative value when they
+// overlap; beyond `far` it may return any value beyond `far`. Closed forms where they are exact
+// (sphere and sphere, sphere and box, capsule and sphere, boxes whose axes line up, turned
+// boxes that overlap or lie beyond `far`); GJK for the rest.
+// The largest gap between two boxes' cores along the 15 separating axes of two boxes: at most
+// their distance, and positive exactly when they do not overlap.
+float box_gap(const Part& a, const Part& b) {
+    const btMatrix3x3& ba = a.pose.getBasis();
+    const btMatrix3x3& bb = b.pose.getBasis();
+    const btVector3& ha = static_cast<const btBoxShape*>(a.shape)->getImplicitShapeDimensions();
+    const btVector3& hb = static_cast<const btBoxShape*>(b.shape)->getImplicitShapeDimensions();
+    const btVector3 t = b.pose.getOrigin() - a.pose.getOrigin();
+    const btVector3 axa[3] = {ba.getColumn(0), ba.getColumn(1), ba.getColumn(2)};
+    const btVector3 axb[3] = {bb.getColumn(0), bb.getColumn(1), bb.getColumn(2)};
+    const auto radius = [](const btVector3 (&axes)[3], const btVector3& h, const btVector3& l) {
+        return h.x() * std::fabs(axes[0].dot(l)) + h.y() * std::fabs(axes[1].dot(l)) + h.z() * std::fabs(axes[2].dot(l));
+    };
+    float best = -BT_LARGE_FLOAT;
+    const auto test = [&](const btVector3& l) {
+        best = std::max(best, std::fabs(t.dot(l)) - radius(axa, ha, l) - radius(axb, hb, l));
+    };
+    for (const btVector3& l : axa) test(l);
+    for (const btVector3& l : axb) test(l);
+    for (const btVector3& u : axa)
+        for (const btVector3& v : axb) {
+            const btVector3 l = u.cross(v);
+            const float len = l.length();
+            if (len > 1e-5f) test(l / len);  // parallel edges: a face axis covers them
+        }
+    return best;
+}
+
+float core_distance(const Part& a, const Part& b, float far) {
+    const int ta = a.shape->getShapeType(), tb = b.shape->getShapeType();
+    const auto point_to_point = [](const btVector3& p, const btVector3& q) { return (q - p).length(); };
+    const auto point_to_box = [](const btVector3& p, const Part& box) {
+        const btVector3 q = box.pose.invXform(p).absolute();
+        const btVector3& h = static_cast<const btBoxShape*>(box.shape)->getImplicitShapeDimensions();
+        return btVector3(std::max(q.x() - h.x(), 0.0f), std::max(q.y() - h.y(), 0.0f), std::max(q.z() - h.z(), 0.0f))
+            .length();
+    };
+    const auto point_to_segment = [](const btVector3& p, const Part& capsule) {
+        auto* c = static_cast<const btCapsuleShape*>(capsule.shape);
+        const btVector3 q = capsule.pose.invXform(p);
+        btVector3 on(0, 0, 0);
+        on[c->getUpAxis()] = std::clamp(q[c->getUpAxis()], -c->getHalfHeight(), c->getHalfHeight());
+        return (q - on).length();
+    };
+    if (ta == SPHERE_SHAPE_PROXYTYPE && tb == SPHERE_SHAPE_PROXYTYPE) return point_to_point(a.pose.getOrigin(), b.pose.getOrigin());
+    if (ta == SPHERE_SHAPE_PROXYTYPE && tb == BOX_SHAPE_PROXYTYPE) return point_to_box(a.pose.getOrigin(), b);
+    if (ta == BOX_SHAPE_PROXYTYPE && tb == SPHERE_SHAPE_PROXYTYPE) return point_to_box(b.pose.getOrigin(), a);
+    if (ta == SPHERE_SHAPE_PROXYTYPE && tb == CAPSULE_SHAPE_PROXYTYPE) return point_to_segment(a.pose.getOrigin(), b);
+    if (ta == CAPSULE_SHAPE_PROXYTYPE && tb == SPHERE_SHAPE_PROXYTYPE) return point_to_segment(b.pose.getOrigin(), a);
+    if (ta == BOX_SHAPE_PROXYTYPE && tb == BOX_SHAPE_PROXYTYPE) {
+        // b's axes in a's frame: when each is one of a's (a signed permutation), the Minkowski
+        // difference is a box again and the distance is that of a point to it.
+        const btMatrix3x3 r = a.pose.getBasis().transposeTimes(b.pose.getBasis());
+        constexpr float kAligned = 1e-6f;
+        btVector3 hb(0, 0, 0);
+        const btVector3& ha = static_cast<const btBoxShape*>(a.shape)->getImplicitShapeDimensions();
+        const btVector3& eb = static_cast<const btBoxShape*>(b.shape)->getImplicitShapeDimensions();
+        bool aligned = true;
+        for (int i = 0; i < 3 && aligned; ++i) {
+            int ones = 0;
+            for (int j = 0; j < 3; ++j) {
+                const float v = std::fabs(r[i][j]);
+                if (v > 1 - kAligned) ++ones, hb[i] = eb[j];
+                else if (v > kAligned) aligned = false;
+            }
+            aligned = aligned && ones == 1;
+        }
+        if (aligned) {
+            const btVector3 q = a.pose.invXform(b.pose.getOrigin()).absolute() - ha - hb;
+            return btVector3(std::max(q.x(), 0.0f), std::max(q.y(), 0.0f), std::max(q.z(), 0.0f)).length();
+        }
+        // Turned boxes: the separating axes give a lower bound of the distance that is exact
+        // about overlap. Beyond `far` the pair is out of reach whatever GJK would say.
+        const float gap = box_gap(a, b);
+        if (gap <= 0) return -1;
+        if (gap > far) return gap;
+    }
+    btGjkEpaSolver2::sResults r;
+    const btVector3 guess = b.pose.getOrigin() - a.pose.getOrigin();
+    if (!btGjkEpaSolver2::Distance(a.shape, a.pose, b.shape, b.pose, guess.fuzzyZero() ? btVector3(1, 0, 0) : guess, r))
+        return -1;
+    return r.distance;
+}
 }  // namespace
 
-// An overlap test of each collider pair of a trigger pair: the closest distance by GJK
-// (without margins, added back after), no manifold, no penetration depth.
+// An overlap test of each collider pair of a trigger pair: the closest distance of the cores
+// (margins added back after), no manifold, no penetration depth.
 void BulletPhysics::gather_trigger_pair(const btCollisionObject& a, const btCollisionObject& b) {
     auto* ea = static_cast<Entry*>(a.getUserPointer());
     auto* eb = static_cast<Entry*>(b.getUserPointer());
@@ -836,11 +925,9 @@ void BulletPhysics::gather_trigger_pair(const btCollisionObject& a, const btColl
         for_each_part(b, [&](const Part& pb) {
             const Slot* sb = eb->slot_at(b, pb.index);
             if (!sb || !sb->live) return;
-            btGjkEpaSolver2::sResults r;
-            const btVector3 guess = pb.pose.getOrigin() - pa.pose.getOrigin();
-            float distance = -1;  // the cores overlap: deep inside
-            if (btGjkEpaSolver2::Distance(pa.shape, pa.pose, pb.shape, pb.pose, guess.fuzzyZero() ? btVector3(1, 0, 0) : guess, r))
-                distance = r.distance - pa.shape->getMargin() - pb.shape->getMargin();
+            const float margins = pa.shape->getMargin() + pb.shape->getMargin();
+            const float core = core_distance(pa, pb, keep + margins);
+            const float distance = core > 0 ? core - margins : -1;  // -1: deep inside
             if (distance > keep) return;
             note_pair(*ea, *sa, *eb, *sb, distance, true);
         });
