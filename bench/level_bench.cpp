@@ -38,14 +38,14 @@ void BM_PiecesLoad(benchmark::State& state) {
 BENCHMARK(BM_PiecesLoad)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The teardown a scene change does (every root destroyed, then the flush), physics on, after
-// the level has run a second; the goal is at most 300 ns per object, flat from 1k to 100k.
+// the level has run 10 frames; the goal is at most 300 ns per object, flat from 1k to 100k.
 void BM_PiecesDestroy(benchmark::State& state) {
     const bench::LevelFile level(static_cast<int>(state.range(0)));
     double total = 0;
     for (auto _ : state) {
         auto game = bench::run_like_game();
         game->load(level.path());
-        game->step(60);
+        game->step(10);
         World& w = game->world();
         const auto t0 = Clock::now();
         for (Object* r : w.roots()) w.destroy(*r);
@@ -59,13 +59,13 @@ void BM_PiecesDestroy(benchmark::State& state) {
 }
 BENCHMARK(BM_PiecesDestroy)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// One steady frame (logic, physics steps, contacts) of the level after it has settled for 2 s;
+// One steady frame (logic, physics steps, contacts) of the level after it has settled for half a second;
 // goals: 2 ms at 10k objects, 25 ms at 100k, per-object cost flat within 1.5x.
 void BM_PiecesFrame(benchmark::State& state) {
     const bench::LevelFile level(static_cast<int>(state.range(0)));
     auto game = bench::run_like_game();
     game->load(level.path());
-    game->step(120);
+    game->step(30);
     for (auto _ : state) game->frame();
     state.counters["ns_per_object"] = benchmark::Counter(static_cast<double>(state.iterations()) * level.objects(),
                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
