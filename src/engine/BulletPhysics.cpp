@@ -294,6 +294,82 @@ private:
     std::unordered_map<const btBroadphaseProxy*, std::vector<btBroadphaseProxy*>> partners_;
 };
 
+// Bullet's tree broadphase, with one search left out: when a static piece moves (a platform
+// moved by its transform), Bullet looks for its new pairs in both trees, the moving one and
+// the settled one. The settled tree holds static pieces only (bodies are moved every step and
+// never settle), and no pair of static pieces passes PairFilter, so that search only ever
+// finds pairs the filter refuses; here a static piece searches the moving tree alone. The
+// bookkeeping is Bullet's own (see btDbvtBroadphase::setAabb).
+class BulletPhysics::Broadphase final : public btDbvtBroadphase {
+public:
+    explicit Broadphase(btOverlappingPairCache* pairs) : btDbvtBroadphase(pairs) {}
+    void setAabb(btBroadphaseProxy* base, const btVector3& lo, const btVector3& hi, btDispatcher* d) override {
+        if (base->m_collisionFilterGroup != kStaticGroup) {
+            btDbvtBroadphase::setAabb(base, lo, hi, d);
+            return;
+        }
+        auto* proxy = static_cast<btDbvtProxy*>(base);
+        btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
+        bool moved = false;
+        if (proxy->stage == STAGECOUNT) {  // settled: back into the moving tree
+            m_sets[1].remove(proxy->leaf);
+            proxy->leaf = m_sets[0].insert(box, proxy);
+            moved = true;
+        } else {
+            ++m_updates_call;
+            if (Intersect(proxy->leaf->volume, box)) {
+                btVector3 ahead = (proxy->m_aabbMax - proxy->m_aabbMin) * 0.5f * m_prediction;
+                const btVector3 step = lo - proxy->m_aabbMin;
+                for (int i = 0; i < 3; ++i)
+                    if (step[i] < 0) ahead[i] = -ahead[i];
+                moved = m_sets[0].update(proxy->leaf, box, ahead, gDbvtMargin);
+            } else {
+                m_sets[0].update(proxy->leaf, box);
+                moved = true;
+            }
+            if (moved) ++m_updates_done;
+        }
+        unstage(proxy);
+        proxy->m_aabbMin = lo;
+        proxy->m_aabbMax = hi;
+        proxy->stage = m_stageCurrent;
+        stage(proxy);
+        if (moved) {
+            m_needcleanup = true;
+            if (!m_deferedcollide) {
+                Finder finder(*this);
+                m_sets[0].collideTTpersistentStack(m_sets[0].m_root, proxy->leaf, finder);
+            }
+        }
+    }
+
+private:
+    // Offers each overlapping leaf pair to the pair cache, as Bullet's tree collider does.
+    struct Finder final : btDbvt::ICollide {
+        explicit Finder(btDbvtBroadphase& bp) : bp_(bp) {}
+        void Process(const btDbvtNode* a, const btDbvtNode* b) override {
+            if (a == b) return;
+            bp_.m_paircache->addOverlappingPair(static_cast<btDbvtProxy*>(a->data), static_cast<btDbvtProxy*>(b->data));
+            ++bp_.m_newpairs;
+        }
+        btDbvtBroadphase& bp_;
+    };
+    // The stage lists: doubly linked through links[0] (previous) and links[1] (next), newest first.
+    void unstage(btDbvtProxy* p) {
+        btDbvtProxy*& head = m_stageRoots[p->stage];
+        if (p->links[0]) p->links[0]->links[1] = p->links[1];
+        else head = p->links[1];
+        if (p->links[1]) p->links[1]->links[0] = p->links[0];
+    }
+    void stage(btDbvtProxy* p) {
+        btDbvtProxy*& head = m_stageRoots[p->stage];
+        p->links[0] = nullptr;
+        p->links[1] = head;
+        if (head) head->links[0] = p;
+        head = p;
+    }
+};
+
 // Bullet finds a removed body in its list of movable bodies by a linear search; this world
 // keeps each body's place in that list (in the body's second user index) and removes it from
 // there, with the same swap with the last one.
@@ -325,7 +401,7 @@ BulletPhysics::BulletPhysics(World& world)
       config_(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher_(std::make_unique<Dispatcher>(config_.get(), *this)),
       pairs_(std::make_unique<PairCache>()),
-      broadphase_(std::make_unique<btDbvtBroadphase>(pairs_.get())),
+      broadphase_(std::make_unique<Broadphase>(pairs_.get())),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       filter_(std::make_unique<PairFilter>()),
       dynamics_(std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get())),

@@ -81,6 +81,7 @@ public:
     class Dispatcher;
     class Shapes;
     class PairCache;
+    class Broadphase;
     class DynamicsWorld;
 
 private:
