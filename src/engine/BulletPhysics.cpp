@@ -91,6 +91,7 @@ struct BulletPhysics::Slot {
     std::string mesh;
     std::shared_ptr<btCollisionShape> shape;  // shared with equal colliders
     std::unique_ptr<btCollisionObject> own;  // a static piece, or a trigger riding on its body
+    float keep = 0;  // own's contact breaking threshold (Bullet's, from its shape's bounds)
     btTransform offset = btTransform::getIdentity();
     bool centred = true;  // offset is the identity
     bool warned = false;
@@ -170,6 +171,7 @@ struct BulletPhysics::Entry {
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btCollisionShape> empty;
+    float body_keep = 0;  // the body's contact breaking threshold
     std::vector<int> child_slot;  // body shape child index -> slot
     int riders = 0;               // trigger objects riding on the body
 
@@ -370,18 +372,41 @@ private:
     }
 };
 
-// Bullet finds a removed body in its list of movable bodies by a linear search; this world
-// keeps each body's place in that list (in the body's second user index) and removes it from
-// there, with the same swap with the last one.
+// Bullet's dynamics world with two costs that grew with the world's size taken out:
+// - Bullet finds a removed body in its list of movable bodies by a linear search; this world
+//   keeps each body's place in that list (in the body's second user index) and removes it from
+//   there, with the same swap with the last one.
+// - Each step Bullet reads every collision object to find the awake ones whose bounds it
+//   refreshes. Static pieces sleep for good (nothing wakes a static object), so this world
+//   keeps the others apart (their place in the third user index) and refreshes those, in the
+//   world's own order, as Bullet would.
 class BulletPhysics::DynamicsWorld final : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void addCollisionObject(btCollisionObject* co, int group, int mask) override {
+        btDiscreteDynamicsWorld::addCollisionObject(co, group, mask);
+        if (group != kStaticGroup) track(co);
+        resort_ = true;
+    }
     void addRigidBody(btRigidBody* body, int group, int mask) override {
         const int before = m_nonStaticRigidBodies.size();
         btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
         body->setUserIndex2(m_nonStaticRigidBodies.size() != before ? before : -1);
+        track(body);
+        resort_ = true;
+    }
+    void removeCollisionObject(btCollisionObject* co) override {
+        if (btRigidBody::upcast(co)) {
+            removeRigidBody(btRigidBody::upcast(co));
+            return;
+        }
+        untrack(co);
+        btDiscreteDynamicsWorld::removeCollisionObject(co);
+        resort_ = true;
     }
     void removeRigidBody(btRigidBody* body) override {
+        untrack(body);
+        resort_ = true;
         const int at = body->getUserIndex2();
         if (at < 0 || at >= m_nonStaticRigidBodies.size() || m_nonStaticRigidBodies[at] != body) {
             btDiscreteDynamicsWorld::removeRigidBody(body);
@@ -394,6 +419,38 @@ public:
         body->setUserIndex2(-1);
         btCollisionWorld::removeCollisionObject(body);
     }
+    void updateAabbs() override {
+        if (m_forceUpdateAllAabbs) {
+            btDiscreteDynamicsWorld::updateAabbs();
+            return;
+        }
+        if (resort_) {  // adds append and removals swap in the last object: the order moved
+            std::sort(awake_.begin(), awake_.end(), [](const btCollisionObject* a, const btCollisionObject* b) {
+                return a->getWorldArrayIndex() < b->getWorldArrayIndex();
+            });
+            for (std::size_t i = 0; i < awake_.size(); ++i) awake_[i]->setUserIndex3(static_cast<int>(i));
+            resort_ = false;
+        }
+        for (btCollisionObject* co : awake_)
+            if (co->isActive()) updateSingleAabb(co);
+    }
+
+private:
+    void track(btCollisionObject* co) {
+        if (co->getUserIndex3() >= 0) return;
+        co->setUserIndex3(static_cast<int>(awake_.size()));
+        awake_.push_back(co);
+    }
+    void untrack(btCollisionObject* co) {
+        const int at = co->getUserIndex3();
+        if (at < 0 || static_cast<std::size_t>(at) >= awake_.size() || awake_[static_cast<std::size_t>(at)] != co) return;
+        awake_[static_cast<std::size_t>(at)] = awake_.back();
+        awake_[static_cast<std::size_t>(at)]->setUserIndex3(at);
+        awake_.pop_back();
+        co->setUserIndex3(-1);
+    }
+    std::vector<btCollisionObject*> awake_;  // objects outside the static group
+    bool resort_ = false;
 };
 
 BulletPhysics::BulletPhysics(World& world)
@@ -709,6 +766,7 @@ void BulletPhysics::rebuild(Entry& e) {
         if (e.has_body && !s.trigger) continue;  // part of the body's shape
         s.own = std::make_unique<btCollisionObject>();
         s.own->setCollisionShape(s.shape.get());
+        s.keep = s.shape->getContactBreakingThreshold(gContactBreakingThreshold);
         s.own->setWorldTransform(pose * s.offset);
         s.own->setUserPointer(&e);
         s.own->setUserIndex(static_cast<int>(i));
@@ -746,6 +804,7 @@ void BulletPhysics::rebuild(Entry& e) {
     // Added as a dynamic body so the world lists it as movable; made kinematic after.
     btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, shape);
     e.body = std::make_unique<btRigidBody>(info);
+    e.body_keep = shape->getContactBreakingThreshold(gContactBreakingThreshold);
     e.body->setCenterOfMassTransform(pose);
     e.body->setUserPointer(&e);
     e.body->setUserIndex(-1);
@@ -993,8 +1052,14 @@ void BulletPhysics::gather_trigger_pair(const btCollisionObject& a, const btColl
     auto* ea = static_cast<Entry*>(a.getUserPointer());
     auto* eb = static_cast<Entry*>(b.getUserPointer());
     if (!ea || !eb) return;
-    const btScalar keep = std::min(a.getCollisionShape()->getContactBreakingThreshold(gContactBreakingThreshold),
-                                   b.getCollisionShape()->getContactBreakingThreshold(gContactBreakingThreshold));
+    // Each side's threshold was read off its shape when it was built.
+    const auto threshold = [](const btCollisionObject& co, const Entry& e) {
+        const int own = co.getUserIndex();
+        if (own < 0) return e.body_keep;
+        if (static_cast<std::size_t>(own) < e.slots.size()) return e.slots[static_cast<std::size_t>(own)].keep;
+        return co.getCollisionShape()->getContactBreakingThreshold(gContactBreakingThreshold);
+    };
+    const btScalar keep = std::min(threshold(a, *ea), threshold(b, *eb));
     for_each_part(a, [&](const Part& pa) {
         const Slot* sa = ea->slot_at(a, pa.index);
         if (!sa || !sa->live) return;
