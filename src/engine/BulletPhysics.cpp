@@ -345,6 +345,26 @@ public:
         }
     }
 
+    // Frees every proxy and empties both trees, keeping what steers later tree optimisation.
+    void free_all_proxies() {
+        for (btDbvtProxy*& head : m_stageRoots) {
+            for (btDbvtProxy* p = head; p;) {
+                btDbvtProxy* next = p->links[1];
+                btAlignedFree(p);
+                p = next;
+            }
+            head = nullptr;
+        }
+        for (btDbvt& tree : m_sets) {
+            const unsigned path = tree.m_opath;
+            const int lookahead = tree.m_lkhd;
+            tree.clear();
+            tree.m_opath = path;
+            tree.m_lkhd = lookahead;
+        }
+        m_needcleanup = true;
+    }
+
 private:
     // Offers each overlapping leaf pair to the pair cache, as Bullet's tree collider does.
     struct Finder final : btDbvt::ICollide {
@@ -435,6 +455,29 @@ public:
             if (co->isActive()) updateSingleAabb(co);
     }
 
+    // Takes every collision object out at once: all pairs (last first, as each removal is then
+    // one step), every proxy and both trees, the object lists. Bullet's own state afterwards
+    // is that of removing them one by one (the trees keep their optimisation path).
+    void remove_all(btOverlappingPairCache& pairs, Broadphase& bp) {
+        btBroadphasePairArray& all = pairs.getOverlappingPairArray();
+        while (all.size() > 0) {
+            btBroadphasePair& last = all[all.size() - 1];
+            pairs.removeOverlappingPair(last.m_pProxy0, last.m_pProxy1, m_dispatcher1);
+        }
+        bp.free_all_proxies();
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btCollisionObject* co = m_collisionObjects[i];
+            co->setBroadphaseHandle(nullptr);
+            co->setWorldArrayIndex(-1);
+            co->setUserIndex2(-1);
+            co->setUserIndex3(-1);
+        }
+        m_collisionObjects.clear();
+        m_nonStaticRigidBodies.clear();
+        awake_.clear();
+        resort_ = false;
+    }
+
 private:
     void track(btCollisionObject* co) {
         if (co->getUserIndex3() >= 0) return;
@@ -470,6 +513,7 @@ BulletPhysics::BulletPhysics(World& world)
 }
 
 BulletPhysics::~BulletPhysics() {
+    remove_leaving();
     for (auto& e : entries_) teardown(*e);
 }
 
@@ -643,7 +687,7 @@ void BulletPhysics::component_removed(Component& c) {
     if (!e) return;
     auto slot = std::find_if(e->slots.begin(), e->slots.end(), [&](const Slot& s) { return s.collider == &c; });
     if (e->rb != &c && slot == e->slots.end()) return;
-    teardown(*e);
+    teardown(*e, true);
     if (e->rb == &c) {
         e->rb = nullptr;
         bodies_stale_ = true;
@@ -669,7 +713,19 @@ void BulletPhysics::purge_contacts(std::uint64_t serial, bool with_exit) {
         std::erase_if(ended_, [&](const Contact& c) { return c.lo == serial || c.hi == serial; });
 }
 
-void BulletPhysics::teardown(Entry& e) {
+void BulletPhysics::teardown(Entry& e, bool later) {
+    if (later && (e.body || std::any_of(e.slots.begin(), e.slots.end(), [](const Slot& s) { return s.own != nullptr; }))) {
+        Leaving l;
+        for (Slot& s : e.slots) {
+            if (s.own) l.objects.push_back(std::move(s.own)), ++leaving_objects_;
+            if (s.shape) l.shapes.push_back(std::move(s.shape));
+        }
+        if (e.body) ++leaving_objects_;
+        l.body = std::move(e.body);
+        l.compound = std::move(e.compound);
+        l.empty = std::move(e.empty);
+        leaving_.push_back(std::move(l));
+    }
     for (Slot& s : e.slots)
         if (s.own) {
             dynamics_->removeCollisionObject(s.own.get());
@@ -687,6 +743,25 @@ void BulletPhysics::teardown(Entry& e) {
     e.dirty = true;
 }
 
+void BulletPhysics::destroys_flushed() { remove_leaving(); }
+
+// The flush's removals, in the order they were asked for. When they empty the world (a scene
+// change), the world is emptied wholesale instead: the same end state without walking Bullet's
+// trees once per object.
+void BulletPhysics::remove_leaving() {
+    if (leaving_.empty()) return;
+    if (leaving_objects_ == static_cast<std::size_t>(dynamics_->getNumCollisionObjects())) {
+        dynamics_->remove_all(*pairs_, *static_cast<Broadphase*>(broadphase_.get()));
+    } else {
+        for (Leaving& l : leaving_) {
+            for (auto& o : l.objects) dynamics_->removeCollisionObject(o.get());
+            if (l.body) dynamics_->removeRigidBody(l.body.get());
+        }
+    }
+    leaving_.clear();
+    leaving_objects_ = 0;
+}
+
 void BulletPhysics::step(float dt) {
     sync_in();
     ++stamp_;  // trigger pairs are noted during the step
@@ -700,6 +775,7 @@ void BulletPhysics::step(float dt) {
 }
 
 void BulletPhysics::sync_in() {
+    remove_leaving();
     // Queued entries in queue order: each is rebuilt or moved on its own, so order only
     // matters for Bullet's pair order, which contacts do not depend on (they are sorted).
     drop_retired();

@@ -68,6 +68,7 @@ public:
     void component_removed(Component& c) override;
     void object_active_changed(Object& o) override;
     void pose_changed(Object& o) override;
+    void destroys_flushed() override;
 
     // One fixed step of dt seconds: sync from the scene, step, write back, contact events.
     void step(float dt);
@@ -148,7 +149,10 @@ private:
     void sync_in();
     void sync_entry(Entry& e);
     void rebuild(Entry& e);
-    void teardown(Entry& e);
+    // Takes an entry's objects out of Bullet; `later` leaves the removal to the end of the
+    // flush (remove_leaving), with the objects and shapes kept alive until then.
+    void teardown(Entry& e, bool later = false);
+    void remove_leaving();
     void set_kinematic(Entry& e, bool kinematic);
     void apply_mass(Entry& e);
     void place_static(Entry& e);
@@ -181,6 +185,16 @@ private:
     std::vector<Entry*> queued_;  // other entries to sync at the next step; retired ones are skipped
     // Entries whose last physics component went, kept until no list points at them.
     std::vector<std::unique_ptr<Entry>> retired_;
+    // Bullet objects of destroyed colliders, still in the world until the flush ends.
+    struct Leaving {
+        std::vector<std::unique_ptr<btCollisionObject>> objects;
+        std::unique_ptr<btRigidBody> body;
+        std::unique_ptr<btCompoundShape> compound;
+        std::unique_ptr<btCollisionShape> empty;
+        std::vector<std::shared_ptr<btCollisionShape>> shapes;
+    };
+    std::vector<Leaving> leaving_;
+    std::size_t leaving_objects_ = 0;
     const Object* writing_back_ = nullptr;  // the body whose pose is Bullet's own just now
 
     ContactTable contacts_;
