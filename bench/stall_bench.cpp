@@ -83,13 +83,14 @@ BENCHMARK(BM_StallFrame16Customers)->Unit(benchmark::kMicrosecond);
 // A steady frame of the stall as `kedai run` plays it (physics and the UI layer installed)
 // with n customers walking in, ordering and heading for seats, against real time: the goals
 // are a cost per customer flat within 1.5x from 16 to 256 customers and 256 customers at
-// least 5x real time (x_real_time: the frame's game time over its real time).
+// least 5x real time (x_real_time: the frame's game time over its real time). physics:0 is the
+// same frame without the physics layer: the game logic's share.
 void BM_StallCustomers(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     GameOptions opts;
     opts.keep_log = false;
     Game game(game_registry(), opts);
-    install_physics(game);
+    if (state.range(1)) install_physics(game);
     install_ui(game);
     game.prefs().set_int("MEJALEVELBERAPA", 4);
     game.load(kStallScene);
@@ -110,7 +111,11 @@ void BM_StallCustomers(benchmark::State& state) {
     state.counters["x_real_time"] = benchmark::Counter(frames * game.options().dt, benchmark::Counter::kIsRate);
     state.counters["customers"] = game.records().PlayerInventory.jumlahPEMBELI;
 }
-BENCHMARK(BM_StallCustomers)->Arg(16)->Arg(64)->Arg(256)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StallCustomers)
+    ->ArgNames({"customers", "physics"})
+    ->ArgsProduct({{16, 64, 256}, {1, 0}})
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace kedai
