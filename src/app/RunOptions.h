@@ -1,6 +1,8 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -23,6 +25,10 @@ struct RunOptions {
     std::uint64_t seed = 1;
     bool fresh = false, offline = false;
     CLI::Option* dt_option = nullptr;  // says whether --dt was given, and as what text
+    // Set by a sweep, not by flags: the site folder served instead of the game file's
+    // settings.site, and preferences the starting store holds before the content loads.
+    std::string site_folder;
+    std::vector<std::pair<std::string, PrefValue>> preset_prefs;
 
     void add_to(CLI::App& app, const std::string& input_help);
     // The game's options; nullopt after printing why ("<command>: ...") when they are bad.

@@ -64,7 +64,7 @@ int run_serve_command(const std::vector<std::string>& args, std::ostream& out, s
 }
 
 bool start_site_for_run(const std::string& game_file, const std::string& site_flag, bool offline, GameOptions& options,
-                        std::unique_ptr<SiteServer>& server, std::string* error) {
+                        std::unique_ptr<SiteServer>& server, std::string* error, const std::string& site_folder) {
     if (offline) {
         options.site_url = SiteServer::kRunSiteName;  // the same addresses as online; nothing answers
         return true;
@@ -86,7 +86,20 @@ bool start_site_for_run(const std::string& game_file, const std::string& site_fl
         if (error) *error = game_file + ": $.settings.site: expected a folder name";
         return false;
     }
-    const std::filesystem::path dir = std::filesystem::path(game_file).parent_path() / s["site"].get<std::string>();
+    const std::filesystem::path named = s["site"].get<std::string>();
+    if (named.is_absolute()) {
+        if (error) *error = game_file + ": $.settings.site: '" + named.string() +
+                            "' is an absolute path; name the pages' folder relative to the game file";
+        return false;
+    }
+    const std::filesystem::path dir =
+        site_folder.empty() ? std::filesystem::path(game_file).parent_path() / named : std::filesystem::path(site_folder);
+    std::error_code ec;
+    if (std::filesystem::canonical(dir, ec) == std::filesystem::path("/")) {
+        if (error) *error = game_file + ": $.settings.site: '" + named.string() +
+                            "' is the file system's root; name the pages' folder, not the whole machine";
+        return false;
+    }
     std::string why;
     server = SiteServer::start(dir.string(), 0, &why);
     if (!server) {
@@ -97,6 +110,16 @@ bool start_site_for_run(const std::string& game_file, const std::string& site_fl
     options.site_url = SiteServer::kRunSiteName;
     options.site_address = server->base_url();
     return true;
+}
+
+std::string site_folder_of(const std::string& game_file) {
+    std::ifstream in(game_file);
+    const nlohmann::json root = nlohmann::json::parse(in, nullptr, false);
+    if (!root.is_object() || !root.contains("settings") || !root["settings"].is_object()) return "";
+    const auto& s = root["settings"];
+    if (!s.contains("site") || !s["site"].is_string()) return "";
+    if (std::filesystem::path(s["site"].get<std::string>()).is_absolute()) return "";  // refused when served
+    return (std::filesystem::path(game_file).parent_path() / s["site"].get<std::string>()).string();
 }
 
 }  // namespace kedai

@@ -18,7 +18,15 @@ int run_serve_command(const std::vector<std::string>& args, std::ostream& out, s
 // server for it, named SiteServer::kRunSiteName whatever its port (options.site_address is
 // where it really is). Sets options.site_url; returns the server to
 // keep alive for the run (may be null). False with *error set when the folder cannot be served.
+// A non-empty site_folder is served in place of the game's own folder (a sweep's edited copy).
+// A game file's site is a folder of pages beside it: an absolute path (such as "/") or one
+// that resolves to the file system's root is refused, as the run would serve every file of
+// the machine to anything on it for as long as it lasts.
 bool start_site_for_run(const std::string& game_file, const std::string& site_flag, bool offline,
-                        GameOptions& options, std::unique_ptr<SiteServer>& server, std::string* error);
+                        GameOptions& options, std::unique_ptr<SiteServer>& server, std::string* error,
+                        const std::string& site_folder = {});
+
+// The folder a game file's settings.site names (relative to the game file), or "" when none.
+std::string site_folder_of(const std::string& game_file);
 
 }  // namespace kedai

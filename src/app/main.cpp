@@ -16,6 +16,7 @@
 #include "app/GameRegistry.h"
 #include "app/PagesCommand.h"
 #include "app/RunOptions.h"
+#include "app/RunSetup.h"
 #include "app/RunSummary.h"
 #include "app/ServeCommand.h"
 #include "engine/Dump.h"
@@ -59,52 +60,13 @@ int run_command(int argc, char** argv) {
         return app.exit(e) == 0 ? 0 : 2;
     }
 
-    std::optional<kedai::GameOptions> made = run.game_options("kedai run");
-    if (!made) return 2;
-    kedai::GameOptions& opts = *made;
-    opts.trace_path = trace;
-    const std::string& file = run.file;
-    const std::string& input = run.input;
-    const float dt = run.dt;
-    std::unique_ptr<kedai::SiteServer> site_server;  // outlives the game's requests
-    if (std::string why; !kedai::start_site_for_run(file, run.site, run.offline, opts, site_server, &why)) {
-        std::cerr << "kedai run: " << why << '\n';
-        return 2;
-    }
-    std::unique_ptr<kedai::Game> owned;
-    try {
-        owned = std::make_unique<kedai::Game>(kedai::game_registry(), opts);
-    } catch (const kedai::LoadError& e) {
-        std::cerr << "kedai run: " << e.what() << '\n';
-        return 2;
-    }
-    kedai::Game& game = *owned;
-    kedai::install_physics(game);
-    kedai::install_ui(game);
-    try {
-        game.load(file);
-        if (!input.empty()) game.set_input_script(kedai::InputScript::from_file(input));
-    } catch (const kedai::LoadError& e) {
-        std::cerr << e.what() << '\n';
-        return 2;
-    }
-    const double dur = seconds.value_or(10.0);
-    const long long n = frames ? *frames : static_cast<long long>(dur / dt + 0.5);
-    for (long long i = 0; i < n && !game.quit_requested(); ++i) game.frame();
-    game.prefs().flush();
-    if (!dump.empty()) {
-        nlohmann::json d = kedai::dump_game(game);
-        d["ads"] = kedai::ads_report_json(game);
-        for (const auto& at : kedai::invalid_utf8_paths(d))
-            std::cerr << "kedai run: the dump's " << at << " is not valid UTF-8; its bad bytes read as U+FFFD\n";
-        std::string error;
-        if (!kedai::write_file_atomically(dump, kedai::json_text(d, 2) + "\n", &error)) {
-            std::cerr << "kedai run: cannot write the dump file " << dump << ": " << error << '\n';
-            return 2;
-        }
-    }
-    if (!quiet) kedai::print_run_summary(game, std::cout);
-    return game.exit_code();
+    kedai::HeadlessRun how;
+    how.seconds = seconds;
+    how.frames = frames;
+    how.dump = dump;
+    how.trace = trace;
+    how.quiet = quiet;
+    return kedai::run_headless(run, how, std::cout, std::cerr);
 }
 
 int check_command(int argc, char** argv) {

@@ -1,5 +1,7 @@
 #include "engine/Dump.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -180,27 +182,63 @@ std::string json_text(const nlohmann::json& j, int indent) {
     return j.dump(indent, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-bool write_file_atomically(const std::string& path, const std::string& text, std::string* error) {
-    const std::string tmp = path + ".tmp-" + std::to_string(::getpid());
-    std::FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) {
-        *error = "cannot write " + tmp + " (" + std::strerror(errno) + ")";
-        return false;
+namespace {
+
+// A new file "<path>.tmp-XXXXXX" beside `path`, made with O_EXCL; its descriptor, or -1.
+int make_temp_beside(const std::string& path, std::string* tmp, std::string* error) {
+    *tmp = path + ".tmp-XXXXXX";
+    const int fd = ::mkostemp(tmp->data(), O_CLOEXEC);
+    if (fd < 0) {
+        *error = "cannot create a file beside " + path + " (" + std::strerror(errno) + ")";
+        return -1;
     }
-    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    ::fchmod(fd, 0644);  // mkstemp's 0600 would hide the output from the user's other tools
+    return fd;
+}
+
+bool write_fd(int fd, const std::string& text) {
+    for (size_t done = 0; done < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool write_file_atomically(const std::string& path, const std::string& text, std::string* error) {
+    std::string tmp;
+    const int fd = make_temp_beside(path, &tmp, error);
+    if (fd < 0) return false;
+    const bool written = write_fd(fd, text);
     const int werr = errno;
-    const bool closed = std::fclose(f) == 0;
+    const bool closed = ::close(fd) == 0;
     if (!written || !closed) {
         *error = "cannot write " + tmp + " (" + std::strerror(written ? errno : werr) + ")";
-        std::remove(tmp.c_str());
+        ::unlink(tmp.c_str());
         return false;
     }
     if (std::rename(tmp.c_str(), path.c_str()) != 0) {
         *error = "cannot rename " + tmp + " to " + path + " (" + std::strerror(errno) + ")";
-        std::remove(tmp.c_str());
+        ::unlink(tmp.c_str());
         return false;
     }
     return true;
+}
+
+int create_file_replacing(const std::string& path, std::string* error) {
+    std::string tmp;
+    const int fd = make_temp_beside(path, &tmp, error);
+    if (fd < 0) return -1;
+    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+        *error = "cannot rename " + tmp + " to " + path + " (" + std::strerror(errno) + ")";
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        return -1;
+    }
+    return fd;
 }
 
 }  // namespace kedai

@@ -22,8 +22,15 @@ bool is_valid_utf8(std::string_view s);
 std::vector<std::string> invalid_utf8_paths(const nlohmann::json& j);
 // JSON text in which every byte that is not valid UTF-8 reads as U+FFFD: always valid JSON.
 std::string json_text(const nlohmann::json& j, int indent = -1);
-// Writes the text to a temporary file beside `path`, then renames it into place: a failed
+// Output files never write through what is at their path: a new file is made exclusively
+// in the target's folder (mkstemp) and renamed over the path, so a planted symbolic link (or
+// a hard link to another file) is replaced, never its target written.
+//
+// Writes the text to a new temporary file beside `path`, then renames it into place: a failed
 // write leaves no partial file (and the old one, if any). false with *error.
 bool write_file_atomically(const std::string& path, const std::string& text, std::string* error);
+// A new, empty file put in place at `path` at once, open for writing (for a file written as
+// a run goes, such as a trace); -1 with *error.
+int create_file_replacing(const std::string& path, std::string* error);
 
 }  // namespace kedai

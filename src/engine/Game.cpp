@@ -1,6 +1,10 @@
 #include "engine/Game.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <cmath>
 #include <ctime>
 #include <filesystem>
@@ -9,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Records.h"
+#include "engine/Dump.h"
 #include "engine/InputScript.h"
 #include "engine/Registry.h"
 #include "engine/SceneBuilder.h"
@@ -16,16 +21,23 @@
 
 namespace kedai {
 
-bool Trace::open(const std::string& path) {
-    out_.open(path, std::ios::out | std::ios::trunc);
-    return out_.is_open();
+bool Trace::open(const std::string& path, std::string* error) {
+    const int fd = create_file_replacing(path, error);
+    if (fd < 0) return false;
+    out_.reset(::fdopen(fd, "w"));
+    if (!out_) {
+        *error = std::strerror(errno);
+        ::close(fd);
+    }
+    return out_ != nullptr;
 }
 
 void Trace::write(const nlohmann::json& event, std::uint64_t frame, double time) {
-    if (!out_.is_open()) return;
+    if (!out_) return;
     nlohmann::json line = {{"frame", frame}, {"time", time}};
     for (auto it = event.begin(); it != event.end(); ++it) line[it.key()] = it.value();
-    out_ << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n';
+    std::fwrite(text.data(), 1, text.size(), out_.get());
 }
 
 void GameLog::info(std::string_view text) {
@@ -79,8 +91,8 @@ Game::Game(const Registry& registry, GameOptions options)
       delivered_http_(http_, [this] { return time_.unscaled_time(); }, [this](const nlohmann::json& e) { trace_event(e); }),
       settings_(std::make_unique<nlohmann::json>(nlohmann::json::object())),
       world_(*this, registry, routines_) {
-    if (!options_.trace_path.empty() && !trace_.open(options_.trace_path))
-        std::cerr << "error: cannot write the trace file " << options_.trace_path << '\n';
+    if (std::string why; !options_.trace_path.empty() && !trace_.open(options_.trace_path, &why))
+        std::cerr << "error: cannot write the trace file " << options_.trace_path << ": " << why << '\n';
     // A store that cannot be used would drop every save of the run: that is the caller's
     // error to report, not something to paper over with a store in memory.
     std::string err;
@@ -105,6 +117,16 @@ Game::~Game() {
     physics_step_ = nullptr;
 }
 
+std::string Game::flush_prefs_at_exit() {
+    prefs_->flush();
+    if (!sql_prefs_ || sql_prefs_->last_error().empty()) return {};
+    std::string line = sql_prefs_->last_error();
+    if (const auto kept = line.rfind("; kept for the next commit"); kept != std::string::npos) line.resize(kept);
+    return line + (sql_prefs_->writes_only_in_memory()
+                       ? "; the run's last writes are lost"
+                       : "; the run's writes wait in " + sql_prefs_->path() + "-handoff for the next open");
+}
+
 const nlohmann::json& Game::settings() const { return *settings_; }
 
 std::string Game::setting(const std::string& key, const std::string& def) const {
@@ -125,9 +147,27 @@ struct GameFile {
 
 bool is_game_file(JsonView j) { return j.is_object() && j.contains("scenes"); }
 
+// A name from a game file as a message shows it: long ones are cut.
+std::string shown_name(const std::string& name) {
+    constexpr std::size_t kShown = 80;
+    if (name.size() <= kShown) return name;
+    std::size_t cut = kShown;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;  // whole UTF-8 characters
+    return name.substr(0, cut) + "... (" + std::to_string(name.size()) + " bytes)";
+}
+
+// Scene files lie in the game file's folder or below it: the game file names its own scenes,
+// never a file elsewhere on the machine.
 std::string scene_name_at(JsonView j, const std::string& file, const std::string& at) {
     if (has_control_char(j.str())) throw LoadError(file + ": " + at + ": a scene name has no control characters");
-    return j.get<std::string>();
+    std::string name = j.get<std::string>();
+    const std::filesystem::path p(name);
+    bool climbs = p.is_absolute();
+    for (const auto& part : p) climbs = climbs || part == "..";
+    if (climbs)
+        throw LoadError(file + ": " + at + ": '" + shown_name(name) +
+                        "' leaves the game file's folder (scenes are named relative to it, without '..')");
+    return name;
 }
 
 GameFile parse_game_file(JsonView j, const std::string& file) {
@@ -154,7 +194,10 @@ GameFile parse_game_file(JsonView j, const std::string& file) {
         } else {
             throw LoadError(file + ": " + at + ": expected a scene name or {\"name\", \"file\"}");
         }
-        if (g.files.count(name)) throw LoadError(file + ": " + at + ": scene '" + name + "' is listed twice");
+        if (g.files.count(name)) throw LoadError(file + ": " + at + ": scene '" + shown_name(name) + "' is listed twice");
+        if (std::error_code ec; !std::filesystem::is_regular_file(f, ec))
+            throw LoadError(file + ": " + at + ": scene '" + shown_name(name) + "' has no scene file " +
+                            shown_name(f));
         g.scenes.push_back(name);
         g.files[name] = f;
     }
@@ -171,7 +214,9 @@ void Game::load(const std::string& file) {
         // Every scene is checked before anything runs; the first one by building it for real
         // below (its hooks run only once all of it and its templates were built).
         for (const auto& name : g.scenes) {
-            SceneData d = SceneBuilder::parse_scene_file(g.files[name], world_.registry());
+            const std::string& f = g.files[name];
+            SceneData d = SceneBuilder::parse_scene(with_field_settings(read_json_document(f), options_.field_settings, f), f,
+                                                    world_.registry());
             if (name == g.scenes.front()) first = std::move(d);
             else SceneBuilder::validate(world_, d);
         }
@@ -183,7 +228,8 @@ void Game::load(const std::string& file) {
         });
     } else {
         if (root["settings"].is_object()) *settings_ = to_nlohmann(root["settings"]);
-        SceneData d = SceneBuilder::parse_scene(std::move(doc), file, world_.registry());
+        SceneData d = SceneBuilder::parse_scene(with_field_settings(std::move(doc), options_.field_settings, file), file,
+                                                world_.registry());
         const std::string name = d.name.empty() ? std::filesystem::path(file).stem().string() : d.name;
         world_.set_scene_list({name}, [file](const std::string&) { return file; });
         first = std::move(d);

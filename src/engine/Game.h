@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdio>
 #include <cstdint>
 #include <fstream>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "core/Log.h"
 #include "core/Preferences.h"
 #include "engine/Delivery.h"
+#include "engine/FieldSettings.h"
 #include "engine/Http.h"
 #include "engine/Input.h"
 #include "engine/Random.h"
@@ -55,6 +57,7 @@ struct GameOptions {
     bool deterministic_network = true;
     double http_latency = 0.1;      // unscaled seconds from request to hand-over when deterministic
     std::string ads_script;         // --ads FILE: what the simulated ad networks do; empty = defaults
+    std::vector<FieldSetting> field_settings;  // set over every scene file's own values as it loads
 };
 
 struct LogLine {
@@ -65,14 +68,15 @@ struct LogLine {
 };
 
 // The JSON-lines trace of a run: one event per line with its frame and time.
+// The file is made afresh (never written through a link at its path).
 class Trace {
 public:
-    bool open(const std::string& path);
-    bool enabled() const { return out_.is_open(); }
+    bool open(const std::string& path, std::string* error);
+    bool enabled() const { return out_ != nullptr; }
     void write(const nlohmann::json& event, std::uint64_t frame, double time);
 
 private:
-    std::ofstream out_;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> out_{nullptr, &std::fclose};
 };
 
 class GameLog final : public Log {
@@ -154,6 +158,9 @@ public:
     World& world() { return world_; }
     Records& records() { return *records_; }
     Preferences& prefs() { return *prefs_; }
+    // The end of a run: flushes the store; "" when every write is saved, else the error line
+    // saying what became of the writes (the run then exits non-zero).
+    std::string flush_prefs_at_exit();
     Time& time() { return time_; }
     RenderSettings& render_settings() { return render_settings_; }
     Input& input() { return input_; }

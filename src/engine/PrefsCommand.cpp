@@ -119,11 +119,13 @@ int run_prefs_command(const std::vector<std::string>& args, std::ostream& out, s
         err << "kedai prefs: no store at " << store << '\n';
         return 2;
     }
+    // list and get only read: the store is left exactly as it is, whatever it holds.
     std::string line;
-    std::unique_ptr<SqlitePreferences> prefs = SqlitePreferences::open(store, &line);
+    const bool reading = op == "list" || op == "get";
+    std::unique_ptr<SqlitePreferences> prefs =
+        reading ? SqlitePreferences::open_read_only(store, &line) : SqlitePreferences::open(store, &line);
     if (!line.empty()) err << line << '\n';
     if (!prefs) return 2;
-    if (!line.empty() && op != "set") return 2;  // the store asked about was moved aside
 
     if (op == "list") {
         prefs->for_each([&](const std::string& key, const PrefValue& v) {

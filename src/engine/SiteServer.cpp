@@ -1,5 +1,6 @@
 #include "engine/SiteServer.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -41,7 +42,9 @@ std::string_view content_type(const std::filesystem::path& p) {
     return "application/octet-stream";
 }
 
-// A request path as a path under the site folder, or empty when it would leave it.
+// The regular file a request path names under the site folder (a folder names its
+// index.html), with every link resolved; empty when there is none or it lies outside the
+// folder. `root` is resolved already.
 std::filesystem::path site_file(const std::filesystem::path& root, const std::string& path) {
     if (path.empty() || path.front() != '/') return {};
     std::filesystem::path rel;
@@ -55,9 +58,14 @@ std::filesystem::path site_file(const std::filesystem::path& root, const std::st
         if (!part.empty() && part != ".") rel /= part;
         i = j + 1;
     }
-    std::filesystem::path full = root / rel;
     std::error_code ec;
-    if (std::filesystem::is_directory(full, ec)) full /= "index.html";
+    std::filesystem::path full = std::filesystem::canonical(root / rel, ec);
+    if (ec) return {};
+    if (std::filesystem::is_directory(full, ec)) full = std::filesystem::canonical(full / "index.html", ec);
+    if (ec || !std::filesystem::is_regular_file(full, ec)) return {};
+    // A link may point anywhere: what it resolves to must still be inside the folder.
+    auto [in_root, in_full] = std::mismatch(root.begin(), root.end(), full.begin(), full.end());
+    if (in_root != root.end()) return {};
     return full;
 }
 
@@ -72,7 +80,8 @@ std::unique_ptr<SiteServer> SiteServer::start(const std::string& dir, int port, 
     std::error_code ec;
     if (!std::filesystem::is_directory(dir, ec)) return fail("site folder '" + dir + "' does not exist");
     auto impl = std::make_unique<Impl>();
-    impl->root = std::filesystem::absolute(dir, ec);
+    impl->root = std::filesystem::canonical(dir, ec);
+    if (ec) return fail("site folder '" + dir + "' cannot be read (" + ec.message() + ")");
     // SO_REUSEADDR only: the library's default SO_REUSEPORT would let a second server share a
     // taken port. TCP_NODELAY: without it a small page waits out the peer's delayed ACK (~40 ms).
     impl->server.set_socket_options([](int sock) {

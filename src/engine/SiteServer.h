@@ -9,9 +9,9 @@
 // game's settings pages in `kedai run` / `kedai play`, for `kedai serve` and for tests.
 //
 // Contract:
-// - Bound to 127.0.0.1 only; port 0 picks a free port. GET serves files under the folder and
-//   nothing outside it (a ".." or backslash in the path is a 404); a folder serves its
-//   index.html. In .html and .txt files every "{site}" becomes the server's own base address.
+// - Bound to 127.0.0.1 only; port 0 picks a free port. GET serves regular files under the
+//   folder and nothing outside it: links are resolved first, and a path that resolves outside
+//   the folder (or has a ".." or backslash) is a 404; a folder serves its index.html. In .html and .txt files every "{site}" becomes the server's own base address.
 // - Runs on its own threads from start() until destruction; the frame thread never waits on it.
 // - The on_request hook (optional) runs on a server thread, once per answered request.
 

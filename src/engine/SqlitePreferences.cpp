@@ -1,13 +1,14 @@
 #include "engine/SqlitePreferences.h"
 
 #include <sqlite3.h>
+#include <zlib.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <optional>
+#include <random>
 #include <atomic>
 #include <bit>
 #include <cmath>
@@ -52,17 +53,25 @@ constexpr int kStoreVersion = 1;
 constexpr int kKindInt = 0;
 constexpr int kKindFloat = 1;
 constexpr int kKindString = 2;
-// The last hand-off record the store holds (one row, id 0). Added to stores of older builds
-// when they are opened; those builds ignore it.
+// The hand-off table: row 0 holds the last hand-off record the store holds, row 1 the
+// store's tag (a random number drawn when the store was made, or first opened by a build
+// that ties hand-off files to their store). Added to stores of older builds when they are
+// opened; those builds read only row 0.
 constexpr const char* kAppliedSchema = "CREATE TABLE IF NOT EXISTS handoff(id INTEGER PRIMARY KEY, seq INTEGER NOT NULL)";
 
-// A hand-off record, in the machine's own byte order (the file never leaves the machine):
+// The hand-off file, in the machine's own byte order (the file never leaves the machine):
+//   header: u32 magic "KDHF" | u32 format 1 | u64 the store's tag | u32 CRC-32 of the first 16 bytes | u32 0
+//   then records:
 //   u32 magic "KDHO" | u32 payload bytes | u64 sequence | u32 CRC-32 of sequence and payload | u32 0
 //   payload: u8 1 when delete_all() ran before the writes, else 0; then per key
 //     u8 op | u32 key bytes | key | the value: op 1 int (i32), 2 float (its u32 bits),
 //     3 string (u32 bytes, the bytes); op 0 deletes the key.
 // Sequence numbers go up by one per commit and go on from the store's across runs, so the
-// records to replay are the run right after the store's number.
+// records to replay are the run right after the store's number. A file of older builds has
+// no header (its first record starts at 0); it is read as this store's, as those builds did.
+constexpr std::uint32_t kFileMagic = 0x4648444B;
+constexpr std::uint32_t kFileFormat = 1;
+constexpr size_t kFileHeader = 24;
 constexpr std::uint32_t kRecordMagic = 0x4F48444B;
 constexpr size_t kRecordHeader = 24;
 enum : std::uint8_t { kOpDelete = 0, kOpInt = 1, kOpFloat = 2, kOpString = 3 };
@@ -77,27 +86,19 @@ constexpr std::size_t kBatchRecords = 64;
 constexpr const char* kHandoffSuffix = "-handoff";
 // The hand-off file's first reserved size; it doubles when a slow writer leaves more behind.
 constexpr std::uint64_t kHandoffRoom = 256 * 1024;
-
-constexpr std::array<std::uint32_t, 256> make_crc_table() {
-    std::array<std::uint32_t, 256> table{};
-    for (std::uint32_t i = 0; i < 256; ++i) {
-        std::uint32_t c = i;
-        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[i] = c;
-    }
-    return table;
-}
-constexpr auto kCrcTable = make_crc_table();
+// No run lets the file grow past this: a commit that would is kept for the next one. A
+// larger file was not written by a run of ours and is not read.
+constexpr std::uint64_t kMaxHandoff = 256ull * 1024 * 1024;
+// Replay applies the records it reads in transactions of about this many bytes.
+constexpr size_t kReplayBatch = 4 * 1024 * 1024;
 
 // The CRC-32 of a record: its sequence number (bytes 8 to 15) and its payload (from byte 24).
 std::uint32_t record_crc(std::string_view record) {
-    std::uint32_t c = 0xFFFFFFFFu;
-    auto feed = [&c](std::string_view bytes) {
-        for (char ch : bytes) c = kCrcTable[(c ^ static_cast<std::uint8_t>(ch)) & 0xFF] ^ (c >> 8);
-    };
-    feed(record.substr(8, 8));
-    feed(record.substr(kRecordHeader));
-    return c ^ 0xFFFFFFFFu;
+    uLong c = crc32(0L, Z_NULL, 0);
+    c = crc32(c, reinterpret_cast<const Bytef*>(record.data() + 8), 8);
+    c = crc32(c, reinterpret_cast<const Bytef*>(record.data() + kRecordHeader),
+              static_cast<uInt>(record.size() - kRecordHeader));
+    return static_cast<std::uint32_t>(c);
 }
 
 template <class T> void put(std::string& out, T v) { out.append(reinterpret_cast<const char*>(&v), sizeof v); }
@@ -121,23 +122,46 @@ struct Cursor {
     }
 };
 
-// The record at the start of `in`, if one is whole and intact there.
-struct RecordView {
-    std::uint64_t seq = 0;
-    std::string_view payload;
-    size_t size = 0;  // header and payload
+// One write of a record's payload.
+struct Op {
+    std::uint8_t op = kOpDelete;
+    std::string_view key;
+    int int_value = 0;
+    std::uint32_t float_bits = 0;
+    std::string_view text;
 };
-std::optional<RecordView> read_record(std::string_view in) {
-    if (in.size() < kRecordHeader) return std::nullopt;
-    std::uint32_t magic = 0, payload = 0, crc = 0;
-    std::uint64_t seq = 0;
-    std::memcpy(&magic, in.data(), 4);
-    std::memcpy(&payload, in.data() + 4, 4);
-    std::memcpy(&seq, in.data() + 8, 8);
-    std::memcpy(&crc, in.data() + 16, 4);
-    if (magic != kRecordMagic || payload > in.size() - kRecordHeader) return std::nullopt;
-    if (record_crc(in.substr(0, kRecordHeader + payload)) != crc) return std::nullopt;
-    return RecordView{seq, in.substr(kRecordHeader, payload), kRecordHeader + payload};
+
+// Calls fn(op) for each write of a payload after *clear (its delete_all flag) is set; false
+// when the payload is malformed (then fn may have seen some of its writes).
+template <class Fn> bool for_each_op(std::string_view payload, bool* clear, Fn&& fn) {
+    Cursor in{payload};
+    std::uint8_t flag = 0;
+    if (!in.get(&flag) || flag > 1) return false;
+    *clear = flag == 1;
+    while (!in.in.empty()) {
+        Op op;
+        if (!in.get(&op.op) || !in.get_bytes(&op.key) || op.op > kOpString) return false;
+        if (op.op == kOpInt && !in.get(&op.int_value)) return false;
+        if (op.op == kOpFloat && !in.get(&op.float_bits)) return false;
+        if (op.op == kOpString && !in.get_bytes(&op.text)) return false;
+        if (!fn(op)) return false;
+    }
+    return true;
+}
+
+bool well_formed(std::string_view payload) {
+    bool clear = false;
+    return for_each_op(payload, &clear, [](const Op&) { return true; });
+}
+
+std::string file_header(std::uint64_t tag) {
+    std::string h;
+    put(h, kFileMagic);
+    put(h, kFileFormat);
+    put(h, tag);
+    put(h, static_cast<std::uint32_t>(crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(h.data()), 16)));
+    put(h, std::uint32_t{0});
+    return h;
 }
 
 // The error line of a commit or flush whose writes are kept.
@@ -188,6 +212,24 @@ bool is_content_error(int rc) {
     default:
         return false;
     }
+}
+
+// Errors that say the disk (or the user's quota) has no room left.
+bool is_full_error(int rc, sqlite3* db) {
+    if ((rc & 0xff) == SQLITE_FULL) return true;
+    const int sys = db && (rc & 0xff) == SQLITE_IOERR ? sqlite3_system_errno(db) : 0;
+    return sys == ENOSPC || sys == EDQUOT;
+}
+
+// Text from a file, made fit for a one-line message: control bytes shown as '?', cut at `max`.
+std::string shown(std::string text, size_t max) {
+    if (text.size() > max) {
+        while (max > 0 && (static_cast<unsigned char>(text[max]) & 0xC0) == 0x80) --max;  // whole UTF-8 characters
+        text = text.substr(0, max) + "...";
+    }
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    return text;
 }
 
 // Errors that say another process holds the file.
@@ -271,6 +313,13 @@ public:
         return answer_;
     }
     std::uint64_t applied() const { return applied_.load(std::memory_order_acquire); }
+    // Waits until record `seq` is applied, or a batch has failed.
+    void wait_applied(std::uint64_t seq) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        done_.wait(lock, [&] {
+            return applied_.load(std::memory_order_acquire) >= seq || failing_.load(std::memory_order_acquire);
+        });
+    }
     // Why the last batch failed; empty once one succeeded.
     std::string failure() const {
         if (!failing_.load(std::memory_order_acquire)) return {};
@@ -313,6 +362,7 @@ private:
                     applied_.store(last, std::memory_order_release);
                     failing_.store(false, std::memory_order_release);
                     failure_.clear();
+                    done_.notify_all();
                     continue;
                 }
                 lock.lock();
@@ -320,6 +370,7 @@ private:
                               std::make_move_iterator(batch.end()));
                 failure_ = error;
                 failing_.store(true, std::memory_order_release);
+                done_.notify_all();
                 if (asked_ != answered_) {
                     answered_ = asked_;
                     answer_ = kept_line("flush", store_.path_, error);
@@ -365,15 +416,52 @@ struct SqlitePreferences::OpenStep {
 
     static OpenStep from_error(int rc, sqlite3* db) {
         if (is_busy_error(rc)) return {failed, "in use by another process"};
+        if (is_full_error(rc, db)) return {failed, "the disk is full"};
         return {is_content_error(rc) ? unreadable : failed, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)};
+    }
+    static OpenStep from_errno(const std::string& what) {
+        return {failed, what + ": " + (errno == ENOSPC || errno == EDQUOT ? "the disk is full" : std::strerror(errno))};
     }
 };
 
-SqlitePreferences::SqlitePreferences(std::string path) : path_(std::move(path)) {}
+// Reads a file through one buffer, so a replay holds a bounded part of it at a time.
+class SqlitePreferences::FileReader {
+public:
+    FileReader(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
+    // The n bytes at `at`; nullopt at a read error (errno says why). Bytes past the end are
+    // never asked for.
+    std::optional<std::string_view> view(std::uint64_t at, size_t n) {
+        if (at < at_ || at + n > at_ + buf_.size()) {
+            const size_t want = static_cast<size_t>(std::min<std::uint64_t>(std::max<size_t>(n, kChunk), size_ - at));
+            buf_.resize(want);
+            at_ = at;
+            for (size_t done = 0; done < want;) {
+                const ssize_t got = ::pread(fd_, buf_.data() + done, want - done, static_cast<off_t>(at + done));
+                if (got < 0 && errno == EINTR) continue;
+                if (got < 0) return std::nullopt;
+                if (got == 0) {  // shrank under us: what is missing reads as zeros, which ends a replay
+                    std::fill(buf_.begin() + static_cast<std::ptrdiff_t>(done), buf_.end(), '\0');
+                    break;
+                }
+                done += static_cast<size_t>(got);
+            }
+        }
+        return std::string_view(buf_).substr(static_cast<size_t>(at - at_), n);
+    }
+
+private:
+    static constexpr size_t kChunk = 1024 * 1024;
+    int fd_;
+    std::uint64_t size_;
+    std::uint64_t at_ = 0;
+    std::string buf_;
+};
+
+SqlitePreferences::SqlitePreferences(std::string path, bool read_only) : path_(std::move(path)), read_only_(read_only) {}
 
 SqlitePreferences::~SqlitePreferences() {
     if (ready_) flush();
-    bool all_applied = true;
+    bool all_applied = false;  // a store whose open failed applied nothing: its records stay
     if (writer_) {
         writer_->stop();
         all_applied = writer_->applied() == handed_seq_;
@@ -391,10 +479,10 @@ SqlitePreferences::~SqlitePreferences() {
 }
 
 // The store is one process's at a time, hand-off file included; an flock on the store file
-// says so, taken before anything is read.
+// says so, taken before anything is read. Readers share it with each other.
 bool SqlitePreferences::hold_file() {
     hold_fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-    return hold_fd_ >= 0 && ::flock(hold_fd_, LOCK_EX | LOCK_NB) == 0;
+    return hold_fd_ >= 0 && ::flock(hold_fd_, (read_only_ ? LOCK_SH : LOCK_EX) | LOCK_NB) == 0;
 }
 
 std::unique_ptr<SqlitePreferences> SqlitePreferences::open(const std::string& path, std::string* error_line) {
@@ -417,9 +505,12 @@ std::unique_ptr<SqlitePreferences> SqlitePreferences::open(const std::string& pa
         }
     }
 
-    std::unique_ptr<SqlitePreferences> prefs(new SqlitePreferences(path));
+    std::unique_ptr<SqlitePreferences> prefs(new SqlitePreferences(path, false));
     OpenStep step = prefs->open_db();
-    if (step.status == OpenStep::ok) return prefs;
+    if (step.status == OpenStep::ok) {
+        line = prefs->notices();
+        return prefs;
+    }
     prefs.reset();
     if (step.status == OpenStep::failed || memory) {
         line = "preferences: cannot open store " + path + " (" + step.message + ")";
@@ -433,7 +524,7 @@ std::unique_ptr<SqlitePreferences> SqlitePreferences::open(const std::string& pa
                ") and could not be moved aside (" + ec.message() + ")";
         return nullptr;
     }
-    prefs.reset(new SqlitePreferences(path));
+    prefs.reset(new SqlitePreferences(path, false));
     OpenStep fresh = prefs->open_db();
     if (fresh.status != OpenStep::ok) {
         line = "preferences: store " + path + " is unreadable (" + step.message + "); moved aside to " +
@@ -445,60 +536,103 @@ std::unique_ptr<SqlitePreferences> SqlitePreferences::open(const std::string& pa
     return prefs;
 }
 
+std::unique_ptr<SqlitePreferences> SqlitePreferences::open_read_only(const std::string& path, std::string* error_line) {
+    std::string ignored;
+    std::string& line = error_line ? *error_line : ignored;
+    line.clear();
+    if (path.empty() || path == ":memory:") {
+        line = "preferences: no store to read at '" + path + "'";
+        return nullptr;
+    }
+    std::unique_ptr<SqlitePreferences> prefs(new SqlitePreferences(path, true));
+    OpenStep step = prefs->open_db();
+    if (step.status == OpenStep::ok) {
+        line = prefs->notices();
+        return prefs;
+    }
+    line = step.status == OpenStep::unreadable
+               ? "preferences: store " + path + " is unreadable (" + step.message + "); left as it is"
+               : "preferences: cannot read store " + path + " (" + step.message + ")";
+    return nullptr;
+}
+
+std::string SqlitePreferences::notices() const {
+    std::string line;
+    for (const std::string& n : notices_) line += (line.empty() ? "" : "; ") + n;
+    return line;
+}
+
 SqlitePreferences::OpenStep SqlitePreferences::open_db() {
     auto fail = [this](int rc) { return OpenStep::from_error(rc, db_); };
-    int rc = sqlite3_open_v2(path_.c_str(), &db_,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc != SQLITE_OK) return OpenStep{OpenStep::failed, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)};
+    const int mode = read_only_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    int rc = sqlite3_open_v2(path_.c_str(), &db_, mode | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
     sqlite3_busy_timeout(db_, kOpenWaitMs);
     // Until the file proves to be ours, closing must not merge a leftover WAL into it.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     if (path_ != ":memory:" && !hold_file()) return OpenStep{OpenStep::failed, "in use by another process"};
 
     // Everything up to the schema check only reads, so a foreign file is left untouched.
-    auto int_query = [this](const char* sql, int* out) {
+    auto int_query = [this](const char* sql, sqlite3_int64* out) {
         sqlite3_stmt* raw = nullptr;
         int code = sqlite3_prepare_v2(db_, sql, -1, &raw, nullptr);
         Stmt stmt(raw);
         if (code != SQLITE_OK) return code;
         code = sqlite3_step(stmt.get());
-        if (code != SQLITE_ROW) return code == SQLITE_DONE ? SQLITE_ERROR : code;
-        *out = sqlite3_column_int(stmt.get(), 0);
+        if (code == SQLITE_DONE) return SQLITE_NOTFOUND;
+        if (code != SQLITE_ROW) return code;
+        if (sqlite3_column_type(stmt.get(), 0) != SQLITE_INTEGER) return SQLITE_MISMATCH;
+        *out = sqlite3_column_int64(stmt.get(), 0);
         return SQLITE_OK;
     };
-    int app_id = 0, version = 0, objects = 0;
+    sqlite3_int64 app_id = 0, version = 0, objects = 0, has_handoff = 0;
     if ((rc = int_query("PRAGMA application_id", &app_id)) != SQLITE_OK) return fail(rc);
     if ((rc = int_query("PRAGMA user_version", &version)) != SQLITE_OK) return fail(rc);
     if ((rc = int_query("SELECT count(*) FROM sqlite_master", &objects)) != SQLITE_OK) return fail(rc);
 
     if (app_id == 0 && objects == 0) {
-        OpenStep step = init_schema();
-        if (step.status != OpenStep::ok) return step;
+        if (!read_only_) {  // a reader sees an empty file as a store with no keys
+            OpenStep step = init_schema();
+            if (step.status != OpenStep::ok) return step;
+        }
     } else {
         if (app_id != kStoreAppId) return OpenStep{OpenStep::unreadable, "not a kedai preferences store"};
         if (version != kStoreVersion)
             return OpenStep{OpenStep::unreadable, "unknown store version " + std::to_string(version)};
         OpenStep step = load_rows();
         if (step.status != OpenStep::ok) return step;
-        if (path_ != ":memory:") {
+        if (!read_only_ && path_ != ":memory:") {
             if ((rc = sqlite3_exec(db_, kJournalMode, nullptr, nullptr, nullptr)) != SQLITE_OK)
                 return fail(rc);
         }
-        if ((rc = sqlite3_exec(db_, kAppliedSchema, nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
-    }
-    if ((rc = sqlite3_exec(db_, kSynchronous, nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
-    {
-        sqlite3_stmt* raw = nullptr;
-        rc = sqlite3_prepare_v2(db_, "SELECT seq FROM handoff WHERE id = 0", -1, &raw, nullptr);
-        Stmt seq(raw);
-        if (rc != SQLITE_OK) return fail(rc);
-        if ((rc = sqlite3_step(seq.get())) == SQLITE_ROW) {
-            if (sqlite3_column_type(seq.get(), 0) != SQLITE_INTEGER || sqlite3_column_int64(seq.get(), 0) < 0)
-                return OpenStep{OpenStep::unreadable, "a bad hand-off number"};
-            applied_seq_ = static_cast<std::uint64_t>(sqlite3_column_int64(seq.get(), 0));
-        } else if (rc != SQLITE_DONE) {
+        if (!read_only_ && (rc = sqlite3_exec(db_, kAppliedSchema, nullptr, nullptr, nullptr)) != SQLITE_OK)
             return fail(rc);
-        }
+    }
+    if (!read_only_ && (rc = sqlite3_exec(db_, kSynchronous, nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
+    if ((rc = int_query("SELECT count(*) FROM sqlite_master WHERE name = 'handoff'", &has_handoff)) != SQLITE_OK)
+        return fail(rc);
+    if (has_handoff) {
+        sqlite3_int64 seq = 0, tag = 0;
+        rc = int_query("SELECT seq FROM handoff WHERE id = 0", &seq);
+        if (rc == SQLITE_MISMATCH || (rc == SQLITE_OK && seq < 0))
+            return OpenStep{OpenStep::unreadable, "a bad hand-off number"};
+        if (rc != SQLITE_OK && rc != SQLITE_NOTFOUND) return fail(rc);
+        applied_seq_ = static_cast<std::uint64_t>(seq);
+        rc = int_query("SELECT seq FROM handoff WHERE id = 1", &tag);
+        if (rc != SQLITE_OK && rc != SQLITE_NOTFOUND && rc != SQLITE_MISMATCH) return fail(rc);
+        tag_ = rc == SQLITE_OK ? static_cast<std::uint64_t>(tag) : 0;
+    }
+    if (!read_only_ && tag_ == 0) {  // a new store, or one of a build before tags
+        std::random_device entropy;
+        while (tag_ == 0) tag_ = (std::uint64_t{entropy()} << 32) ^ entropy();
+        const std::string sql = "INSERT OR REPLACE INTO handoff(id, seq) VALUES(1, " +
+                                std::to_string(static_cast<sqlite3_int64>(tag_)) + ")";
+        if ((rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
+    }
+    if (read_only_) {
+        OpenStep step = replay_handoff();
+        note_bad_cells();
+        return step;
     }
 
     auto prepare = [this](const std::string& sql, sqlite3_stmt** out) {
@@ -530,60 +664,176 @@ SqlitePreferences::OpenStep SqlitePreferences::open_db() {
         reserve_handoff(0);
         writer_ = std::make_unique<Writer>(*this, applied_seq_);  // owns db_ from here on
     }
+    note_bad_cells();
     handed_seq_ = applied_seq_;
     ready_ = true;
     return {};
 }
 
+// A hand-off file that is not this store's is moved aside (a reader leaves it) and not read.
+SqlitePreferences::OpenStep SqlitePreferences::set_aside_handoff(const std::string& why) {
+    const std::string file = path_ + kHandoffSuffix;
+    if (read_only_) {
+        notices_.push_back("preferences: " + file + " " + why + "; not read");
+        return {};
+    }
+    std::string target;
+    for (int n = 1; target.empty(); ++n)
+        if (!path_taken(file + ".foreign-" + std::to_string(n))) target = file + ".foreign-" + std::to_string(n);
+    if (::rename(file.c_str(), target.c_str()) != 0) return OpenStep::from_errno("cannot move " + file + " aside");
+    ::close(handoff_fd_);
+    handoff_fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (handoff_fd_ < 0) return OpenStep::from_errno("cannot create " + file);
+    notices_.push_back("preferences: " + file + " " + why + "; moved aside to " + target + ", not replayed");
+    return {};
+}
+
 // Applies the records a killed run handed on but its writer did not apply: the run of
 // intact records that follows the store's own number. A torn or stale tail ends the run.
-// Then the store is synced and the file emptied, so no record of this file can be taken
-// for one of a later run.
+// Then the store is synced and the file started afresh with this store's header, so no
+// record of this file can be taken for one of a later run. A reader applies the records to
+// its keys in memory and leaves the file as it is.
 SqlitePreferences::OpenStep SqlitePreferences::replay_handoff() {
     const std::string file = path_ + kHandoffSuffix;
-    handoff_fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (handoff_fd_ < 0) return OpenStep{OpenStep::failed, "cannot open " + file + ": " + std::strerror(errno)};
+    handoff_fd_ = ::open(file.c_str(), (read_only_ ? O_RDONLY : O_RDWR | O_CREAT) | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (handoff_fd_ < 0) {
+        if (read_only_ && errno == ENOENT) return {};
+        if (errno == ELOOP)
+            return OpenStep{OpenStep::failed, file + " is a symbolic link (the store never writes through one; remove it)"};
+        return OpenStep::from_errno("cannot open " + file);
+    }
     struct stat st {};
-    if (::fstat(handoff_fd_, &st) != 0)
-        return OpenStep{OpenStep::failed, "cannot read " + file + ": " + std::strerror(errno)};
-    if (st.st_size == 0) return {};
-    std::string bytes(static_cast<size_t>(st.st_size), '\0');
-    for (size_t done = 0; done < bytes.size();) {
-        const ssize_t n = ::pread(handoff_fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return OpenStep{OpenStep::failed, "cannot read " + file + ": " + std::strerror(errno)};
-        if (n == 0) {
-            bytes.resize(done);
-            break;
+    if (::fstat(handoff_fd_, &st) != 0) return OpenStep::from_errno("cannot read " + file);
+    if (!S_ISREG(st.st_mode)) return OpenStep{OpenStep::failed, file + " is not a regular file"};
+    if (!read_only_ && st.st_nlink > 1)  // emptying it would empty the file it is linked to
+        return OpenStep{OpenStep::failed, file + " has other names (hard links); the store writes only a file of its own"};
+    auto size = static_cast<std::uint64_t>(st.st_size);
+    FileReader reader(handoff_fd_, size);
+
+    std::uint64_t at = 0;  // where the records start
+    if (size > kMaxHandoff) {
+        OpenStep step = set_aside_handoff("is " + std::to_string(size) + " bytes, more than a run writes (at most " +
+                                          std::to_string(kMaxHandoff) + ")");
+        if (step.status != OpenStep::ok || read_only_) return step;
+        at = size = 0;
+    } else if (size >= 4) {
+        std::optional<std::string_view> head = reader.view(0, static_cast<size_t>(std::min<std::uint64_t>(size, kFileHeader)));
+        if (!head) return OpenStep::from_errno("cannot read " + file);
+        std::uint32_t magic = 0;
+        std::memcpy(&magic, head->data(), 4);
+        std::string why;
+        if (magic == kFileMagic) {
+            std::uint32_t format = 0, crc = 0;
+            std::uint64_t tag = 0;
+            if (head->size() == kFileHeader) {
+                std::memcpy(&format, head->data() + 4, 4);
+                std::memcpy(&tag, head->data() + 8, 8);
+                std::memcpy(&crc, head->data() + 16, 4);
+            }
+            if (head->size() < kFileHeader || format != kFileFormat ||
+                crc != crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(head->data()), 16))
+                why = "has an unknown or damaged header";
+            else if (tag != tag_)
+                why = "belongs to another store";
+            at = kFileHeader;
+        } else if (magic != kRecordMagic && magic != 0) {
+            // Older builds start with a record, and a file reserved but never written with zeros.
+            why = "is not a hand-off file";
         }
-        done += static_cast<size_t>(n);
+        if (!why.empty()) {
+            OpenStep step = set_aside_handoff(why);
+            if (step.status != OpenStep::ok || read_only_) return step;
+            at = size = 0;
+        }
     }
 
     std::vector<Record> batch;
-    std::string_view rest = bytes;
-    std::uint64_t expected = 0;
-    while (std::optional<RecordView> record = read_record(rest)) {
-        if (expected != 0 && record->seq != expected) break;
-        expected = record->seq + 1;
-        if (record->seq > applied_seq_) {
-            if (batch.empty() && record->seq != applied_seq_ + 1) break;  // a gap: not this store's next
-            batch.push_back(Record{record->seq, std::string(rest.substr(0, record->size))});
+    size_t batch_bytes = 0;
+    bool applied_any = false;
+    auto apply_batch = [&]() -> OpenStep {
+        if (batch.empty()) return {};
+        if (read_only_) {
+            for (const Record& record : batch) apply_in_memory(std::string_view(record.bytes).substr(kRecordHeader));
+        } else {
+            std::string error;
+            if (!apply(batch, &error)) return OpenStep{OpenStep::failed, "cannot apply " + file + ": " + error};
+            applied_any = true;
         }
-        rest.remove_prefix(record->size);
-    }
-    if (!batch.empty()) {
-        std::string error;
-        if (!apply(batch, &error)) return OpenStep{OpenStep::failed, "cannot apply " + file + ": " + error};
         applied_seq_ = batch.back().seq;
+        batch.clear();
+        batch_bytes = 0;
+        return {};
+    };
+    std::uint64_t expected = 0, malformed = 0;
+    while (size - at >= kRecordHeader) {
+        std::optional<std::string_view> head = reader.view(at, kRecordHeader);
+        if (!head) return OpenStep::from_errno("cannot read " + file);
+        std::uint32_t magic = 0, payload = 0, crc = 0;
+        std::uint64_t seq = 0;
+        std::memcpy(&magic, head->data(), 4);
+        std::memcpy(&payload, head->data() + 4, 4);
+        std::memcpy(&seq, head->data() + 8, 8);
+        std::memcpy(&crc, head->data() + 16, 4);
+        if (magic != kRecordMagic || payload > size - at - kRecordHeader) break;
+        std::optional<std::string_view> record = reader.view(at, kRecordHeader + payload);
+        if (!record) return OpenStep::from_errno("cannot read " + file);
+        if (record_crc(*record) != crc) break;
+        if (!well_formed(record->substr(kRecordHeader))) {  // intact, yet no run of ours wrote it
+            malformed = seq;
+            break;
+        }
+        if (expected != 0 && seq != expected) break;
+        expected = seq + 1;
+        if (seq > applied_seq_) {
+            if (batch.empty() && seq != applied_seq_ + 1) break;  // a gap: not this store's next
+            batch.push_back(Record{seq, std::string(*record)});
+            batch_bytes += record->size();
+            if (batch_bytes >= kReplayBatch) {
+                OpenStep step = apply_batch();
+                if (step.status != OpenStep::ok) return step;
+            }
+        }
+        at += record->size();
+    }
+    if (OpenStep step = apply_batch(); step.status != OpenStep::ok) return step;
+    if (malformed) {  // what follows it is kept as it is, for whoever looks into it
+        OpenStep step = set_aside_handoff("has a malformed record (commit " + std::to_string(malformed) +
+                                          "), where its replay stopped");
+        if (step.status != OpenStep::ok) return step;
+    }
+    if (read_only_) return {};
+    if (applied_any) {
         entries_.clear();
         OpenStep step = load_rows();
         if (step.status != OpenStep::ok) return step;
         std::string sync = empty_log();
         if (!sync.empty()) return OpenStep{OpenStep::failed, sync};
     }
-    if (::ftruncate(handoff_fd_, 0) != 0 || ::fsync(handoff_fd_) != 0)
-        return OpenStep{OpenStep::failed, "cannot empty " + file + ": " + std::strerror(errno)};
+    if (::ftruncate(handoff_fd_, 0) != 0 || !write_all(handoff_fd_, file_header(tag_), 0) || ::fsync(handoff_fd_) != 0)
+        return OpenStep::from_errno("cannot start " + file + " afresh");
+    handoff_end_ = kFileHeader;
     return {};
+}
+
+void SqlitePreferences::apply_in_memory(std::string_view payload) {
+    bool clear = false;
+    for_each_op(payload, &clear, [&](const Op& op) {
+        if (clear) {
+            entries_.clear();
+            clear = false;
+        }
+        if (op.op == kOpDelete) {
+            entries_.erase(std::string(op.key));
+            return true;
+        }
+        Entry& e = entries_[std::string(op.key)];
+        e.live = true;
+        if (op.op == kOpInt) e.value = op.int_value;
+        else if (op.op == kOpFloat) e.value = std::bit_cast<float>(op.float_bits);
+        else e.value = std::string(op.text);
+        return true;
+    });
+    if (clear) entries_.clear();  // a delete_all() with no writes after it
 }
 
 // Frames write inside space the file already has: a write that grows a file updates its
@@ -592,8 +842,10 @@ SqlitePreferences::OpenStep SqlitePreferences::replay_handoff() {
 void SqlitePreferences::reserve_handoff(std::uint64_t needed) {
     std::uint64_t room = std::max<std::uint64_t>(handoff_room_ * 2, kHandoffRoom);
     while (room < needed) room *= 2;
+    room = std::min(room, kMaxHandoff);
+    if (room <= handoff_room_) return;
     if (::fallocate(handoff_fd_, 0, 0, static_cast<off_t>(room)) == 0) handoff_room_ = room;
-    else handoff_room_ = std::numeric_limits<std::uint64_t>::max();  // not supported here: writes grow the file
+    else handoff_room_ = kMaxHandoff;  // not supported here (or no room): writes grow the file
 }
 
 SqlitePreferences::OpenStep SqlitePreferences::init_schema() {
@@ -631,22 +883,35 @@ SqlitePreferences::OpenStep SqlitePreferences::load_rows() {
     }
     check.reset();
 
+    // A row the game cannot read (another program wrote it) is left in the file and its key
+    // reads as the default; every other key is kept.
+    bad_cells_.clear();
     rc = sqlite3_prepare_v2(db_, "SELECT key, kind, ival, fval, sval FROM prefs", -1, &raw, nullptr);
     Stmt select(raw);
     if (rc != SQLITE_OK) return fail(rc);
     sqlite3_stmt* s = select.get();
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-        if (sqlite3_column_type(s, 0) != SQLITE_TEXT) return bad("a key that is not text");
         std::string key = column_string(s, 0);
+        auto cell = [&](int column) { return shown(column_string(s, column), 40); };
+        auto skip = [&](std::string why) { bad_cells_.emplace_back(key, std::move(why)); };
+        if (sqlite3_column_type(s, 0) != SQLITE_TEXT) {
+            skip("its key is not text");
+            continue;
+        }
         Entry entry;
         entry.live = true;
         const int kind = sqlite3_column_int(s, 1);
-        if (sqlite3_column_type(s, 1) != SQLITE_INTEGER) return bad("key " + key + " has no kind");
+        if (sqlite3_column_type(s, 1) != SQLITE_INTEGER) {
+            skip("it has no kind");
+            continue;
+        }
         if (kind == kKindInt) {
             sqlite3_int64 v = sqlite3_column_int64(s, 2);
             if (sqlite3_column_type(s, 2) != SQLITE_INTEGER || v < std::numeric_limits<int>::min() ||
-                v > std::numeric_limits<int>::max())
-                return bad("key " + key + " has a bad int value");
+                v > std::numeric_limits<int>::max()) {
+                skip("a bad int value '" + cell(2) + "'");
+                continue;
+            }
             entry.value = static_cast<int>(v);
         } else if (kind == kKindFloat) {
             const int type = sqlite3_column_type(s, 3);
@@ -655,21 +920,41 @@ SqlitePreferences::OpenStep SqlitePreferences::load_rows() {
             } else {
                 double v = sqlite3_column_double(s, 3);
                 if ((type != SQLITE_FLOAT && type != SQLITE_INTEGER) ||
-                    (std::isfinite(v) && std::fabs(v) > std::numeric_limits<float>::max()))
-                    return bad("key " + key + " has a bad float value");
+                    (std::isfinite(v) && std::fabs(v) > std::numeric_limits<float>::max())) {
+                    skip("a bad float value '" + cell(3) + "'");
+                    continue;
+                }
                 entry.value = static_cast<float>(v);
             }
         } else if (kind == kKindString) {
-            if (sqlite3_column_type(s, 4) != SQLITE_TEXT)
-                return bad("key " + key + " has a bad string value");
+            if (sqlite3_column_type(s, 4) != SQLITE_TEXT) {
+                skip("a bad string value");
+                continue;
+            }
             entry.value = column_string(s, 4);
         } else {
-            return bad("key " + key + " has unknown kind " + std::to_string(kind));
+            skip("unknown kind " + std::to_string(kind));
+            continue;
         }
         entries_.emplace(std::move(key), std::move(entry));
     }
     if (rc != SQLITE_DONE) return fail(rc);
     return {};
+}
+
+// One line naming the keys that could not be read (a few of them, cut to a readable length).
+void SqlitePreferences::note_bad_cells() {
+    std::vector<std::string> named;
+    for (const auto& [key, why] : bad_cells_)
+        if (!has_key(key)) named.push_back("'" + shown(key, 60) + "' (" + why + ")");
+    if (named.empty()) return;
+    constexpr size_t kNamed = 5;
+    std::string line = "preferences: store " + path_ + ": " +
+                       (named.size() == 1 ? std::string("key ") : std::to_string(named.size()) + " keys ");
+    for (size_t i = 0; i < named.size() && i < kNamed; ++i) line += (i ? ", " : "") + named[i];
+    if (named.size() > kNamed) line += " and " + std::to_string(named.size() - kNamed) + " more";
+    line += named.size() == 1 ? " cannot be read; it reads as its default" : " cannot be read; they read as their defaults";
+    notices_.push_back(std::move(line));
 }
 
 void SqlitePreferences::close_db() {
@@ -818,11 +1103,16 @@ bool SqlitePreferences::hand_off(std::string* error) {
         std::vector<Record> one{Record{seq, record_}};
         if (!apply(one, error)) return false;
     } else {
-        // Once the writer has applied every record in the file, it starts over at its beginning.
-        if (writer_->applied() == handed_seq_) handoff_end_ = 0;
+        // Once the writer has applied every record in the file, it starts over after its header.
+        if (writer_->applied() == handed_seq_) handoff_end_ = kFileHeader;
+        if (handoff_end_ + record_.size() > kMaxHandoff) {
+            *error = "the hand-off file is full: the store has not taken the last " +
+                     std::to_string(handed_seq_ - writer_->applied()) + " commits";
+            return false;
+        }
         if (handoff_end_ + record_.size() > handoff_room_) reserve_handoff(handoff_end_ + record_.size());
         if (!write_all(handoff_fd_, record_, handoff_end_)) {
-            *error = std::strerror(errno);
+            *error = errno == ENOSPC || errno == EDQUOT ? "the disk is full" : std::strerror(errno);
             return false;
         }
         handoff_end_ += record_.size();
@@ -840,42 +1130,41 @@ bool SqlitePreferences::apply(const std::vector<Record>& batch, std::string* err
         return rc == SQLITE_DONE;
     };
     auto abandon = [&](const char* why = nullptr) {
-        *error = why ? why : sqlite3_errmsg(db_);
+        const int rc = sqlite3_errcode(db_);
+        *error = why                        ? why
+                 : is_full_error(rc, db_)   ? "the disk is full"
+                 : is_busy_error(rc)        ? "in use by another process"
+                                            : sqlite3_errmsg(db_);
         if (!sqlite3_get_autocommit(db_)) run(rollback_);
         return false;
     };
     if (!run(begin_)) return abandon();
     for (const Record& record : batch) {
-        Cursor in{std::string_view(record.bytes).substr(kRecordHeader)};
-        std::uint8_t clear = 0;
-        if (!in.get(&clear)) return abandon("a malformed hand-off record");
-        if (clear && !run(clear_)) return abandon();
-        while (!in.in.empty()) {
-            std::uint8_t op = 0;
-            std::string_view key;
-            if (!in.get(&op) || !in.get_bytes(&key) || op > kOpString) return abandon("a malformed hand-off record");
-            sqlite3_stmt* s = op == kOpDelete ? delete_ : write_;
-            int bound = sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-            if (op != kOpDelete)
-                bound |= sqlite3_bind_null(s, 3) | sqlite3_bind_null(s, 4) | sqlite3_bind_null(s, 5);
-            if (op == kOpInt) {
-                int v = 0;
-                if (!in.get(&v)) return abandon("a malformed hand-off record");
-                bound |= sqlite3_bind_int(s, 2, kKindInt) | sqlite3_bind_int(s, 3, v);
-            } else if (op == kOpFloat) {
-                std::uint32_t bits = 0;
-                if (!in.get(&bits)) return abandon("a malformed hand-off record");
-                bound |= sqlite3_bind_int(s, 2, kKindFloat) |
-                         sqlite3_bind_double(s, 4, static_cast<double>(std::bit_cast<float>(bits)));
-            } else if (op == kOpString) {
-                std::string_view text;
-                if (!in.get_bytes(&text)) return abandon("a malformed hand-off record");
-                bound |= sqlite3_bind_int(s, 2, kKindString) |
-                         sqlite3_bind_text(s, 5, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+        bool clear = false, cleared = false, failed = false;
+        const bool formed = for_each_op(std::string_view(record.bytes).substr(kRecordHeader), &clear, [&](const Op& op) {
+            if (clear && !cleared) {
+                cleared = true;
+                if (!run(clear_)) return !(failed = true);
             }
-            if (bound != SQLITE_OK) return abandon();
-            if (!run(s)) return abandon();
-        }
+            sqlite3_stmt* s = op.op == kOpDelete ? delete_ : write_;
+            int bound = sqlite3_bind_text(s, 1, op.key.data(), static_cast<int>(op.key.size()), SQLITE_STATIC);
+            if (op.op != kOpDelete)
+                bound |= sqlite3_bind_null(s, 3) | sqlite3_bind_null(s, 4) | sqlite3_bind_null(s, 5);
+            if (op.op == kOpInt) {
+                bound |= sqlite3_bind_int(s, 2, kKindInt) | sqlite3_bind_int(s, 3, op.int_value);
+            } else if (op.op == kOpFloat) {
+                bound |= sqlite3_bind_int(s, 2, kKindFloat) |
+                         sqlite3_bind_double(s, 4, static_cast<double>(std::bit_cast<float>(op.float_bits)));
+            } else if (op.op == kOpString) {
+                bound |= sqlite3_bind_int(s, 2, kKindString) |
+                         sqlite3_bind_text(s, 5, op.text.data(), static_cast<int>(op.text.size()), SQLITE_STATIC);
+            }
+            if (bound != SQLITE_OK || !run(s)) return !(failed = true);
+            return true;
+        });
+        if (failed) return abandon();
+        if (!formed) return abandon("a malformed hand-off record");
+        if (clear && !cleared && !run(clear_)) return abandon();
     }
     if (sqlite3_bind_int64(applied_, 1, static_cast<sqlite3_int64>(batch.back().seq)) != SQLITE_OK || !run(applied_))
         return abandon();
@@ -912,6 +1201,10 @@ void SqlitePreferences::commit() {
 void SqlitePreferences::flush() {
     if (!ready_ || !hand_off_pending("flush")) return;
     last_error_ = writer_ ? writer_->flush() : std::string();
+}
+
+void SqlitePreferences::wait_for_writer() {
+    if (writer_) writer_->wait_applied(handed_seq_);
 }
 
 void SqlitePreferences::for_each(const std::function<void(const std::string&, const PrefValue&)>& fn) const {

@@ -24,8 +24,11 @@ namespace kedai {
 // thread that owns the SQLite connection and applies queued records in one transaction,
 // together with the last sequence number applied. Opening replays the records the file holds
 // beyond that number, so a kill loses only the writes of a frame whose commit() had not
-// returned. The hand-off file starts over at its beginning once the writer has applied
-// everything in it. The writer also checkpoints the log once it holds kCheckpointPages
+// returned; records that were not applied are never discarded. The hand-off file starts
+// with the store's tag, so a hand-off file of another store is moved aside, never replayed;
+// it starts over after that header once the writer has applied everything in it, and never
+// grows past a fixed bound (a larger file is not ours and is not read). The hand-off file is
+// the store's own: a symbolic link or a second hard link in its place is refused. The writer also checkpoints the log once it holds kCheckpointPages
 // pages, and flush() (scene loads, close) waits for it to apply everything, empty the log
 // and write it afresh once, so the log's synced header write lands there.
 // A ":memory:" store keeps no file: its map is all of it, so a commit only settles the frame's
@@ -36,8 +39,15 @@ public:
     // no file. A file that is not a readable store is renamed to "<path>.corrupt-<n>" (a
     // fresh n) and an empty store takes its place; *error_line then says so. Returns null,
     // with *error_line set, only when no store can be opened at `path` (permissions, lock,
-    // I/O error, an empty path); the file is then left as it is.
+    // I/O error, a full disk, an empty path); the file is then left as it is. A row SQLite
+    // reads but the store cannot (a cell of the wrong type) keeps its key out of the store's
+    // view, as if missing; *error_line then names it and every other key stays readable.
     static std::unique_ptr<SqlitePreferences> open(const std::string& path, std::string* error_line);
+    // Opens the store at `path` for reading only, as the game would see it (the hand-off's
+    // records applied in memory): no file is moved or changed (SQLite may leave its empty
+    // "-wal" and "-shm" beside the store), and an unreadable file is reported, not moved. Null, with *error_line set, when it cannot be read;
+    // else *error_line names what could not be read, or is empty. commit() and flush() do nothing.
+    static std::unique_ptr<SqlitePreferences> open_read_only(const std::string& path, std::string* error_line);
 
     // Flushes, so an orderly shutdown loses nothing; call flush() first to see its errors.
     ~SqlitePreferences() override;
@@ -63,11 +73,17 @@ public:
     // hand-off file and are retried) is reported by the next commit() and by flush().
     void commit() override;
     void flush() override;
+    // Waits until the writer has applied every record handed on, or failed on one; unlike
+    // flush() it neither syncs nor empties the log.
+    void wait_for_writer();
 
     void for_each(const std::function<void(const std::string&, const PrefValue&)>& fn) const override;
 
     // Why the last commit() or flush() failed; empty after one that succeeded.
     const std::string& last_error() const { return last_error_; }
+    // After a failed flush(): whether some writes are only in memory (lost when the store
+    // closes) rather than waiting in the hand-off file for the next open.
+    bool writes_only_in_memory() const { return !dirty_.empty() || clear_pending_; }
     const std::string& path() const { return path_; }
 
 private:
@@ -80,13 +96,18 @@ private:
     using Map = std::map<std::string, Entry, std::less<>>;
     struct OpenStep;
     class Writer;
+    class FileReader;
     struct Record;
 
-    explicit SqlitePreferences(std::string path);
+    SqlitePreferences(std::string path, bool read_only);
     OpenStep open_db();
     OpenStep init_schema();
     OpenStep load_rows();
+    void note_bad_cells();
+    std::string notices() const;
     OpenStep replay_handoff();
+    OpenStep set_aside_handoff(const std::string& why);
+    void apply_in_memory(std::string_view payload);
     // The SQLite side: used by the writer thread once it runs, else by the calling thread.
     bool apply(const std::vector<Record>& batch, std::string* error);
     std::string empty_log();
@@ -101,6 +122,7 @@ private:
     void mark_dirty(Map::iterator it);
 
     std::string path_;
+    bool read_only_ = false;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* begin_ = nullptr;
     sqlite3_stmt* commit_ = nullptr;
@@ -118,6 +140,9 @@ private:
     std::uint64_t handoff_room_ = 0;  // the file's reserved size
     std::uint64_t handed_seq_ = 0;   // the newest record handed on
     std::uint64_t applied_seq_ = 0;  // the newest record in the store when it was opened
+    std::uint64_t tag_ = 0;          // the store's tag, written at the start of its hand-off file
+    std::vector<std::pair<std::string, std::string>> bad_cells_;  // key, why it cannot be read
+    std::vector<std::string> notices_;  // what the open has to say about a store it opened
     std::string record_;             // the frame's record, reused
     std::unique_ptr<Writer> writer_;
 

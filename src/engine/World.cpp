@@ -492,7 +492,10 @@ void World::load_scene_now(const std::string& name) {
 }
 
 void World::load_scene_file(const std::string& file, const std::string& name) {
-    load_scene_data(SceneBuilder::parse_scene_file(file, registry_), name);  // throws before anything changes
+    // Throws before anything changes.
+    load_scene_data(SceneBuilder::parse_scene(with_field_settings(read_json_document(file), game_.options().field_settings, file),
+                                              file, registry_),
+                    name);
 }
 
 void World::load_scene_data(const SceneData& data, const std::string& name) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <zlib.h>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,7 +13,9 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -225,8 +231,9 @@ TEST_F(PreferencesFile, CrashLosesOnlyWritesNotYetCommitted) {
     EXPECT_FALSE(after->has_key("pending"));
 }
 
-// A long, write-heavy run with short pauses (menus, loading of effects): the log stays
-// bounded by the writer's checkpoints, and a kill after any frame keeps its writes.
+// A long, write-heavy run: the log stays bounded by the writer's checkpoints, and a kill after
+// any frame keeps its writes. The writer takes each frame on its own (the most log it can
+// make), whatever the machine's load.
 TEST_F(PreferencesFile, LongWriteHeavyRunKeepsTheLogBoundedAndEveryCommit) {
     const std::string path = file("prefs.db");
     constexpr int kFrames = 1500;
@@ -240,7 +247,7 @@ TEST_F(PreferencesFile, LongWriteHeavyRunKeepsTheLogBoundedAndEveryCommit) {
             if (!prefs.last_error().empty()) std::_Exit(4);
             std::error_code ec;
             biggest = std::max(biggest, fs::file_size(path + "-wal", ec));
-            ::usleep(frame % 300 == 0 ? 100'000 : 100);
+            prefs.wait_for_writer();  // one writer transaction per frame, however loaded the machine
         }
         if (biggest > kBound) {
             std::fprintf(stderr, "log reached %ju bytes\n", biggest);
@@ -321,12 +328,14 @@ TEST_F(PreferencesFile, OpeningReplaysTheIntactRecordsAKilledRunLeft) {
     };
     const Case cases[] = {
         {"all three intact", [](const std::string&, std::uintmax_t) {}, 603},
-        {"the last one torn", [](const std::string& f, std::uintmax_t size) { fs::resize_file(f, 3 * size - 5); }, 602},
+        {"the last one torn", [](const std::string& f, std::uintmax_t size) { fs::resize_file(f, 24 + 3 * size - 5); }, 602},
         {"the second one damaged",
-         [](const std::string& f, std::uintmax_t size) { write_bytes(f, "?", static_cast<std::streamoff>(size + 30)); },
+         [](const std::string& f, std::uintmax_t size) { write_bytes(f, "?", static_cast<std::streamoff>(24 + size + 30)); },
          601},
         {"garbage after the last one",
-         [](const std::string& f, std::uintmax_t size) { write_bytes(f, std::string(64, 'x'), static_cast<std::streamoff>(3 * size)); },
+         [](const std::string& f, std::uintmax_t size) {
+             write_bytes(f, std::string(64, 'x'), static_cast<std::streamoff>(24 + 3 * size));
+         },
          603},
     };
     for (const Case& c : cases) {
@@ -343,11 +352,14 @@ TEST_F(PreferencesFile, OpeningReplaysTheIntactRecordsAKilledRunLeft) {
             prefs.flush();
             if (prefs.last_error().empty()) std::_Exit(5);
         });
+        // The store's header, then three records of one int each; the cases count from the first.
         const std::string handoff = path + "-handoff";
         const std::string records = read_bytes(handoff);
-        const size_t size = records.find("KDHO", 1);  // three records of one int each
-        ASSERT_EQ(records.find("KDHO", 2 * size + 1), std::string::npos);
-        ASSERT_EQ(records.substr(2 * size, 4), "KDHO");
+        const size_t first = records.find("KDHO");
+        ASSERT_EQ(first, 24u);
+        const size_t size = records.find("KDHO", first + 1) - first;
+        ASSERT_EQ(records.find("KDHO", first + 2 * size + 1), std::string::npos);
+        ASSERT_EQ(records.substr(first + 2 * size, 4), "KDHO");
         c.spoil(handoff, size);
         auto prefs = open_clean(path);
         EXPECT_EQ(prefs->get_int("money", 0), c.money);
@@ -356,6 +368,40 @@ TEST_F(PreferencesFile, OpeningReplaysTheIntactRecordsAKilledRunLeft) {
         prefs.reset();
         EXPECT_EQ(open_clean(path)->get_int("money", 0), 700);
     }
+}
+
+// A record whose checksum holds but whose writes do not parse ends the replay there: the
+// records before it are applied, and the file is kept aside as it was.
+TEST_F(PreferencesFile, AMalformedRecordEndsTheReplayAndTheFileIsKeptAside) {
+    const std::string path = file("prefs.db");
+    open_clean(path)->set_int("money", 500);
+    crash_after(path, [](SqlitePreferences& prefs) {
+        DiskLimit full(1024);
+        for (int money = 601; money <= 603; ++money) {
+            prefs.set_int("money", money);
+            prefs.commit();
+        }
+    });
+    const std::string handoff = path + "-handoff";
+    std::string bytes = read_bytes(handoff);
+    const size_t second = bytes.find("KDHO", 25);
+    ASSERT_NE(second, std::string::npos);
+    std::uint32_t payload = 0;
+    std::memcpy(&payload, bytes.data() + second + 4, 4);
+    bytes[second + 24] = 7;  // the delete-all flag is 0 or 1
+    uLong crc = crc32(0L, Z_NULL, 0);
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(bytes.data() + second + 8), 8);
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(bytes.data() + second + 24), payload);
+    const auto crc32_bits = static_cast<std::uint32_t>(crc);
+    std::memcpy(bytes.data() + second + 16, &crc32_bits, 4);
+    write_bytes(handoff, bytes);
+    std::string line;
+    auto prefs = SqlitePreferences::open(path, &line);
+    ASSERT_TRUE(prefs) << line;
+    EXPECT_NE(line.find(handoff + " has a malformed record (commit "), std::string::npos) << line;
+    EXPECT_NE(line.find("moved aside to " + handoff + ".foreign-1"), std::string::npos) << line;
+    EXPECT_EQ(prefs->get_int("money", 0), 601);
+    EXPECT_TRUE(read_bytes(handoff + ".foreign-1") == bytes);
 }
 
 TEST_F(PreferencesFile, OpenStoreIsOwnedAndNotMovedAsideBySecondOpen) {
@@ -430,12 +476,6 @@ TEST_F(PreferencesFile, UnreadableStoreIsMovedAsideAndAFreshOneStarts) {
              exec_sql(p, "PRAGMA user_version = 9");
          },
          "unknown store version 9"},
-        {"row of unknown kind",
-         [&](const std::string& p) {
-             our_store(p, 1);
-             exec_sql(p, "INSERT INTO prefs(key, kind) VALUES('odd', 7)");
-         },
-         "key odd has unknown kind 7"},
         {"damaged file with its WAL left by a crash",
          [&](const std::string& p) {
              our_store(p, 20);
@@ -482,6 +522,369 @@ TEST_F(PreferencesFile, UnreadableStoreIsMovedAsideAndAFreshOneStarts) {
             fs::remove(path);
             write_bytes(path, spoiled);
         }
+    }
+}
+
+// Cells another program wrote that the store cannot read (sqlite3 stored 500.5 in an int
+// row): each such key reads as its default and is named once; every other key stays, and the
+// file is not moved aside. A later write of the key mends its row.
+TEST_F(PreferencesFile, ACellItCannotReadLeavesEveryOtherKeyReadable) {
+    struct Case {
+        const char* name;
+        const char* sql;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"a float in an int row", "UPDATE prefs SET ival = 500.5 WHERE key = 'UANG'", "'UANG' (a bad int value '500.5')"},
+        {"text in an int row", "UPDATE prefs SET ival = 'lots' WHERE key = 'UANG'", "'UANG' (a bad int value 'lots')"},
+        {"an unknown kind", "UPDATE prefs SET kind = 7 WHERE key = 'UANG'", "'UANG' (unknown kind 7)"},
+        {"a float beyond the float range", "UPDATE prefs SET kind = 1, fval = 1e300 WHERE key = 'UANG'",
+         "'UANG' (a bad float value '1.0e+300')"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = file(std::string(c.name) + ".db");
+        {
+            auto prefs = open_clean(path);
+            for (int i = 0; i < 25; ++i) prefs->set_int("key" + std::to_string(i), i);
+            prefs->set_int("UANG", 500);
+        }
+        exec_sql(path, c.sql);
+        const std::string before = read_bytes(path);
+        {
+            std::string line;
+            auto reader = SqlitePreferences::open_read_only(path, &line);
+            ASSERT_TRUE(reader) << line;
+            EXPECT_EQ(line, "preferences: store " + path + ": key " + c.why + " cannot be read; it reads as its default");
+            EXPECT_EQ(dump(*reader).size(), 25u);
+        }
+        EXPECT_TRUE(read_bytes(path) == before);  // reading changed nothing
+        std::string line;
+        auto game = SqlitePreferences::open(path, &line);
+        ASSERT_TRUE(game) << line;
+        EXPECT_NE(line.find(c.why), std::string::npos) << line;
+        EXPECT_FALSE(fs::exists(path + ".corrupt-1"));
+        EXPECT_EQ(game->get_int("UANG", 7), 7);
+        EXPECT_EQ(game->get_int("key24", 0), 24);
+        EXPECT_EQ(dump(*game).size(), 25u);
+        game->set_int("UANG", 600);
+        game.reset();
+        auto mended = open_clean(path);
+        EXPECT_EQ(mended->get_int("UANG", 0), 600);
+        EXPECT_EQ(dump(*mended).size(), 26u);
+    }
+}
+
+// A reader sees the store as the game would, records of a killed run included, and leaves
+// everything as it is: an unreadable file is reported, never moved aside, and no hand-off
+// file is made or emptied.
+TEST_F(PreferencesFile, ReadingOnlyLeavesTheFilesAsTheyAre) {
+    const std::string path = file("prefs.db");
+    open_clean(path)->set_int("money", 500);
+    crash_after(path, [](SqlitePreferences& prefs) {
+        DiskLimit full(1024);  // the writer applies nothing: the record waits in the hand-off file
+        prefs.set_int("money", 600);
+        prefs.commit();
+        prefs.flush();
+    });
+    const std::string handoff = read_bytes(path + "-handoff");
+    ASSERT_NE(handoff.find("KDHO"), std::string::npos);
+    std::string line;
+    auto reader = SqlitePreferences::open_read_only(path, &line);
+    ASSERT_TRUE(reader) << line;
+    EXPECT_EQ(line, "");
+    EXPECT_EQ(reader->get_int("money", 0), 600);
+    reader.reset();
+    EXPECT_TRUE(read_bytes(path + "-handoff") == handoff);
+
+    write_bytes(file("junk.db"), "this is not a database\n\x01\x02\x03");
+    EXPECT_FALSE(SqlitePreferences::open_read_only(file("junk.db"), &line));
+    EXPECT_EQ(line, "preferences: store " + file("junk.db") + " is unreadable (file is not a database); left as it is");
+    EXPECT_FALSE(fs::exists(file("junk.db") + ".corrupt-1"));
+    EXPECT_FALSE(fs::exists(file("junk.db") + "-handoff"));
+}
+
+// Leaves `n` records (keys k0 ... k<n-1>) in the store's hand-off file that the store does not
+// hold: another connection holds the write lock while a run commits them and is killed.
+void leave_records(const std::string& path, int n) {
+    open_clean(path)->set_int("money", 500);
+    sqlite3* lock = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &lock), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(lock, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    crash_after(path, [n](SqlitePreferences& prefs) {
+        for (int i = 0; i < n; ++i) {
+            prefs.set_string("k" + std::to_string(i), std::string(100, 'v'));
+            prefs.commit();
+        }
+    });
+    sqlite3_exec(lock, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(lock);
+}
+
+// Runs body() in a child process with a tmpfs of `bytes` mounted on `dir`, in a mount
+// namespace of the child's own (gone with it). body's result is the child's exit code.
+// False when this machine lets no process mount one (not root, no user namespaces).
+bool on_small_tmpfs(const fs::path& dir, size_t bytes, const std::function<int()>& body, int* code) {
+    const pid_t child = ::fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        if (::unshare(CLONE_NEWNS) != 0) {
+            const std::string uid = std::to_string(::getuid()), gid = std::to_string(::getgid());
+            if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) std::_Exit(77);
+            std::ofstream("/proc/self/setgroups") << "deny";
+            std::ofstream("/proc/self/uid_map") << uid << ' ' << uid << " 1";
+            std::ofstream("/proc/self/gid_map") << gid << ' ' << gid << " 1";
+        }
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) std::_Exit(77);
+        const std::string size = "size=" + std::to_string(bytes);
+        if (::mount("tmpfs", dir.c_str(), "tmpfs", 0, size.c_str()) != 0) std::_Exit(77);
+        std::_Exit(body());
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child) return false;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 77) return false;
+    *code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return true;
+}
+
+// Fills the file system holding `path` with one file there, to the last byte.
+void fill_disk(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const std::string chunk(64 * 1024, 'f');
+    for (size_t step = chunk.size(); step > 0; step /= 2)
+        while (::write(fd, chunk.data(), step) == static_cast<ssize_t>(step)) {
+        }
+    ::close(fd);
+}
+
+// A replay that fails (a full disk, the write lock held by another connection) leaves every
+// record it did not apply in the hand-off file, and the next open that can applies them all.
+TEST_F(PreferencesFile, FailedReplayKeepsEveryRecordItDidNotApply) {
+    constexpr int kRecords = 300;
+    const std::string path = file("prefs.db");
+    {
+        SCOPED_TRACE("the write lock held by another connection");
+        leave_records(path, kRecords);
+        const std::string records = read_bytes(path + "-handoff");
+        sqlite3* lock = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &lock), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(lock, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        std::string line;
+        EXPECT_FALSE(SqlitePreferences::open(path, &line));
+        EXPECT_EQ(line, "preferences: cannot open store " + path + " (cannot apply " + path +
+                            "-handoff: in use by another process)");
+        sqlite3_exec(lock, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(lock);
+        EXPECT_TRUE(read_bytes(path + "-handoff") == records);
+        auto prefs = open_clean(path);
+        EXPECT_EQ(dump(*prefs).size(), kRecords + 1u);
+    }
+    SCOPED_TRACE("the disk is full");
+    const fs::path disk = dir_ / "disk";
+    fs::create_directories(disk);
+    int code = -1;
+    const bool mounted = on_small_tmpfs(disk, 4 << 20, [&] {
+        const std::string store = (disk / "prefs.db").string();
+        leave_records(store, kRecords);
+        const std::string records = read_bytes(store + "-handoff");
+        fill_disk((disk / "filler").string());
+        std::string line;
+        if (SqlitePreferences::open(store, &line)) return 10;
+        if (!starts_with(line, "preferences: cannot open store " + store + " (") ||
+            line.find("the disk is full") == std::string::npos) {
+            std::fprintf(stderr, "line: %s\n", line.c_str());
+            return 11;
+        }
+        if (read_bytes(store + "-handoff") != records) return 12;
+        fs::remove(disk / "filler");
+        auto prefs = SqlitePreferences::open(store, &line);
+        if (!prefs || !line.empty()) return 13;
+        return dump(*prefs).size() == kRecords + 1u ? 0 : 14;
+    }, &code);
+    if (!mounted) GTEST_SKIP() << "no tmpfs can be mounted here (needs root or user namespaces)";
+    EXPECT_EQ(code, 0);
+}
+
+// A hand-off file is its store's: one of another store, one larger than any run writes and
+// one that is no hand-off file at all are moved aside as they are, never replayed; one of an
+// older build (no header) is still replayed.
+TEST_F(PreferencesFile, AHandoffFileThatIsNotThisStoresIsNotReplayed) {
+    const std::string a = file("a.db"), b = file("b.db");
+    auto pending = [](const std::string& path, int money) {
+        open_clean(path)->set_int("UANG", 5);
+        crash_after(path, [money](SqlitePreferences& prefs) {
+            DiskLimit full(1024);
+            prefs.set_int("UANG", money);
+            prefs.commit();
+        });
+    };
+    struct Case {
+        const char* name;
+        std::function<std::string()> make;  // the hand-off file's bytes
+        const char* why;
+    };
+    const Case cases[] = {
+        {"another store's",
+         [&] {
+             pending(a, 999);
+             return read_bytes(a + "-handoff");
+         },
+         "belongs to another store"},
+        {"larger than a run writes",
+         [&] {
+             std::ofstream(b + "-handoff").close();
+             fs::resize_file(b + "-handoff", std::uintmax_t{1} << 30);  // sparse: costs no disk
+             return std::string();
+         },
+         "is 1073741824 bytes, more than a run writes (at most 268435456)"},
+        {"not a hand-off file", [] { return std::string("#!/bin/sh\nrm -rf ~\n"); }, "is not a hand-off file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        {
+            auto prefs = open_clean(b);
+            prefs->set_int("UANG", 5);
+            prefs->set_int("mine", 1);
+        }
+        const std::string bytes = c.make();
+        if (!bytes.empty()) write_bytes(b + "-handoff", bytes);
+        const auto size = fs::file_size(b + "-handoff");
+        std::string line;
+        auto prefs = SqlitePreferences::open(b, &line);
+        ASSERT_TRUE(prefs) << line;
+        EXPECT_EQ(line, "preferences: " + b + "-handoff " + c.why + "; moved aside to " + b +
+                            "-handoff.foreign-1, not replayed");
+        EXPECT_EQ(prefs->get_int("UANG", 0), 5);
+        EXPECT_EQ(prefs->get_int("mine", 0), 1);
+        EXPECT_EQ(fs::file_size(b + "-handoff.foreign-1"), size);
+        if (!bytes.empty()) EXPECT_TRUE(read_bytes(b + "-handoff.foreign-1") == bytes);
+    }
+    // A's own hand-off file, and the same records as an older build wrote them (no header).
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    pending(a, 999);
+    pending(b, 998);
+    EXPECT_EQ(open_clean(a)->get_int("UANG", 0), 999);
+    const std::string headless = read_bytes(b + "-handoff").substr(24);
+    std::ofstream(b + "-handoff", std::ios::binary | std::ios::trunc) << headless;
+    EXPECT_EQ(open_clean(b)->get_int("UANG", 0), 998);
+}
+
+// The hand-off file is the store's own: a symbolic link or a hard link planted in its place
+// is refused, and the file it leads to is left as it was.
+TEST_F(PreferencesFile, APlantedLinkAtTheHandoffIsNeverWrittenThrough) {
+    const std::string path = file("prefs.db"), target = file("precious.txt");
+    open_clean(path)->set_int("money", 500);
+    struct Case {
+        const char* name;
+        std::function<void()> plant;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"symbolic link", [&] { fs::create_symlink(target, path + "-handoff"); },
+         "-handoff is a symbolic link (the store never writes through one; remove it))"},
+        {"hard link", [&] { fs::create_hard_link(target, path + "-handoff"); },
+         "-handoff has other names (hard links); the store writes only a file of its own)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(path + "-handoff");
+        std::ofstream(target) << "keep me";
+        c.plant();
+        std::string line;
+        EXPECT_FALSE(SqlitePreferences::open(path, &line));
+        EXPECT_EQ(line, "preferences: cannot open store " + path + " (" + path + c.why);
+        EXPECT_EQ(read_bytes(target), "keep me");
+    }
+}
+
+// The hand-off file starts over once the writer has applied everything in it, so a long run
+// keeps it at its first reserved size, and a kill after that start-over loses nothing.
+TEST_F(PreferencesFile, TheHandoffStartsOverOnceAppliedAndKeepsWhatFollows) {
+    const std::string path = file("prefs.db");
+    crash_after(path, [&](SqlitePreferences& prefs) {
+        for (int frame = 1; frame <= 20000; ++frame) {  // about 800 KB of records
+            prefs.set_int("money", frame);
+            prefs.commit();
+            if (frame % 100 == 0) prefs.wait_for_writer();
+        }
+        if (fs::file_size(path + "-handoff") > 256 * 1024) std::_Exit(5);
+        // Commit, caught up, then commits the writer cannot take yet (another connection holds
+        // the write lock), then the kill.
+        prefs.set_int("money", 1);
+        prefs.commit();
+        prefs.flush();
+        sqlite3* lock = nullptr;
+        sqlite3_open(path.c_str(), &lock);
+        if (sqlite3_exec(lock, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) std::_Exit(6);
+        for (int n = 2; n <= 4; ++n) {
+            prefs.set_int("after" + std::to_string(n), n);
+            prefs.set_int("money", n);
+            prefs.commit();
+        }
+    });
+    auto after = open_clean(path);
+    EXPECT_EQ(after->get_int("money", 0), 4);
+    for (int n = 2; n <= 4; ++n) EXPECT_EQ(after->get_int("after" + std::to_string(n), 0), n);
+}
+
+// A batch the writer could not apply (no room) is applied once there is room again, within
+// the same run: the store then holds it without any reopening.
+TEST_F(PreferencesFile, AFailedWriterBatchIsAppliedOnceThereIsRoom) {
+    const std::string path = file("prefs.db");
+    open_clean(path)->set_int("money", 500);
+    crash_after(path, [&](SqlitePreferences& prefs) {
+        {
+            DiskLimit full(1024);
+            prefs.set_int("money", 600);
+            prefs.commit();
+            prefs.flush();
+            if (prefs.last_error().empty()) std::_Exit(5);
+        }
+        prefs.commit();  // nothing new: the writer tries again on its own
+        prefs.flush();
+        if (!prefs.last_error().empty()) std::_Exit(6);
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db, "SELECT ival FROM prefs WHERE key = 'money'", -1, &s, nullptr);
+        const int stored = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : 0;
+        sqlite3_finalize(s);
+        sqlite3_close(db);
+        if (stored != 600) std::_Exit(7);
+        ::truncate((path + "-handoff").c_str(), 0);  // the store alone must hold it
+    });
+    EXPECT_EQ(open_clean(path)->get_int("money", 0), 600);
+}
+
+// The run scripts/killtest kills at random moments: from where the store stands, each frame
+// writes ten int keys, a float and a string that all hold the frame's number, says
+// "committed N" once its commit has returned, and now and then writes a long string, clears
+// everything or flushes (a scene load).
+TEST(PreferencesKill, DISABLED_SaveHeavyRun) {
+    const char* store = std::getenv("KEDAI_KILLTEST_STORE");
+    ASSERT_TRUE(store) << "set KEDAI_KILLTEST_STORE";
+    std::string line;
+    auto prefs = SqlitePreferences::open(store, &line);
+    ASSERT_TRUE(prefs) << line;
+    ASSERT_EQ(line, "");
+    const int start = prefs->get_int("k0", 0);
+    for (int k = 1; k < 10; ++k) ASSERT_EQ(prefs->get_int("k" + std::to_string(k), 0), start);
+    ASSERT_EQ(prefs->get_string("s", "frame 0"), "frame " + std::to_string(start));
+    const int frames = std::getenv("KEDAI_KILLTEST_FRAMES") ? std::atoi(std::getenv("KEDAI_KILLTEST_FRAMES")) : 1 << 30;
+    for (int frame = start + 1; frame <= start + frames; ++frame) {
+        if (frame % 997 == 0) prefs->delete_all();
+        for (int k = 0; k < 10; ++k) prefs->set_int("k" + std::to_string(k), frame);
+        prefs->set_float("f", static_cast<float>(frame));
+        prefs->set_string("s", "frame " + std::to_string(frame));
+        if (frame % 101 == 0) prefs->set_string("long", std::string(static_cast<size_t>(frame % 7) * 10000, 'x'));
+        prefs->commit();
+        ASSERT_EQ(prefs->last_error(), "");
+        const std::string said = "committed " + std::to_string(frame) + "\n";
+        ASSERT_EQ(::write(1, said.data(), said.size()), static_cast<ssize_t>(said.size()));
+        if (frame % 499 == 0) prefs->flush();
     }
 }
 

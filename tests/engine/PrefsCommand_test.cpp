@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -106,13 +107,42 @@ TEST_F(PrefsCommand, EditsTheStoreTheGameReads) {
     EXPECT_NE(empty.err.find("the STORE path is empty"), std::string::npos) << empty.err;
 }
 
-TEST_F(PrefsCommand, UnreadableStoreIsReportedNotListedAsEmpty) {
+// list and get only read: an unreadable store is reported and left where it is, and a store
+// with one cell they cannot read lists every other key and names that one.
+TEST_F(PrefsCommand, ReadingCommandsReportWhatTheyCannotReadAndChangeNothing) {
     fs::create_directories(fs::path(store_).parent_path());
     std::ofstream(store_) << "garbage, not a store";
-    Outcome got = run({store_, "list"});
-    EXPECT_EQ(got.code, 2);
-    EXPECT_EQ(got.out, "");
-    EXPECT_NE(got.err.find("moved aside to " + store_ + ".corrupt-1"), std::string::npos) << got.err;
+    for (const char* op : {"list", "get"}) {
+        std::vector<std::string> args{store_, op};
+        if (std::string(op) == "get") args.push_back("UANG");
+        Outcome got = run(args);
+        EXPECT_EQ(got.code, 2);
+        EXPECT_EQ(got.out, "");
+        EXPECT_EQ(got.err, "preferences: store " + store_ + " is unreadable (file is not a database); left as it is\n");
+        EXPECT_FALSE(fs::exists(store_ + ".corrupt-1"));
+    }
+
+    fs::remove(store_);
+    ASSERT_EQ(run({store_, "set", "UANG", "int", "500"}).code, 0);
+    ASSERT_EQ(run({store_, "set", "level1", "int", "3"}).code, 0);
+    // What the sqlite3 shell does with `UPDATE prefs SET ival = 500.5`.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(store_.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "UPDATE prefs SET ival = 500.5 WHERE key = 'UANG'", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    const std::string warning = "preferences: store " + store_ +
+                                ": key 'UANG' (a bad int value '500.5') cannot be read; it reads as its default\n";
+    Outcome list = run({store_, "list"});
+    EXPECT_EQ(list.code, 0);
+    EXPECT_EQ(list.out, "level1\tint\t3\n");
+    EXPECT_EQ(list.err, warning);
+    Outcome get = run({store_, "get", "level1"});
+    EXPECT_EQ(get.code, 0);
+    EXPECT_EQ(get.out, "3\n");
+    Outcome bad = run({store_, "get", "UANG"});
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_EQ(bad.err, warning + "kedai prefs: no key 'UANG' in " + store_ + "\n");
+    EXPECT_FALSE(fs::exists(store_ + ".corrupt-1"));
 }
 
 }  // namespace

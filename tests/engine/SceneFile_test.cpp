@@ -168,6 +168,41 @@ TEST_F(SceneFile, GameFilesRefuseSceneNamesWithControlCharacters) {
     }
 }
 
+// A game file's scene that cannot be had is named by the game file and its place in it;
+// a long name is cut, and a name that leaves the game file's folder is refused.
+TEST_F(SceneFile, GameFilesNameTheSceneEntryThatCannotBeLoaded) {
+    write_file("one.json", R"({"objects": []})");
+    const std::string long_name(10'000'000, 'n');
+    struct Case {
+        std::string scenes;
+        std::vector<std::string> expect;
+    };
+    const Case cases[] = {
+        {R"(["one", "nope"])", {"$.scenes[1]: scene 'nope' has no scene file " + (tmp / "nope.json").string()}},
+        {"[\"" + long_name + "\"]", {"$.scenes[0]: scene 'nnnn", "... (10000000 bytes)' has no scene file"}},
+        {R"(["../one"])", {"$.scenes[0]: '../one' leaves the game file's folder"}},
+        {R"(["/etc/passwd"])", {"$.scenes[0]: '/etc/passwd' leaves the game file's folder"}},
+        {R"([{"name": "one", "file": "sub/../../one.json"}])", {"$.scenes[0].file: 'sub/../../one.json' leaves"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scenes.substr(0, 60));
+        const std::string game_file = write_file("game.json", R"({"scenes": )" + c.scenes + "}");
+        for (int checked = 0; checked < 2; ++checked) {
+            try {
+                if (checked) Game::check_file(registry, game_file);
+                else game->load(game_file);
+                ADD_FAILURE() << "loaded";
+            } catch (const LoadError& e) {
+                const std::string what = e.what();
+                EXPECT_EQ(what.rfind(game_file + ": $.scenes[", 0), 0u) << what.substr(0, 300);
+                for (const auto& part : c.expect) EXPECT_NE(what.find(part), std::string::npos) << what.substr(0, 300);
+                EXPECT_LT(what.size(), 400u);
+            }
+        }
+        EXPECT_EQ(world().object_count(), 0u);
+    }
+}
+
 TEST_F(SceneFile, GoodReferencesResolveByPathBareNameAndComponent) {
     load(json::parse(R"({
       "templates": {"T": {"name": "T", "children": [{"name": "Inner"}],

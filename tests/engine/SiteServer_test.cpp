@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include "app/ServeCommand.h"
+#include "engine/Game.h"
 #include "engine/SiteServer.h"
 
 namespace kedai {
@@ -66,6 +70,60 @@ TEST_F(SiteServerTest, ClearErrorsForAMissingFolderOrATakenPort) {
     ASSERT_TRUE(first);
     EXPECT_FALSE(SiteServer::start(dir.string(), first->port(), &error));
     EXPECT_NE(error.find("taken"), std::string::npos) << error;
+}
+
+// Links are resolved before a file is served: one that leads out of the folder is a 404,
+// one that stays inside it is served.
+TEST_F(SiteServerTest, ServesOnlyWhatLinksResolveToInsideTheFolder) {
+    namespace fs = std::filesystem;
+    fs::create_symlink(dir.parent_path() / "kedai-site-secret.txt", dir / "secret_link");
+    fs::create_symlink("/etc", dir / "etc_link");
+    fs::create_symlink(dir / "dialog.html", dir / "p" / "inside_link.html");
+    std::string error;
+    auto server = SiteServer::start(dir.string(), 0, &error);
+    ASSERT_TRUE(server) << error;
+    httplib::Client client("127.0.0.1", server->port());
+    const std::pair<const char*, int> cases[] = {
+        {"/secret_link", 404}, {"/etc_link/passwd", 404}, {"/etc_link/", 404}, {"/p/inside_link.html", 200}};
+    for (const auto& [path, status] : cases) {
+        auto res = client.Get(path);
+        ASSERT_TRUE(res) << path;
+        EXPECT_EQ(res->status, status) << path;
+        EXPECT_EQ(res->body.find("secret"), std::string::npos) << path;
+        EXPECT_EQ(res->body.find("root:"), std::string::npos) << path;
+    }
+}
+
+// A game file's site is a folder beside it: the file system's root (named as "/" or reached
+// through "..") is refused rather than served for the whole run.
+TEST_F(SiteServerTest, AGameFilesSiteIsNeverTheWholeFileSystem) {
+    namespace fs = std::filesystem;
+    std::string climb;
+    for (const auto& part : fs::canonical(dir)) climb += part == "/" ? "" : "../";
+    const std::pair<std::string, std::string> cases[] = {
+        {"/", "'/' is an absolute path"},
+        {"/tmp", "'/tmp' is an absolute path"},
+        {climb, "is the file system's root"},
+    };
+    for (const auto& [site, why] : cases) {
+        SCOPED_TRACE(site);
+        const std::string game = (dir / "game.json").string();
+        std::ofstream(game) << nlohmann::json{{"scenes", {"one"}}, {"settings", {{"site", site}}}}.dump();
+        GameOptions opts;
+        std::unique_ptr<SiteServer> server;
+        std::string error;
+        EXPECT_FALSE(start_site_for_run(game, "", false, opts, server, &error));
+        EXPECT_FALSE(server);
+        EXPECT_EQ(error.rfind(game + ": $.settings.site: ", 0), 0u) << error;
+        EXPECT_NE(error.find(why), std::string::npos) << error;
+    }
+    const std::string game = (dir / "p" / "game.json").string();
+    std::ofstream(game) << R"({"scenes": ["one"], "settings": {"site": ".."}})";
+    GameOptions opts;
+    std::unique_ptr<SiteServer> server;
+    std::string error;
+    EXPECT_TRUE(start_site_for_run(game, "", false, opts, server, &error)) << error;
+    EXPECT_TRUE(server);
 }
 
 TEST(SiteAddress, PlaceholderExpansion) {

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <bit>
 
 #include "core/FloatText.h"
 #include "engine/InputScript.h"
+#include "engine/SqlitePreferences.h"
 #include "player/PlayerControlFps.h"
 #include "support/GameFixture.h"
 
@@ -29,6 +35,57 @@ TEST_F(SampleLevelTest, TheRunnerJumpsTheGapsAndLandsOnTheLastPlatform) {
     EXPECT_LT(p.y, 2.5f);
     EXPECT_TRUE(component<PlayerControlFps>("Player")->IsGround);
     EXPECT_EQ(records().PlayerSave.saveDEAD, 0);
+}
+
+// Every key with its value, floats by their bits.
+std::string prefs_text(const Preferences& prefs) {
+    std::string out;
+    prefs.for_each([&](const std::string& key, const PrefValue& v) {
+        out += key + '=';
+        if (const int* i = std::get_if<int>(&v)) out += "i" + std::to_string(*i);
+        else if (const float* f = std::get_if<float>(&v)) out += "f" + std::to_string(std::bit_cast<std::uint32_t>(*f));
+        else out += "s" + std::get<std::string>(v);
+        out += '\n';
+    });
+    return out;
+}
+
+// A file-backed game killed (SIGKILL) in the middle of the level keeps in its store exactly
+// what the game had saved by the last frame it finished.
+TEST_F(SampleLevelTest, AKillInTheMiddleOfTheLevelKeepsEveryCommittedFrame) {
+    for (int frames : {1, 240, 420}) {  // the start, past the first checkpoint, after the death
+        SCOPED_TRACE(frames);
+        GameOptions opts;
+        opts.prefs_path = (tmp / ("prefs" + std::to_string(frames) + ".db")).string();
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            make_game(opts);
+            const std::string dir = std::string(KEDAI_SOURCE_DIR) + "/scenes/";
+            game->load(dir + "level1.json");
+            game->set_input_script(InputScript::from_file(dir + "level1.input.json"));
+            step(frames);
+            const std::string seen = prefs_text(game->prefs());
+            for (size_t done = 0; done < seen.size();) done += static_cast<size_t>(std::max<ssize_t>(0, ::write(fds[1], seen.data() + done, seen.size() - done)));
+            ::kill(::getpid(), SIGKILL);
+        }
+        ::close(fds[1]);
+        std::string seen;
+        char buf[4096];
+        for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) seen.append(buf, static_cast<size_t>(n));
+        ::close(fds[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        ASSERT_GE(std::count(seen.begin(), seen.end(), '\n'), 4) << seen;
+        std::string line;
+        auto store = SqlitePreferences::open(opts.prefs_path, &line);
+        ASSERT_TRUE(store) << line;
+        EXPECT_EQ(line, "");
+        EXPECT_EQ(prefs_text(*store), seen);
+    }
 }
 
 TEST_F(SampleLevelTest, TheBotReachesACheckpointDiesRevivesFinishesAndRestarts) {

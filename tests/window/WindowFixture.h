@@ -70,12 +70,13 @@ private:
         setenv("DISPLAY", (":" + number).c_str(), 1);
     }
     ~Display() {
-        if (pid_ > 0) {
+        if (pid_ > 0 && ::getpid() == owner_) {  // a forked child that exits leaves the server to its parent
             kill(pid_, SIGTERM);
             waitpid(pid_, nullptr, 0);
         }
     }
     pid_t pid_ = -1;
+    pid_t owner_ = ::getpid();
     std::string why_not_;
 };
 

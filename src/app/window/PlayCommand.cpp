@@ -1,6 +1,10 @@
 #include "app/window/PlayCommand.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -18,6 +22,7 @@
 #include "ads/networks/AdsScript.h"
 #include "ads/networks/SimulatedNetworks.h"
 #include "app/RunOptions.h"
+#include "app/RunSetup.h"
 #include "app/ServeCommand.h"
 #include "engine/Dump.h"
 #include "engine/Game.h"
@@ -32,9 +37,27 @@ namespace kedai {
 namespace {
 
 bool write_text(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::trunc);
-    out << text;
-    return static_cast<bool>(out.flush());
+    std::string error;
+    return write_file_atomically(path, text, &error);
+}
+
+// Whether `path` can be written, checked without making a file there: a session that never
+// reaches its end leaves no empty file behind.
+bool writable(const std::string& path) {
+    if (::access(path.c_str(), F_OK) == 0) return ::access(path.c_str(), W_OK) == 0;
+    const std::filesystem::path dir = std::filesystem::path(path).parent_path();
+    return ::access(dir.empty() ? "." : dir.c_str(), W_OK | X_OK) == 0;
+}
+
+// The end of the session that is running, for a lost display: Xlib ends the process with
+// exit() when its connection breaks, and this runs first (once), so the record and the dump
+// are written whatever ends the session.
+std::function<void()> g_session_end;
+void end_session_at_exit() {
+    if (!g_session_end) return;
+    std::function<void()> end = std::move(g_session_end);
+    g_session_end = nullptr;
+    end();
 }
 
 }  // namespace
@@ -83,48 +106,72 @@ int play_command(int argc, char** argv) {
     GameOptions& opts = *made;
     opts.keep_log = false;  // a session may run for hours
     const std::string& file = run.file;
-    const std::string& input = run.input;
     const std::string& date = run.date;
     // Delivery: an interactive session takes HTTP results and SDK callbacks as they arrive.
     // A recorded session keeps the fixed-latency delivery of headless runs, so `kedai run`
     // replays it to the same state; a screenshot run is headless in all but its picture.
     const bool interactive = screenshot.empty();
     opts.deterministic_network = !interactive || !record.empty();
-    std::unique_ptr<SiteServer> site_server;  // outlives the game's requests
-    if (std::string why; !start_site_for_run(file, run.site, run.offline, opts, site_server, &why)) {
-        std::cerr << "kedai play: " << why << '\n';
-        return 2;
-    }
-    std::unique_ptr<Game> owned;  // an unusable store is a load error, as in `kedai run`
-    try {
-        owned = std::make_unique<Game>(game_registry(), opts);
-    } catch (const LoadError& e) {
-        std::cerr << "kedai play: " << e.what() << '\n';
-        return 2;
-    }
-    Game& game = *owned;
-    install_physics(game);
-    install_ui(game);
-    nlohmann::json script_events = nlohmann::json::array();
-    try {
-        game.load(file);
-        if (!input.empty()) {
-            script_events = read_json_file(input);
-            game.set_input_script(InputScript::from_json(script_events, input));
-        }
-    } catch (const LoadError& e) {
-        std::cerr << e.what() << '\n';
-        return 2;
-    }
+    std::unique_ptr<PreparedRun> prepared = make_run(run, opts, "kedai play", std::cerr);
+    if (!prepared) return 2;
+    Game& game = *prepared->game;
+    const nlohmann::json& script_events = prepared->input_events;
 
     // Output files are checked before the session: a played session is not lost at its end.
     for (const std::string* out : {&record, &screenshot, &dump})
-        if (!out->empty() && !std::ofstream(*out, std::ios::app)) {
+        if (!out->empty() && !writable(*out)) {
             std::cerr << "kedai play: cannot write " << *out << '\n';
             return 2;
         }
     if (!screenshot.empty()) wopts.hidden = true, wopts.vsync = false;
     std::unique_ptr<WindowPlayer> player;
+    nlohmann::json card_mode = nullptr;
+    // Writes what the session leaves behind: its preferences, the record and the dump.
+    auto finish = [&](int rc) {
+        const std::string lost = game.flush_prefs_at_exit();
+        // Files first: a terminal that went away may take the process with the next print.
+        bool recorded = false;
+        if (!record.empty()) {
+            nlohmann::json all = nlohmann::json::array();
+            if (!card_mode.is_null()) all.push_back(card_mode);
+            for (const auto& e : script_events) all.push_back(e);
+            if (player)
+                for (const auto& e : player->recorded()) all.push_back(e);
+            recorded = write_text(record, all.dump(1) + "\n");
+        }
+        // The same document as `kedai run --dump`, so a replay can be compared byte for byte.
+        const bool dumped = dump.empty() || write_text(dump, end_state_json(game).dump(2) + "\n");
+        if (!record.empty() && !recorded) {
+            std::cerr << "kedai play: cannot write the record file " << record << '\n';
+            rc = 2;
+        } else if (recorded) {
+            std::cout << "recorded " << (player ? player->recorded().size() : 0) << " input events over "
+                      << game.time().frame_count() << " frames; replay with:\n  kedai run " << file << " --input "
+                      << record << " --frames " << game.time().frame_count() << " --seed " << run.seed
+                      << (dt_given ? " --dt " + dt_text : "") << (date.empty() ? "" : " --date " + date)
+                      << (run.fresh ? " --fresh" : "") << (run.offline ? " --offline" : "")
+                      << (run.ads.empty() ? "" : " --ads " + run.ads) << (run.site.empty() ? "" : " --site " + run.site) << '\n';
+            if (!run.fresh)
+                std::cout << "  (the session used a saved preferences store: replay with --prefs on a copy of that "
+                             "store as it was before the session)\n";
+        }
+        if (!dumped) {
+            std::cerr << "kedai play: cannot write the dump file " << dump << '\n';
+            rc = 2;
+        }
+        if (!lost.empty()) {
+            std::cerr << "kedai play: " << lost << '\n';
+            rc = 1;
+        }
+        return rc;
+    };
+    static const bool at_exit = std::atexit(end_session_at_exit) == 0;
+    (void)at_exit;
+    g_session_end = [&] { finish(1); };
+    struct Ended {
+        ~Ended() { g_session_end = nullptr; }  // before what it refers to is gone
+    } ended;
+
     try {
         player = std::make_unique<WindowPlayer>(game, wopts);
     } catch (const WindowError& e) {
@@ -136,7 +183,6 @@ int play_command(int argc, char** argv) {
     player->canvas().set_picture_source(downloaded_pictures(game));
     // Ad shows open as cards the player closes, skips or watches; the first recorded event
     // says so, so the replay waits for the same card actions.
-    nlohmann::json card_mode = nullptr;
     if (auto* networks = simulated_ad_networks(game)) {
         player->set_ad_source(networks);
         if (interactive) {
@@ -161,35 +207,8 @@ int play_command(int argc, char** argv) {
     } else {
         player->run();
     }
-    game.prefs().flush();
-    int rc = game.exit_code();
-    if (!record.empty()) {
-        nlohmann::json all = nlohmann::json::array();
-        if (!card_mode.is_null()) all.push_back(card_mode);
-        for (const auto& e : script_events) all.push_back(e);
-        for (const auto& e : player->recorded()) all.push_back(e);
-        if (!write_text(record, all.dump(1) + "\n")) {
-            std::cerr << "kedai play: cannot write the record file " << record << '\n';
-            rc = 2;
-        } else {
-            std::cout << "recorded " << player->recorded().size() << " input events over "
-                      << game.time().frame_count() << " frames; replay with:\n  kedai run " << file << " --input "
-                      << record << " --frames " << game.time().frame_count() << " --seed " << run.seed
-                      << (dt_given ? " --dt " + dt_text : "") << (date.empty() ? "" : " --date " + date)
-                      << (run.fresh ? " --fresh" : "") << (run.offline ? " --offline" : "")
-                      << (run.ads.empty() ? "" : " --ads " + run.ads) << (run.site.empty() ? "" : " --site " + run.site) << '\n';
-            if (!run.fresh)
-                std::cout << "  (the session used a saved preferences store: replay with --prefs on a copy of that "
-                             "store as it was before the session)\n";
-        }
-    }
-    // The same document as `kedai run --dump`, so a replay can be compared byte for byte.
-    nlohmann::json end_state = dump_game(game);
-    end_state["ads"] = ads_report_json(game);
-    if (!dump.empty() && !write_text(dump, end_state.dump(2) + "\n")) {
-        std::cerr << "kedai play: cannot write the dump file " << dump << '\n';
-        rc = 2;
-    }
+    g_session_end = nullptr;
+    const int rc = finish(game.exit_code());
     return rc;
 }
 

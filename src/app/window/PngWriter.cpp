@@ -1,6 +1,6 @@
 #include "app/window/PngWriter.h"
 
-#include <fstream>
+#include "engine/Dump.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STBI_WRITE_NO_STDIO
@@ -26,10 +26,9 @@ bool write_png(const std::string& path, const Picture& picture, std::string* err
         if (error) *error = "png: encoding failed";
         return false;
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) {
-        if (error) *error = "cannot write " + path;
+    std::string why;
+    if (!write_file_atomically(path, bytes, &why)) {
+        if (error) *error = why;
         return false;
     }
     return true;

@@ -1,5 +1,9 @@
 #include "app/window/WindowPlayer.h"
 
+#include <signal.h>
+
+#include <csignal>
+
 #include <SDL.h>
 #include <epoxy/gl.h>
 #include <imgui.h>
@@ -78,6 +82,12 @@ void WindowPlayer::release_target() {
     target_ = {};
 }
 
+namespace {
+// Set by SIGHUP (the terminal that started the session went away).
+volatile std::sig_atomic_t g_hangup = 0;
+void on_hangup(int) { g_hangup = 1; }
+}  // namespace
+
 WindowPlayer::WindowPlayer(Game& game, WindowOptions options) : game_(game), options_(options) {
 #ifdef __GLIBC__
     // A software GL driver takes and frees large vertex buffers every frame; served by mmap,
@@ -90,6 +100,12 @@ WindowPlayer::WindowPlayer(Game& game, WindowOptions options) : game_(game), opt
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) throw WindowError(std::string("no display: ") + SDL_GetError());
+    // SDL turns SIGINT and SIGTERM into a close; a hangup ends the session the same way.
+    g_hangup = 0;
+    struct sigaction hangup {};
+    hangup.sa_handler = on_hangup;
+    sigemptyset(&hangup.sa_mask);
+    sigaction(SIGHUP, &hangup, nullptr);
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     if (!options_.hidden && (driver == "offscreen" || driver == "dummy")) {
         SDL_Quit();
@@ -264,6 +280,7 @@ void WindowPlayer::handle_event(const SDL_Event& e) {
 bool WindowPlayer::poll_events() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle_event(e);
+    if (g_hangup) closed_ = true;
     return !closed_;
 }
 

@@ -50,7 +50,8 @@ public:
     WindowPlayer(const WindowPlayer&) = delete;
     WindowPlayer& operator=(const WindowPlayer&) = delete;
 
-    // Takes the window's pending events; false once the window was asked to close.
+    // Takes the window's pending events; false once the window was asked to close (its close
+    // button, SIGINT, SIGTERM or SIGHUP).
     bool poll_events();
     // One SDL event as the window would take it (tests feed synthetic ones).
     void handle_event(const SDL_Event& e);
