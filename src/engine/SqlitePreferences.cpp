@@ -316,6 +316,8 @@ public:
     // Waits until record `seq` is applied, or a batch has failed.
     void wait_applied(std::uint64_t seq) {
         std::unique_lock<std::mutex> lock(mutex_);
+        hurry_ = true;  // no gathering while someone waits
+        wake_.notify_one();
         done_.wait(lock, [&] {
             return applied_.load(std::memory_order_acquire) >= seq || failing_.load(std::memory_order_acquire);
         });
@@ -334,7 +336,9 @@ private:
             // not allowed here: the writer runs at the frame thread's priority
         }
         std::unique_lock<std::mutex> lock(mutex_);
-        const auto due = [&] { return queue_.size() >= kBatchRecords || asked_ != answered_ || stopping_; };
+        const auto due = [&] {
+            return queue_.size() >= kBatchRecords || (hurry_ && !queue_.empty()) || asked_ != answered_ || stopping_;
+        };
         for (;;) {
             if (!due()) {
                 wake_.wait_for(lock, kBatchWait, due);
@@ -348,6 +352,7 @@ private:
             if (!queue_.empty()) {
                 std::vector<Record> batch;
                 batch.swap(queue_);
+                hurry_ = false;
                 lock.unlock();
                 std::string error;
                 const bool ok = store_.apply(batch, &error);
@@ -407,6 +412,7 @@ private:
     std::string answer_;
     bool stopping_ = false;
     bool idle_ = false;  // waiting for a record with nothing queued: the next push wakes it
+    bool hurry_ = false;  // a caller waits for the queued records: apply them without gathering
     std::thread thread_;  // last: starts once the rest exists
 };
 
