@@ -1152,8 +1152,12 @@ void BulletPhysics::gather_trigger_pair(const btCollisionObject& a, const btColl
 }
 
 std::size_t BulletPhysics::ContactTable::home(const Contact& key) const {
-    std::uint64_t h = key.lo * 0x9E3779B97F4A7C15ull ^ (key.hi * 2 + (key.trigger ? 1 : 0)) * 0xC2B2AE3D27D4EB4Full;
-    h ^= h >> 29;
+    // Serials of one template's clones step by its component count: their low bits repeat, so
+    // every bit is mixed down (splitmix64's finaliser) before the low ones pick the cell.
+    std::uint64_t h = key.lo * 0x9E3779B97F4A7C15ull + (key.hi * 2 + (key.trigger ? 1 : 0));
+    h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
+    h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
+    h ^= h >> 31;
     return static_cast<std::size_t>(h) & (cells_.size() - 1);
 }
 
