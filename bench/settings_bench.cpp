@@ -67,6 +67,31 @@ void BM_ParseAndApplyDialogPage(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseAndApplyDialogPage);
 
+// Pages near the 4 MiB body limit: 3.5 MB of line feeds, and one 3 MiB line, parsed and
+// applied as the frame that receives them does (the record's copies included).
+std::string large_page(int kind) {
+    if (kind == 0) return "#AWAL_CODE_HTML webaktif" + std::string(3'500'000, '\n');
+    return "#AWAL_CODE_HTML webaktif\n" + std::string(3u << 20, 'a') + "\n";
+}
+void BM_ApplyLargeDialogPage(benchmark::State& state) {
+    const std::string text = large_page(static_cast<int>(state.range(0)));
+    AdRecord rec;
+    settings::ManagerFields mgr;
+    NullSink sink;
+    std::size_t kept = 0;
+    for (auto _ : state) {
+        settings::DialogPage page;
+        settings::parse_dialog_page(text, page);
+        settings::apply_dialog_page(page, "com.kedai.baksorunner", rec, mgr, sink);
+        kept = 0;
+        for (const auto& l : rec.STRINGSETTING_dialogstatic) kept += l.size() + sizeof l;
+        benchmark::DoNotOptimize(rec.STRINGSETTING_dialogstatic.data());
+    }
+    state.counters["lines_kept"] = static_cast<double>(rec.STRINGSETTING_dialogstatic.size());
+    state.counters["bytes_kept"] = static_cast<double>(kept);
+}
+BENCHMARK(BM_ApplyLargeDialogPage)->ArgName("one_long_line")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 // One app page fetched from the loopback site server and applied: request to applied.
 void BM_SettingsFetchLoopback(benchmark::State& state) {
     auto server = SiteServer::start(std::string(KEDAI_SOURCE_DIR) + "/site");

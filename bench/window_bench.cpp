@@ -1,5 +1,5 @@
 // Frame time of drawing in a window (run under xvfb-run for Mesa's software renderer):
-// the stall scene with its canvas, and a generated level of 5,000 objects. Each iteration
+// the stall scene at noon with its canvas, and a generated level of 5,000 objects. Each iteration
 // is one full render (world, canvas, finished on the GPU), without presenting.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -12,6 +12,7 @@
 
 #include "app/GameRegistry.h"
 #include "app/window/WindowPlayer.h"
+#include "core/Records.h"
 #include "engine/Game.h"
 #include "engine/Physics.h"
 #include "engine/UiSystem.h"
@@ -41,12 +42,19 @@ std::string generated_level(int count, bool shadows) {
     return path.string();
 }
 
-void render_scene(benchmark::State& state, const std::string& file) {
+// `noon`: the stall's clock is set to 12:00 and the day runs a minute, so customers sit and
+// passers-by walk as a player sees it.
+void render_scene(benchmark::State& state, const std::string& file, bool noon = false) {
     kedai::Game game(kedai::game_registry(), {});
     kedai::install_physics(game);
     kedai::install_ui(game);
     game.load(file);
     game.step(2);
+    if (noon) {
+        game.records().PlayerInventory.JAM = 12;
+        game.records().PlayerInventory.MENIT = 0;
+        game.run_for(60);
+    }
     std::unique_ptr<kedai::WindowPlayer> player;
     try {
         player = std::make_unique<kedai::WindowPlayer>(game, kedai::WindowOptions{960, 540, true, false});
@@ -63,7 +71,9 @@ void render_scene(benchmark::State& state, const std::string& file) {
     state.counters["objects"] = static_cast<double>(game.world().object_count());
 }
 
-void BM_RenderStall(benchmark::State& state) { render_scene(state, KEDAI_SOURCE_DIR "/scenes/stall.json"); }
+void BM_RenderStall(benchmark::State& state) { render_scene(state, KEDAI_SOURCE_DIR "/scenes/stall.json", true); }
+void BM_RenderStallMorning(benchmark::State& state) { render_scene(state, KEDAI_SOURCE_DIR "/scenes/stall.json"); }
+BENCHMARK(BM_RenderStallMorning)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_RenderStall)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 void BM_RenderGenerated5000(benchmark::State& state) { render_scene(state, generated_level(5000, false)); }

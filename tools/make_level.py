@@ -15,9 +15,45 @@ def box(name, pos, size, tag="TANAH", extra=None):
     return o
 
 
-def trigger(name, pos, size, tag):
-    return {"name": name, "tag": tag, "position": pos,
-            "components": [{"type": "BoxCollider", "size": size, "is_trigger": True}]}
+def trigger(name, pos, size, tag, color=None):
+    o = {"name": name, "tag": tag, "position": pos,
+         "components": [{"type": "BoxCollider", "size": size, "is_trigger": True}]}
+    if color:  # a volume the player is to see (a pit's floor)
+        o["components"].append({"type": "Renderer", "mesh": "box", "color": color})
+    return o
+
+
+# Colours the course reads by: ravines and lava, the player's UI.
+PIT = [0.22, 0.12, 0.10, 1]
+LAVA = [1.0, 0.38, 0.06, 1]
+BUTTON = [0.98, 0.64, 0.16, 1]
+INK = [0.12, 0.12, 0.14, 1]
+WHITE = [1, 1, 1, 1]
+PANEL = [0.08, 0.10, 0.14, 0.72]
+CARD = [0.97, 0.95, 0.90, 1]
+
+
+def rect(pos=(0, 0), size=(100, 100), anchor=(0.5, 0.5)):
+    return {"type": "RectTransform", "anchor_min": list(anchor), "anchor_max": list(anchor),
+            "anchored_position": list(pos), "size": list(size)}
+
+
+def fill():
+    """A rectangle that spans its parent's."""
+    return {"type": "RectTransform", "anchor_min": [0, 0], "anchor_max": [1, 1], "size": [0, 0]}
+
+
+def label(text, color=INK, name="Label", layout=None):
+    return {"name": name, "components": [layout or fill(), {"type": "Text", "text": text, "color": color,
+                                                           "raycast_target": False}]}
+
+
+def visual(name, mesh, pos, scale, color, rotation=None):
+    o = {"name": name, "position": pos, "scale": scale,
+         "components": [{"type": "Renderer", "mesh": mesh, "color": color}]}
+    if rotation:
+        o["rotation"] = rotation
+    return o
 
 
 def runner(start, lava=False):
@@ -59,9 +95,11 @@ def ghost(name, pos):
                 {"type": "SphereCollider", "radius": 6, "is_trigger": True},
                 {"type": "Animator", "parameters": {"run": "bool", "dead": "bool"}},
                 {"type": "AudioSource", "clip": "pocong"},
-                {"type": "Enemy", "darah": 3, "speed": 0}],
+                {"type": "Enemy", "darah": 3, "speed": 0},
+                # A pale shroud, unlike any runner.
+                {"type": "Renderer", "mesh": "capsule", "material": "pocong", "color": [0.93, 0.93, 0.88, 1]}],
             "children": [{"name": "Model", "components": [
-                {"type": "Renderer", "mesh": "capsule", "material": "pocong"},
+                {"type": "Renderer", "mesh": "capsule", "material": "pocong", "color": [0.93, 0.93, 0.88, 1]},
                 {"type": "Animator", "parameters": {"attack": "trigger"}},
                 {"type": "EnemyAnimator", "level1": True}]}]}
 
@@ -83,43 +121,57 @@ def common(start, look, climbing=False):
         {"name": "NativeAds", "active": False, "components": [{"type": "Canvas"}]},
         {"name": "WinPanel", "active": False,
          "components": [{"type": "Canvas"}, {"type": "mainmenu", "gantiscenestring": "levelselect"}], "children": [
+            {"name": "Card", "components": [rect((0, 40), (760, 360)), {"type": "Image", "color": CARD}]},
+            label("LEVEL SELESAI!", name="Title", layout=rect((0, 140), (680, 100))),
             {"name": "Restart", "components": [
-                {"type": "Image"},
+                rect((-170, -40), (280, 90)), {"type": "Image", "color": BUTTON},
                 {"type": "Button", "on_click": [
-                    {"object": "Player", "component": "PlayerControlFps", "call": "PLAYERrestartgame"}]}]},
+                    {"object": "Player", "component": "PlayerControlFps", "call": "PLAYERrestartgame"}]}],
+             "children": [label("ULANGI")]},
             # Back to the level select, where the level just finished has unlocked the next one.
             {"name": "Next", "components": [
-                {"type": "Image"},
+                rect((170, -40), (280, 90)), {"type": "Image", "color": BUTTON},
                 {"type": "Button", "on_click": [
-                    {"object": "WinPanel", "component": "mainmenu", "call": "GANTI_SCENE"}]}]}]},
+                    {"object": "WinPanel", "component": "mainmenu", "call": "GANTI_SCENE"}]}],
+             "children": [label("LANJUT")]}]},
         {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
             {"name": "MoveStick", "components": [{"type": "RectTransform", "anchor_min": [0, 0], "anchor_max": [0, 0],
                                                   "anchored_position": [200, 200], "size": [300, 300]},
                                                  {"type": "Joystick"}]},
             {"name": "JumpButton", "components": [{"type": "RectTransform", "anchor_min": [1, 0], "anchor_max": [1, 0],
                                                    "anchored_position": [-200, 200], "size": [160, 160]},
-                                                  {"type": "Image"},
+                                                  {"type": "Image", "color": BUTTON},
                                                   {"type": "Button", "on_click": [
-                                                      {"object": "Player", "component": "PlayerControlFps", "call": "BTNJUMP"}]}]}]},
+                                                      {"object": "Player", "component": "PlayerControlFps", "call": "BTNJUMP"}]}],
+             "children": [label("LOMPAT")]}]},
     ]
 
 
 TEMPLATES = {
     "JumpPuff": {"name": "JumpPuff", "components": [{"type": "Renderer", "mesh": "sphere", "material": "puff"}]},
     "GameOver": {"name": "GameOver", "components": [{"type": "Canvas"}, {"type": "mainmenu"}],
-                 "children": [{"name": "TryAgain", "components": [
-                     {"type": "RectTransform", "size": [300, 90]}, {"type": "Image"},
-                     {"type": "Button", "on_click": [{"object": "GameOver", "component": "mainmenu",
-                                                      "call": "KLIK_TRYAGAIN_BANGKIT"}]}]}]},
+                 "children": [
+                     {"name": "Card", "components": [rect((0, -20), (700, 300)), {"type": "Image", "color": CARD}]},
+                     label("KAMU JATUH!", name="Title", layout=rect((0, 60), (600, 90))),
+                     {"name": "TryAgain", "components": [
+                         rect((0, -80), (300, 90)), {"type": "Image", "color": BUTTON},
+                         {"type": "Button", "on_click": [{"object": "GameOver", "component": "mainmenu",
+                                                          "call": "KLIK_TRYAGAIN_BANGKIT"}]}],
+                      "children": [label("COBA LAGI")]}]},
     "Reward": {"name": "Reward", "components": [{"type": "Canvas"},
                                                 {"type": "mainmenu"}, {"type": "Reward_Checkpoint",
                                                  "TOTALHADIAH": {"object": "Reward/Total", "component": "Text"}}],
-               "children": [{"name": "Total", "components": [{"type": "Text"}]},
+               # A card at the top of the screen, clear of the game-over card and the controls.
+               "children": [{"name": "Card", "components": [rect((0, -200), (620, 220), (0.5, 1)),
+                                                           {"type": "Image", "color": CARD}]},
+                            {"name": "Total", "components": [rect((0, -145), (560, 80), (0.5, 1)),
+                                                            {"type": "Text", "color": INK}]},
                             {"name": "Claim", "components": [
-                                {"type": "Image"},
+                                rect((0, -250), (260, 80), (0.5, 1)), {"type": "Image", "color": BUTTON},
                                 {"type": "Button", "on_click": [
                                     {"object": "Reward", "component": "Reward_Checkpoint", "call": "CLAIM_REWARD"},
-                                    {"object": "Reward", "component": "mainmenu", "call": "KLIK_DESTROY_THIS"}]}]}]},
+                                    {"object": "Reward", "component": "mainmenu", "call": "KLIK_DESTROY_THIS"}]}],
+                             "children": [label("AMBIL")]}]},
     "Sparkle": {"name": "Sparkle", "components": [{"type": "Renderer", "mesh": "sphere", "material": "sparkle"}]},
 }
 
@@ -133,7 +185,11 @@ def checkpoint_marker(name, number, pos):
                            {"type": "logicOBJECT", "iniCHECKPOINT": True,
                             "checkpointOBJ": {"object": name + "/Flag"},
                             "object_part": {"object": name + "/Posisi" + str(number)}}],
-            "children": [{"name": "Flag", "components": [{"type": "Renderer", "mesh": "box", "material": "flag"}]},
+            # The flag that shows the checkpoint: a pole beside the track and its cloth.
+            "children": [{"name": "Flag", "components": [{"type": "Renderer", "mesh": "box", "material": "flag",
+                                                          "visible": False}],
+                          "children": [visual("Pole", "cylinder", [3.2, 0.5, 0], [0.12, 2, 0.12], [0.95, 0.95, 0.95, 1]),
+                                       visual("Cloth", "box", [3.2, 2.1, 0.55], [0.06, 0.7, 1.0], [0.98, 0.82, 0.10, 1])]},
                          {"name": "Posisi" + str(number)}]}
 
 
@@ -142,20 +198,37 @@ def hud():
         c = {"type": "UItext", "text": {"object": "Hud/" + name, "component": "Text"}}
         c.update(flags)
         return {"name": name, "components": [
-            {"type": "RectTransform", "anchor_min": [0, 1], "anchor_max": [0, 1], "anchored_position": [160, y],
-             "size": [300, 50]},
-            {"type": "Text"}, c]}
+            {"type": "RectTransform", "anchor_min": [0, 1], "anchor_max": [0, 1], "anchored_position": [180, y],
+             "size": [320, 46]},
+            {"type": "Text", "color": WHITE}, c]}
     clock = {"name": "Clock", "components": [
-        {"type": "RectTransform", "anchor_min": [0.5, 1], "anchor_max": [0.5, 1], "anchored_position": [0, -40],
+        {"type": "RectTransform", "anchor_min": [0.5, 1], "anchor_max": [0.5, 1], "anchored_position": [0, -45],
          "size": [200, 60]},
-        {"type": "Text"}, {"type": "UItexttimerscore", "text": {"object": "Hud/Clock", "component": "Text"}}]}
+        {"type": "Text", "color": WHITE}, {"type": "UItexttimerscore", "text": {"object": "Hud/Clock", "component": "Text"}}]}
+    # Dark backings keep the white texts readable over sky and ground alike.
+    def backing(name, pos, size, anchor):
+        return {"name": name, "components": [rect(pos, size, anchor),
+                                             {"type": "Image", "color": PANEL, "raycast_target": False}]}
     return {"name": "Hud", "components": [{"type": "Canvas"}], "children": [
+        backing("ClockPanel", (0, -45), (220, 70), (0.5, 1)),
+        backing("StatsPanel", (180, -140), (350, 270), (0, 1)),
         clock,
         text("Deaths", -40, saveDEAD=True),
         text("BestDeaths", -90, saveHIGHSCOREDEAD=True),
         text("BestTime", -140, saveHIGHSCOREtimer=True),
         text("Money", -190, iniUANG=True),
         text("Level", -240, initext_LEVELBERAPA=True)]}
+
+
+def finish(pos, width):
+    """The goal line with its gate: two posts and a chequered banner."""
+    half = width / 2 + 0.3
+    return {"name": "Finish", "tag": "FINISH", "position": pos,
+            "components": [{"type": "BoxCollider", "size": [width, 3, 1], "is_trigger": True}],
+            "children": [visual("PostLeft", "cylinder", [-half, 0.5, 0], [0.3, 2, 0.3], WHITE),
+                         visual("PostRight", "cylinder", [half, 0.5, 0], [0.3, 2, 0.3], WHITE),
+                         visual("Banner", "box", [0, 2.6, 0], [width + 1, 0.8, 0.15], [0.10, 0.10, 0.12, 1]),
+                         visual("BannerStripe", "box", [0, 2.6, -0.1], [width + 1, 0.3, 0.05], WHITE)]}
 
 
 def level1():
@@ -167,10 +240,10 @@ def level1():
         box("Platform3", [0, 0, 26], [6, 1, 8], tag="TANAHANIM",
             extra=[{"type": "PlatformMover", "offset": [2, 0, 0], "speed": 1}]),
         box("Platform4", [0, 0, 39], [6, 1, 12]),
-        trigger("Ravine", [0, -6, 20], [80, 2, 140], "jurang"),
+        trigger("Ravine", [0, -6, 20], [80, 2, 140], "jurang", color=PIT),
         checkpoint_marker("Checkpoint1", 1, [0, 1.5, 13]),
         checkpoint_marker("Checkpoint2", 2, [0, 1.5, 36]),
-        trigger("Finish", [0, 1.5, 42], [6, 3, 1], "FINISH"),
+        finish([0, 1.5, 42], 6),
         # A ghost's touch sits off the bot's path, beside the second platform.
         trigger("EnemyTouch", [2.5, 1.5, 16], [1, 2, 1], "enemy"),
         ghost("Pocong", [2, 1.5, 45]),
@@ -178,10 +251,11 @@ def level1():
         # Back to the main menu of the whole game (the game file's "menu" scene).
         {"name": "MenuBar", "components": [{"type": "Canvas"}, {"type": "mainmenu", "MAP3": "menu"}], "children": [
             {"name": "Menu", "components": [
-                {"type": "RectTransform", "anchor_min": [0, 1], "anchor_max": [0, 1],
-                 "anchored_position": [120, -60], "size": [180, 70]},
-                {"type": "Image"},
-                {"type": "Button", "on_click": [{"object": "MenuBar", "component": "mainmenu", "call": "GANTI_MAP3"}]}]}]},
+                {"type": "RectTransform", "anchor_min": [1, 1], "anchor_max": [1, 1],
+                 "anchored_position": [-130, -60], "size": [200, 70]},
+                {"type": "Image", "color": BUTTON},
+                {"type": "Button", "on_click": [{"object": "MenuBar", "component": "mainmenu", "call": "GANTI_MAP3"}]}],
+             "children": [label("MENU")]}]},
     ]
     return {"name": "level1", "templates": TEMPLATES, "objects": objs}
 
@@ -196,7 +270,7 @@ def lava_tower():
         box("Step3", [0, 3, 36], [6, 1, 12]),
         {"name": "Lava", "tag": "jurang", "position": [0, -40, 20],
          "components": [{"type": "BoxCollider", "size": [80, 1, 140], "is_trigger": True},
-                        {"type": "Renderer", "mesh": "box", "material": "lava"}]},
+                        {"type": "Renderer", "mesh": "box", "material": "lava", "color": LAVA}]},
     ]
     return {"name": "lava_tower", "templates": TEMPLATES, "objects": objs}
 
@@ -218,11 +292,12 @@ def character(name, other, start, controlled):
           "script_AI_player_lain": {"object": other, "component": "Player_AI_mode"},
           "wayPoint": {"object": "Waypoint"}, "PANELGAMEOVER": {"template": "GameOver"},
           "PANELNATIVEADS": {"object": "NativeAds"}}
+    body = [] if controlled else [{"type": "Renderer", "mesh": "capsule", "color": [0.96, 0.48, 0.76, 1]}]
     return {"name": name, "tag": "PLAYER" if controlled else "Untagged", "position": start,
             "components": [{"type": "Rigidbody", "mass": 1, "freeze_rotation": True},
                            {"type": "CapsuleCollider", "radius": 0.4, "height": 1.8},
                            {"type": "SphereCollider", "center": [0, -0.85, 0], "radius": 0.35, "is_trigger": True},
-                           ctl, ai],
+                           ctl, ai] + body,
             "children": [{"name": "Model", "components": [
                 {"type": "Animator", "parameters": {"jalan": "bool", "jump": "bool", "dead": "trigger",
                                                     "hidup": "trigger"}}]}]}
@@ -230,38 +305,45 @@ def character(name, other, start, controlled):
 
 def skill_ui():
     """Skill buttons with their charge texts, a small skill shop and the level-skip button."""
-    def rect(x, y, w=140, h=140):
-        return {"type": "RectTransform", "anchor_min": [1, 0], "anchor_max": [1, 0],
-                "anchored_position": [x, y], "size": [w, h]}
-    def skill(name, op, n, x):
+    def corner(x, y, w=140, h=140):
+        return rect((x, y), (w, h), (1, 0))
+    def part(y0, y1):  # a horizontal band of the button, as fractions of its height
+        return {"type": "RectTransform", "anchor_min": [0, y0], "anchor_max": [1, y1], "size": [-12, 0]}
+    def skill(name, op, n, x, title):
         return {"name": name, "components": [
-            rect(x, 420), {"type": "Image"},
+            corner(x, 420), {"type": "Image", "color": [0.45, 0.78, 0.98, 1]},
             {"type": "Button", "on_click": [{"object": "Player", "component": "PlayerControlFps", "call": op}]},
             {"type": "buttonSKILL", "NOMORBERAPA": n, "txt": {"object": "SkillUi/" + name + "/Count", "component": "Text"}}],
-            "children": [{"name": "Count", "components": [{"type": "Text"}]}]}
-    def shop(name, n, price, x):
+            "children": [label(title, layout=part(0.5, 0.95)),
+                         {"name": "Count", "components": [part(0.05, 0.5), {"type": "Text", "color": INK}]}]}
+    def shop(name, n, price, x, title):
         return {"name": name, "components": [
-            rect(x, 600, 200, 80), {"type": "Image"},
+            corner(x, 600, 200, 80), {"type": "Image", "color": [0.60, 0.90, 0.55, 1]},
             {"type": "Button", "on_click": [{"object": "SkillUi/" + name, "component": "shop_skill", "call": "BELI_SKILL"}]},
             {"type": "shop_skill", "namaskill_nomor": str(n), "hargajual": price,
              "text_hargajual": {"object": "SkillUi/" + name + "/Price", "component": "Text"},
              "BERHASIL_BELI": {"template": "Bought"}, "KURANG_UANG": {"template": "NoMoney"}}],
-            "children": [{"name": "Price", "components": [{"type": "Text"}]}]}
+            "children": [label(title, layout=part(0.5, 0.95)),
+                         {"name": "Price", "components": [part(0.05, 0.5), {"type": "Text", "color": INK}]}]}
     return {"name": "SkillUi", "components": [{"type": "Canvas"}], "children": [
-        skill("DoubleJump", "BTN_SKILL_1_doubleJUMP", 1, -200),
-        skill("HighJump", "BTN_SKILL_2_HIGHJUMP", 2, -360),
-        shop("BuyDoubleJump", 1, 500, -240),
-        shop("BuyHighJump", 2, 800, -480),
+        skill("DoubleJump", "BTN_SKILL_1_doubleJUMP", 1, -200, "2X LOMPAT"),
+        skill("HighJump", "BTN_SKILL_2_HIGHJUMP", 2, -360, "LOMPAT TINGGI"),
+        shop("BuyDoubleJump", 1, 500, -240, "BELI 2X"),
+        shop("BuyHighJump", 2, 800, -480, "BELI TINGGI"),
         {"name": "SkipLevel", "components": [
-            rect(-200, 800, 260, 90), {"type": "Image"},
+            corner(-200, 800, 260, 90), {"type": "Image", "color": BUTTON},
             {"type": "Button", "on_click": [{"object": "SkillUi/SkipLevel", "component": "button_skiplevel_rewardvideo",
                                              "call": "WATCH_REWARD"}]},
             {"type": "button_skiplevel_rewardvideo", "targetNONAKTIF": {"object": "SkillUi/SkipLevel/Offer"},
              "text_skiplevel": {"object": "SkillUi/SkipLevel/Label", "component": "Text"},
              "image_skiplevel": {"object": "SkillUi/SkipLevel", "component": "Image"},
              "image_skiplevel2": {"object": "SkillUi/SkipLevel/Offer", "component": "Image"}}],
-         "children": [{"name": "Label", "components": [{"type": "Text", "text": "SKIP LEVEL"}]},
-                      {"name": "Offer", "components": [{"type": "Image"}]}]}]}
+         # The video badge at the left, the label beside it.
+         "children": [{"name": "Offer", "components": [rect((40, 0), (56, 56), (0, 0.5)),
+                                                      {"type": "Image", "color": [0.85, 0.15, 0.15, 1]}],
+                       "children": [label("AD", color=WHITE)]},
+                      label("SKIP LEVEL", layout={"type": "RectTransform", "anchor_min": [0, 0], "anchor_max": [1, 1],
+                                                  "anchored_position": [36, 0], "size": [-84, -10]})]}]}
 
 
 def duo():
@@ -293,7 +375,7 @@ def duo():
         {"name": "SkipTarget", "position": [0, 1.4, 34],
          "components": [{"type": "logicOBJECT", "object_part": {"object": "SkipTarget/Posisi2"}}],
          "children": [{"name": "Posisi2"}]},
-        trigger("Finish", [0, 1.5, 42], [8, 3, 1], "FINISH"),
+        finish([0, 1.5, 42], 8),
         hud(),
         skill_ui(),
     ]

@@ -98,7 +98,7 @@ void ADMOBFULLSETTING::on_start() {
     rec.npaValue = p.get_int("npaValue", rec.npaValue);
     if (rec.npaValue != 0) {
         clone_here(PANEL_GDPR, "PANEL_GDPR");
-        gdpr_panel_ = last_clone_;
+        if (!last_clone_.empty()) gdpr_panels_.push_back(last_clone_);
     }
     // Scene loads reach on_scene_loaded from here on.
     rec.count_internet_OFFLINE = p.get_int("count_internet_OFFLINE", 1);
@@ -158,7 +158,7 @@ void ADMOBFULLSETTING::on_frame() {
             debug("\nDETIKWAKTU >60 lsg show inter karna belom show dari tadi");
         } else {
             report.pacing_drop();
-            debug("\nDETIKWAKTU=" + float_text(rec.detik_interval) + "/" + float_text(rec.detik_interval_inter));
+            debug("\nDETIKWAKTU=" + decimal_text(rec.detik_interval) + "/" + decimal_text(rec.detik_interval_inter));
         }
         rec.SHOW_INTER = false;
     }
@@ -223,7 +223,7 @@ Routine ADMOBFULLSETTING::checkINTERNET(float wait_first) {
             debug("\n internet harus aktif" + std::to_string(rec.refreshCHECKINTERNET));
             const float wait = probe_spacing.failed(req->status() > 0);
             log_info("probe: " + req->url() + " failed (" + req->error() + "); retry " +
-                     std::to_string(rec.refreshCHECKINTERNET) + " in " + float_text(wait) + " s");
+                     std::to_string(rec.refreshCHECKINTERNET) + " in " + decimal_text(wait) + " s");
             start_routine("checkINTERNET", checkINTERNET(wait));
             co_return;
         }
@@ -297,7 +297,44 @@ void ADMOBFULLSETTING::ADS_ACTIVE() {
         start_secondary_network();
         debug("\n HYBRID unityads dan admob aktif");
     }
+    serve_formats_of_started_networks();
     debug("\n void ADS_ACTIVE4");
+}
+
+// Reading the pages again lowers every UNITYADS* flag (and banned mode every ADMOB* one),
+// while each network starts only once and only its start-up completion raises them: without
+// this step a second settings chain would leave the formats it hands to a started network
+// unserved for the rest of the run. So a started network serves what the new page gives it,
+// as its completion would have, loading only what is not loaded yet.
+void ADMOBFULLSETTING::serve_formats_of_started_networks() {
+    AdRecord& rec = ad_record();
+    auto take = [&](bool& flag, const std::string& id, const char* word, const char* what) {
+        if (flag || !has(id, word)) return false;
+        flag = true;
+        log_info(std::string("ads: the started ") + (word[0] == 'u' ? "secondary" : "primary") +
+                 " network serves the " + what + " the new settings give it");
+        return true;
+    };
+    if (rec.unityads_instal_complete) {
+        if (take(rec.UNITYADSinter, rec.InterAdUnitID, "unityads", "interstitial") && !rec.unityads_inter_isreadytoshow)
+            unity_load(rec.unityadsinterAdUnitId_UTAMA, AdReport::Format::Interstitial);
+        take(rec.UNITYADSbanner, rec.BannerAdUnitID, "unityads", "banner");
+        take(rec.UNITYADSnative, rec.NativeAdUnitID, "unityads", "native ad");
+        if (take(rec.UNITYADSreward, rec.RewardAdUnitID, "unityads", "rewarded ad") && !rec.unityads_reward_isready)
+            unity_load(rec.unityadsrewardAdUnitId, AdReport::Format::Rewarded);
+    }
+    if (rec.isInitialized_hasValue && rec.isInitialized_value) {
+        if (take(rec.ADMOBinter, rec.InterAdUnitID, "ca-app", "interstitial")) {
+            rec.UNITYADSinter = false;
+            if (!rec.admob_inter_isload) req_ADMOB_INTER();
+        }
+        if (take(rec.ADMOBbanner, rec.BannerAdUnitID, "ca-app", "banner")) rec.UNITYADSbanner = false;
+        if (take(rec.ADMOBnative, rec.NativeAdUnitID, "ca-app", "native ad")) rec.UNITYADSnative = false;
+        if (take(rec.ADMOBreward, rec.RewardAdUnitID, "ca-app", "rewarded ad")) {
+            rec.UNITYADSreward = false;
+            if (!rewardedAd) req_ADMOB_REWARD();
+        }
+    }
 }
 
 void ADMOBFULLSETTING::start_secondary_network() {
@@ -372,18 +409,21 @@ void ADMOBFULLSETTING::InitializeGoogleMobileAdsConsent() {
 void ADMOBFULLSETTING::KLIK_ACCEPT_GDPR() {
     ad_record().npaValue = 0;
     prefs().set_int("npaValue", 0);
-    // The live panel goes; the template stays for KLIK_OpenPrivacyOptions.
-    if (Object* panel = gdpr_panel_.get()) {
-        panel->set_active(false);
-        world().destroy(*panel);
-    }
-    gdpr_panel_ = ObjectRef();
+    // Every live panel goes (the answer holds for each copy); the template stays for
+    // KLIK_OpenPrivacyOptions.
+    for (const ObjectRef& ref : gdpr_panels_)
+        if (Object* panel = ref.get()) {
+            panel->set_active(false);
+            world().destroy(*panel);
+        }
+    gdpr_panels_.clear();
 }
 
 void ADMOBFULLSETTING::KLIK_CANCEL_GDPR() {
     ad_record().npaValue = 1;
     prefs().set_int("npaValue", 1);
-    if (Object* panel = gdpr_panel_.get()) panel->set_active(false);
+    for (const ObjectRef& ref : gdpr_panels_)
+        if (Object* panel = ref.get()) panel->set_active(false);
 }
 
 void ADMOBFULLSETTING::KLIK_LEARNMORE() { game().app().open_url(urlPRIVACY); }
@@ -407,9 +447,11 @@ void ADMOBFULLSETTING::KLIK_OpenPrivacyOptions() {
         });
         return;
     }
-    if (Object* old = gdpr_panel_.get(); old && old->active_self()) return;  // already on screen
+    // A clone on every press, even over one on screen; the accept and decline buttons above
+    // answer for every copy, so stacked panels close together.
+    std::erase_if(gdpr_panels_, [](const ObjectRef& r) { return r.get() == nullptr; });
     clone_here(PANEL_GDPR, "PANEL_GDPR");
-    gdpr_panel_ = last_clone_;
+    if (!last_clone_.empty()) gdpr_panels_.push_back(last_clone_);
 }
 
 void ADMOBFULLSETTING::describe(TypeBuilder<ADMOBFULLSETTING>& t) {

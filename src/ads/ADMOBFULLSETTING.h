@@ -136,6 +136,8 @@ public:
     void InitializeGoogleMobileAds();
     void InitializeGoogleMobileAdsConsent();
     void start_secondary_network();
+    // Ours: a network already started takes over the formats a later settings chain gives it.
+    void serve_formats_of_started_networks();
 
     // Buttons.
     void KLIK_ACCEPT_GDPR();
@@ -294,7 +296,7 @@ private:
     void clone_here(const Prefab& prefab, std::string_view field);
     void set_panel(const ObjectRef& panel, bool active, std::string_view field);
     void primary_initialized(const InitializationStatus* status);
-    ObjectRef gdpr_panel_;  // the live clone of PANEL_GDPR
+    std::vector<ObjectRef> gdpr_panels_;  // the live clones of PANEL_GDPR
     ObjectRef last_clone_;
     bool missing_logged_ = false;
 };

@@ -13,7 +13,7 @@ void ADMOBFULLSETTING::retry_load(const char* routine, LoadSpacing& spacing, con
         load();
         return;
     }
-    log_info("Loading " + next + " again in " + float_text(delay) + " s (repeated load of one unit).");
+    log_info("Loading " + next + " again in " + decimal_text(delay) + " s (repeated load of one unit).");
     stop_routines(routine);
     start_routine(routine, delayed_load(delay, std::move(load)));
 }

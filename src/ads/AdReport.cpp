@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/AdRecord.h"
+#include "core/Utf8.h"
 
 namespace kedai {
 
@@ -125,7 +126,7 @@ void AdReport::print(const AdRecord& ad, std::ostream& out) const {
             if (f == Format::Rewarded) out << ", " << nt.rewards << " rewards granted";
             out << '\n';
             for (const Unit* u : in_chain_order(nt, chain(ad, f, n)))
-                out << "      " << u->id << ": " << u->loads << " loads, " << u->fills << " fills, " << u->failures
+                out << "      " << printable_line(u->id) << ": " << u->loads << " loads, " << u->fills << " fills, " << u->failures
                     << " failures\n";
         }
     }

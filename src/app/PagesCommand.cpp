@@ -150,7 +150,7 @@ void dialog_report(const DialogPage& p, std::string_view app_id, Report& r) {
     if (!p.interval_on) r.note("off: the interval stays 40 seconds");
     r.line(73, "interstitial interval (seconds)");
     if (p.interval_on) {
-        if (p.interval.seconds) r.note("at least " + float_text(*p.interval.seconds) + " seconds between interstitials");
+        if (p.interval.seconds) r.note("at least " + decimal_text(*p.interval.seconds) + " seconds between interstitials");
         else {
             r.note(std::string(p.interval.problem) + ": the game keeps its current interval and logs why");
             r.warn(73, std::string(p.interval.problem));

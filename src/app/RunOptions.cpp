@@ -46,7 +46,7 @@ void RunOptions::add_to(CLI::App& app, const std::string& input_help) {
 }
 
 std::optional<GameOptions> RunOptions::game_options(const std::string& command) const {
-    if (prefs_option_->count() > 0 && prefs.empty()) {
+    if (prefs_option_ && prefs_option_->count() > 0 && prefs.empty()) {
         std::cerr << command << ": --prefs needs a store file (use --fresh for a store that is not saved)\n";
         return std::nullopt;
     }
@@ -61,6 +61,7 @@ std::optional<GameOptions> RunOptions::game_options(const std::string& command) 
     }
     opts.echo_errors = true;
     opts.offline = offline;
+    opts.field_settings = field_settings;
     if (!date.empty()) {
         Date d;
         if (!parse_iso_date(date, d)) {

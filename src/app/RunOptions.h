@@ -26,9 +26,11 @@ struct RunOptions {
     bool fresh = false, offline = false;
     CLI::Option* dt_option = nullptr;  // says whether --dt was given, and as what text
     // Set by a sweep, not by flags: the site folder served instead of the game file's
-    // settings.site, and preferences the starting store holds before the content loads.
+    // settings.site, preferences the starting store holds before the content loads, and
+    // scene field values set over the scene files' own.
     std::string site_folder;
     std::vector<std::pair<std::string, PrefValue>> preset_prefs;
+    std::vector<FieldSetting> field_settings;
 
     void add_to(CLI::App& app, const std::string& input_help);
     // The game's options; nullopt after printing why ("<command>: ...") when they are bad.

@@ -53,8 +53,8 @@ std::unique_ptr<PreparedRun> make_run(const RunOptions& run, GameOptions options
     return r;
 }
 
-nlohmann::json end_state_json(Game& game) {
-    nlohmann::json d = dump_game(game);
+nlohmann::json end_state_json(Game& game, const std::function<bool(const Object&)>& only) {
+    nlohmann::json d = dump_game(game, only);
     d["ads"] = ads_report_json(game);
     return d;
 }
@@ -76,7 +76,7 @@ int run_headless(const RunOptions& run, const HeadlessRun& how, std::ostream& ou
         rc = 1;
     }
     if (!how.dump.empty() || end_state) {
-        nlohmann::json d = end_state_json(game);
+        nlohmann::json d = end_state_json(game, how.dump.empty() ? how.end_state_objects : nullptr);
         if (!how.dump.empty()) {
             for (const auto& at : invalid_utf8_paths(d))
                 err << "kedai run: the dump's " << at << " is not valid UTF-8; its bad bytes read as U+FFFD\n";

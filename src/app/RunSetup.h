@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 namespace kedai {
 
 class Game;
+class Object;
 
 // One run's set-up, shared by `kedai run`, `kedai play` and every run of a sweep: the site
 // the run serves, the Game with physics and UI, the content and the input script. On a bad
@@ -31,6 +33,9 @@ struct HeadlessRun {
     std::optional<long long> frames;
     std::string dump, trace;
     bool quiet = false;  // no summary on out
+    // Without a dump file, the end state handed back holds only the objects this accepts
+    // (all when empty): a sweep's metrics read a few of them.
+    std::function<bool(const Object&)> end_state_objects;
 };
 
 // `kedai run` from its parsed options to its exit code: set-up, frames, store flush, the
@@ -39,6 +44,6 @@ int run_headless(const RunOptions& run, const HeadlessRun& how, std::ostream& ou
                  nlohmann::json* end_state = nullptr);
 
 // The dump document of a finished run: dump_game plus the ad report under "ads".
-nlohmann::json end_state_json(Game& game);
+nlohmann::json end_state_json(Game& game, const std::function<bool(const Object&)>& only = {});
 
 }  // namespace kedai

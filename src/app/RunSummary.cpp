@@ -7,6 +7,8 @@
 
 #include "ads/AdReport.h"
 #include "app/GameRegistry.h"
+#include "core/FloatText.h"
+#include "core/Utf8.h"
 #include "engine/Dump.h"
 #include "engine/Game.h"
 
@@ -26,7 +28,7 @@ void print_run_summary(Game& game, std::ostream& out) {
             break;
         }
         std::snprintf(buf, sizeof buf, "  %8.2f s  ", l.time);
-        out << buf << (l.error ? "ERROR " : "") << l.text << '\n';
+        out << buf << (l.error ? "ERROR " : "") << printable_line(l.text) << '\n';
     }
     print_ads_report(game, out);
     Game fresh(game_registry(), GameOptions{});
@@ -35,20 +37,23 @@ void print_run_summary(Game& game, std::ostream& out) {
     for (auto it = now.begin(); it != now.end(); ++it) {
         const auto& base = before[it.key()];
         for (auto f = it.value().begin(); f != it.value().end(); ++f)
-            if (base[f.key()] != f.value()) out << "  " << it.key() << "." << f.key() << " = " << f.value().dump() << '\n';
+            if (base[f.key()] != f.value()) out << "  " << it.key() << "." << f.key() << " = " << json_text(f.value()) << '\n';
     }
     out << "\npreferences:\n";
     game.prefs().for_each([&](const std::string& k, const PrefValue& v) {
-        out << "  " << k << " = ";
+        // Keys and texts may come from a store another program wrote: shown as JSON text.
+        out << "  " << printable_line(k) << " = ";
         std::visit([&](const auto& x) {
-            if constexpr (std::is_same_v<std::decay_t<decltype(x)>, std::string>) out << '"' << x << '"';
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, std::string>) out << json_text(x);
+            else if constexpr (std::is_same_v<T, float>) out << decimal_text(x);
             else out << x;
         }, v);
         out << '\n';
     });
     if (!game.headless_app().opened_urls().empty()) {
         out << "\nopened links:\n";
-        for (const auto& u : game.headless_app().opened_urls()) out << "  " << u << '\n';
+        for (const auto& u : game.headless_app().opened_urls()) out << "  " << printable_line(u) << '\n';
     }
 }
 

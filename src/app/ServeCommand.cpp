@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Game.h"
+#include "engine/JsonReader.h"
 
 namespace kedai {
 
@@ -63,6 +64,23 @@ int run_serve_command(const std::vector<std::string>& args, std::ostream& out, s
     return 0;
 }
 
+namespace {
+
+// The file's "settings" object, or null when it has none or is not JSON (the load says why).
+// Read with the fast reader: a scene file is large and only this small object is wanted.
+nlohmann::json settings_of(const std::string& file) {
+    try {
+        const auto doc = read_json_document(file);
+        const JsonView root = doc->root();
+        if (!root.is_object() || !root["settings"].is_object()) return nullptr;
+        return to_nlohmann(root["settings"]);
+    } catch (const LoadError&) {
+        return nullptr;
+    }
+}
+
+}  // namespace
+
 bool start_site_for_run(const std::string& game_file, const std::string& site_flag, bool offline, GameOptions& options,
                         std::unique_ptr<SiteServer>& server, std::string* error, const std::string& site_folder) {
     if (offline) {
@@ -77,11 +95,8 @@ bool start_site_for_run(const std::string& game_file, const std::string& site_fl
         options.site_url = site_flag;
         return true;
     }
-    std::ifstream in(game_file);
-    const nlohmann::json root = nlohmann::json::parse(in, nullptr, false);
-    if (!root.is_object() || !root.contains("settings") || !root["settings"].is_object()) return true;
-    const auto& s = root["settings"];
-    if (!s.contains("site")) return true;
+    const nlohmann::json s = settings_of(game_file);
+    if (!s.is_object() || !s.contains("site")) return true;
     if (!s["site"].is_string()) {
         if (error) *error = game_file + ": $.settings.site: expected a folder name";
         return false;
@@ -113,11 +128,8 @@ bool start_site_for_run(const std::string& game_file, const std::string& site_fl
 }
 
 std::string site_folder_of(const std::string& game_file) {
-    std::ifstream in(game_file);
-    const nlohmann::json root = nlohmann::json::parse(in, nullptr, false);
-    if (!root.is_object() || !root.contains("settings") || !root["settings"].is_object()) return "";
-    const auto& s = root["settings"];
-    if (!s.contains("site") || !s["site"].is_string()) return "";
+    const nlohmann::json s = settings_of(game_file);
+    if (!s.is_object() || !s.contains("site") || !s["site"].is_string()) return "";
     if (std::filesystem::path(s["site"].get<std::string>()).is_absolute()) return "";  // refused when served
     return (std::filesystem::path(game_file).parent_path() / s["site"].get<std::string>()).string();
 }

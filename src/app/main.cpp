@@ -19,6 +19,7 @@
 #include "app/RunSetup.h"
 #include "app/RunSummary.h"
 #include "app/ServeCommand.h"
+#include "app/sweep/SweepCommand.h"
 #include "engine/Dump.h"
 #include "engine/Game.h"
 #include "engine/InputScript.h"
@@ -94,6 +95,9 @@ void usage() {
                  "             [--site URL] [--dump FILE] [--trace FILE] [--quiet]\n"
                  "  kedai play GAME_OR_SCENE [run's options] [--record FILE] [--screenshot FILE [--frames N]]\n"
                  "             [--size WxH] [--dump FILE]\n"
+                 "  kedai sweep FILE [--out ROWS] [--jobs N] [--resume | --force] [--shard I/N] [--time-limit S]\n"
+                 "             [--plot DIR] [--dumps DIR]\n"
+                 "  kedai sweep merge SLICE... --out ROWS [--plot DIR]\n"
                  "  kedai serve DIR [--port N]\n"
                  "  kedai pages check FILE [--dialog | --app] [--app-id ID]\n"
                  "  kedai check FILE...\n"
@@ -111,6 +115,7 @@ int main(int argc, char** argv) {
     try {
         if (cmd == "run") return run_command(argc - 1, argv + 1);
         if (cmd == "check") return check_command(argc - 1, argv + 1);
+        if (cmd == "sweep") return kedai::sweep_command(argc - 1, argv + 1);
         if (cmd == "play") {
 #ifdef KEDAI_HAVE_PLAYER
             return kedai::play_command(argc - 1, argv + 1);

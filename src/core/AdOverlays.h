@@ -13,9 +13,11 @@ struct AdOverlay {
     Kind kind = Kind::Interstitial;
     std::string network;
     std::string unit_id;
-    // Banners: size in screen pixels, and where the strip sits ("top", "bottom" or "center").
+    // Banners: size in screen pixels, and where the strip sits: "top", "bottom" or "center",
+    // and along that edge "left", "center" or "right".
     float width = 320, height = 50;
     std::string position = "bottom";
+    std::string align = "center";
     // Rewarded videos: seconds of game time until the video has played to its end.
     double seconds_left = 0;
 };

@@ -9,7 +9,8 @@ class AppServices {
 public:
     virtual ~AppServices() = default;
     virtual const std::string& app_identifier() const = 0;
-    // Only http(s) and the store's scheme are opened, never through a shell; false if refused.
+    // Only what is_openable_link (core/LinkRule.h) allows is opened, never through a shell;
+    // false if refused.
     virtual bool open_url(std::string_view url) = 0;
     virtual void quit() = 0;
 };

@@ -496,9 +496,20 @@ private:
     bool resort_ = false;
 };
 
+namespace {
+// Bullet's pools start at 4096 manifolds and algorithms (several MB zeroed at construction, a
+// cost every run pays); our scenes keep far fewer pairs, and past a pool Bullet allocates.
+btDefaultCollisionConstructionInfo small_pools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+}  // namespace
+
 BulletPhysics::BulletPhysics(World& world)
     : world_(world),
-      config_(std::make_unique<btDefaultCollisionConfiguration>()),
+      config_(std::make_unique<btDefaultCollisionConfiguration>(small_pools())),
       dispatcher_(std::make_unique<Dispatcher>(config_.get(), *this)),
       pairs_(std::make_unique<PairCache>()),
       broadphase_(std::make_unique<Broadphase>(pairs_.get())),

@@ -12,6 +12,7 @@
 
 #include "engine/Component.h"
 #include "core/Records.h"
+#include "core/Utf8.h"
 #include "engine/Game.h"
 #include "engine/Registry.h"
 
@@ -85,7 +86,7 @@ bool set_record_field(Game& game, const std::string& record, const std::string& 
     return e.empty();
 }
 
-nlohmann::json dump_game(Game& game) {
+nlohmann::json dump_game(Game& game, const std::function<bool(const Object&)>& only) {
     nlohmann::json d;
     d["frame"] = game.time().frame_count();
     d["time"] = game.time().time();
@@ -102,6 +103,11 @@ nlohmann::json dump_game(Game& game) {
     nlohmann::json objects = nlohmann::json::array();
     // Depth-first from the roots, in creation order, so the dump reads like the scene.
     std::function<void(Object&)> add = [&](Object& o) {
+        if (only && !only(o)) {
+            for (auto h : o.children())
+                if (Object* ch = game.world().get(h)) add(*ch);
+            return;
+        }
         nlohmann::json e;
         e["path"] = o.path();
         e["tag"] = o.tag();
@@ -129,31 +135,7 @@ nlohmann::json dump_game(Game& game) {
     return d;
 }
 
-bool is_valid_utf8(std::string_view s) {
-    std::size_t i = 0;
-    const std::size_t n = s.size();
-    while (i < n) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        std::size_t len = 0;
-        std::uint32_t cp = 0;
-        if (c < 0x80) { ++i; continue; }
-        if ((c & 0xe0) == 0xc0) { len = 2; cp = c & 0x1f; }
-        else if ((c & 0xf0) == 0xe0) { len = 3; cp = c & 0x0f; }
-        else if ((c & 0xf8) == 0xf0) { len = 4; cp = c & 0x07; }
-        else return false;
-        if (i + len > n) return false;
-        for (std::size_t k = 1; k < len; ++k) {
-            const auto d = static_cast<unsigned char>(s[i + k]);
-            if ((d & 0xc0) != 0x80) return false;
-            cp = (cp << 6) | (d & 0x3f);
-        }
-        // Overlong forms, surrogates and values past U+10FFFF are not UTF-8 either.
-        static constexpr std::uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (cp < kMin[len] || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) return false;
-        i += len;
-    }
-    return true;
-}
+bool is_valid_utf8(std::string_view s) { return is_utf8(s); }
 
 namespace {
 // The dump is our own structure: records, prefs and objects, a few levels deep.
@@ -180,6 +162,10 @@ std::vector<std::string> invalid_utf8_paths(const nlohmann::json& j) {
 
 std::string json_text(const nlohmann::json& j, int indent) {
     return j.dump(indent, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::string display_text(const nlohmann::json& j) {
+    return j.is_string() ? utf8_replacing_invalid(j.get_ref<const std::string&>()) : json_text(j);
 }
 
 namespace {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -7,9 +8,11 @@
 namespace kedai {
 
 class Game;
+class Object;
 
-// The end-of-run dump: frame, time, scene, records, prefs, objects, opened URLs.
-nlohmann::json dump_game(Game& game);
+// The end-of-run dump: frame, time, scene, records, prefs, objects, opened URLs. With
+// `only`, the objects it accepts (the walk still goes through the others' children).
+nlohmann::json dump_game(Game& game, const std::function<bool(const Object&)>& only = {});
 nlohmann::json dump_records(Game& game);
 // Sets one record field by its own name; false (with *error) when there is no such field
 // or the value does not fit.
@@ -22,6 +25,9 @@ bool is_valid_utf8(std::string_view s);
 std::vector<std::string> invalid_utf8_paths(const nlohmann::json& j);
 // JSON text in which every byte that is not valid UTF-8 reads as U+FFFD: always valid JSON.
 std::string json_text(const nlohmann::json& j, int indent = -1);
+// A value as a person reads it: a string as its text, anything else as JSON text; valid
+// UTF-8 either way (the inspector panel shows record and component fields through it).
+std::string display_text(const nlohmann::json& j);
 // Output files never write through what is at their path: a new file is made exclusively
 // in the target's folder (mkstemp) and renamed over the path, so a planted symbolic link (or
 // a hard link to another file) is replaced, never its target written.

@@ -12,7 +12,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/LinkRule.h"
 #include "core/Records.h"
+#include "core/Utf8.h"
 #include "engine/Dump.h"
 #include "engine/InputScript.h"
 #include "engine/Registry.h"
@@ -58,14 +60,10 @@ bool GameLog::contains(std::string_view text) const {
 }
 
 bool HeadlessApp::open_url(std::string_view url) {
-    const auto colon = url.find(':');
-    const std::string scheme = colon == std::string_view::npos ? "" : std::string(url.substr(0, colon));
-    bool allowed = scheme == "http" || scheme == "https";
-    for (const auto& s : extra_schemes) allowed = allowed || scheme == s;
-    // No control characters: a link is handed to the platform as it stands.
-    for (char ch : url) allowed = allowed && static_cast<unsigned char>(ch) >= 0x20 && ch != 0x7f;
-    if (!allowed) {
-        game_.log().error("open url refused (scheme not allowed): " + std::string(url));
+    // Every caller's link passes the one rule here; a link is handed on as it stands.
+    if (!is_openable_link(url)) {
+        const std::string shown = printable_line(url.substr(0, 200)) + (url.size() > 200 ? "..." : "");
+        game_.log().error("open url refused (only http(s) with a host and market://details?id= are opened): " + shown);
         return false;
     }
     opened_.emplace_back(url);

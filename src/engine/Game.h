@@ -102,8 +102,6 @@ public:
     bool open_url(std::string_view url) override;
     void quit() override;
     const std::vector<std::string>& opened_urls() const { return opened_; }
-    // Schemes a link may use besides http(s): the store's.
-    std::vector<std::string> extra_schemes{"market"};
 
 private:
     class Game& game_;

@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <cctype>
 #include <condition_variable>
+#include <string_view>
 #include <mutex>
 #include <thread>
 
 #include <nlohmann/json.hpp>
+
+#include "core/Utf8.h"
 
 namespace kedai {
 
@@ -24,10 +27,11 @@ const DecodedImage* HttpRequest::image() {
     return image_ ? &*image_ : nullptr;
 }
 
-void HttpRequest::finish(long status, std::string body, std::string error) {
+void HttpRequest::finish(long status, std::string body, std::string text, std::string error) {
     done_ = true;
     status_ = status;
     body_ = std::move(body);
+    text_ = std::move(text);
     error_ = std::move(error);
     image_error_.clear();
 }
@@ -59,7 +63,9 @@ struct Job {
 struct Result {
     std::uint64_t id;
     long status = 0;
-    std::string body;
+    std::string body;  // raw bytes, kept only for a picture
+    std::string text;
+    std::size_t bytes = 0;
     std::string error;
     bool image_tried = false;
     std::optional<DecodedImage> image;
@@ -79,6 +85,7 @@ struct Transfer {
     Job job;
     std::string body;
     std::size_t header_bytes = 0;
+    std::string content_type, content_encoding;  // of the last response (after redirects)
     bool over_limit = false;
     bool header_over_limit = false;
     char errbuf[CURL_ERROR_SIZE] = {};
@@ -93,14 +100,33 @@ struct Transfer {
         t.body.append(data, bytes);
         return bytes;
     }
-    static std::size_t header(char*, std::size_t size, std::size_t n, void* self) {
+    static std::size_t header(char* data, std::size_t size, std::size_t n, void* self) {
         auto& t = *static_cast<Transfer*>(self);
         t.header_bytes += size * n;
         if (t.header_bytes > kMaxHeaderBytes) {
             t.header_over_limit = true;
             return 0;
         }
+        const std::string_view line(data, size * n);
+        if (line.starts_with("HTTP/")) {  // a new response (a redirect's target) starts afresh
+            t.content_type.clear();
+            t.content_encoding.clear();
+        } else if (auto v = header_value(line, "content-type")) {
+            t.content_type = *v;
+        } else if (auto e = header_value(line, "content-encoding")) {
+            t.content_encoding = *e;
+        }
         return size * n;
+    }
+    // The value of `name: value` (name in lower case), trimmed; nullopt for another header.
+    static std::optional<std::string> header_value(std::string_view line, std::string_view name) {
+        if (line.size() <= name.size() || line[name.size()] != ':') return std::nullopt;
+        for (std::size_t i = 0; i < name.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(line[i])) != name[i]) return std::nullopt;
+        std::string_view v = line.substr(name.size() + 1);
+        while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
+        while (!v.empty() && (v.back() == '\r' || v.back() == '\n' || v.back() == ' ' || v.back() == '\t')) v.remove_suffix(1);
+        return std::string(v.substr(0, 200));
     }
 };
 
@@ -157,6 +183,7 @@ struct HttpClient::Worker {
         curl_easy_setopt(easy, CURLOPT_HEADERDATA, t.get());
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->errbuf);
         curl_easy_setopt(easy, CURLOPT_USERAGENT, "kedai");
+        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");  // every encoding this libcurl decodes
         if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
             curl_easy_cleanup(easy);
             finished(Result::failure(t->job.id, "http: cannot start a transfer"));
@@ -175,13 +202,22 @@ struct HttpClient::Worker {
         // libcurl refuses a single header line over 100 KiB as "out of memory".
         else if (code == CURLE_OUT_OF_MEMORY && t.body.empty()) r.error = "response header over the limit (a line over 100 KiB)";
         else if (code == CURLE_OPERATION_TIMEDOUT) r.error = "timeout";
+        else if (code == CURLE_BAD_CONTENT_ENCODING)
+            r.error = "cannot decode the body's Content-Encoding \"" + printable_line(t.content_encoding) + "\"";
         else if (code == CURLE_UNSUPPORTED_PROTOCOL) r.error = "refused: only http and https";
         else if (code != CURLE_OK) r.error = t.errbuf[0] ? t.errbuf : curl_easy_strerror(static_cast<CURLcode>(code));
         else if (r.status < 200 || r.status > 299) r.error = "HTTP " + std::to_string(r.status);
-        if (code == CURLE_OK) r.body = std::move(t.body);
-        if (r.error.empty() && looks_like_image(r.body)) {
-            r.image_tried = true;
-            r.image = decode_image(r.body, t.job.settings.max_image_side, &r.image_error);
+        std::string body = code == CURLE_OK ? std::move(t.body) : std::string();
+        r.bytes = body.size();
+        if (looks_like_image(body)) {
+            if (r.error.empty()) {
+                r.image_tried = true;
+                r.image = decode_image(body, t.job.settings.max_image_side, &r.image_error);
+            }
+            r.text = utf8_replacing_invalid(body);
+            r.body = std::move(body);
+        } else {
+            r.text = decode_text(std::move(body), charset_of_content_type(t.content_type));
         }
         finished(std::move(r));
     }
@@ -247,13 +283,13 @@ HttpClient::HttpClient(HttpSettings settings, TraceFn trace) : settings_(setting
 HttpClient::~HttpClient() {
     worker_.reset();  // stops and joins the worker, which aborts its transfers
     for (auto& [id, weak] : pending_)
-        if (auto req = weak.lock()) req->finish(0, {}, "cancelled");
+        if (auto req = weak.lock()) req->finish(0, {}, {}, "cancelled");
     pending_.clear();
     curl_global_cleanup();
 }
 
 void HttpClient::fail_at_once(HttpRequest& req, const std::string& error) {
-    req.finish(0, {}, error);
+    req.finish(0, {}, {}, error);
     if (trace_) trace_({{"event", "http_result"}, {"url", req.url()}, {"ok", false}, {"status", 0}, {"error", error}});
 }
 
@@ -304,9 +340,9 @@ void HttpClient::poll() {
         pending_.erase(it);
         if (trace_)
             trace_({{"event", "http_result"}, {"url", req ? req->url() : std::string()}, {"ok", r.error.empty()},
-                    {"status", r.status}, {"error", r.error}, {"bytes", r.body.size()}});
+                    {"status", r.status}, {"error", r.error}, {"bytes", r.bytes}});
         if (!req) continue;
-        req->finish(r.status, std::move(r.body), std::move(r.error));
+        req->finish(r.status, std::move(r.body), std::move(r.text), std::move(r.error));
         if (r.image_tried) req->set_image(std::move(r.image), std::move(r.image_error));
     }
 }

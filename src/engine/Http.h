@@ -50,21 +50,24 @@ public:
     const std::string& error() const { return error_; }
     long status() const { return status_; }  // 0 before an answer
     const std::string& url() const { return url_; }
-    const std::string& text() const { return body_; }
+    // The body as UTF-8 text, read in the charset its Content-Type names (UTF-8 unless it
+    // names ISO-8859-1 or windows-1252); bytes that are no UTF-8 read as U+FFFD.
+    const std::string& text() const { return text_; }
     // The body decoded as PNG/JPEG (decoded once); nullptr with image_error() set otherwise.
     const DecodedImage* image();
     const std::string& image_error() const { return image_error_; }
 
 private:
     friend class HttpClient;
-    void finish(long status, std::string body, std::string error);
+    void finish(long status, std::string body, std::string text, std::string error);
     void set_image(std::optional<DecodedImage> image, std::string error);
 
     std::string url_;
     int max_image_side_;
     bool done_ = false;
     long status_ = 0;
-    std::string body_;
+    std::string body_;  // the raw bytes, kept only when they look like a picture
+    std::string text_;
     std::string error_;
     bool image_tried_ = false;
     std::optional<DecodedImage> image_;
@@ -76,7 +79,9 @@ private:
 // decoded there once it arrived) never run on the frame thread. poll(), once per frame,
 // only hands over what has finished, so no HTTP step blocks a frame.
 // Only http and https (redirects too), bounded body and response header, connect and
-// total timeouts, no signals.
+// total timeouts, no signals. Every content encoding libcurl decodes is offered and
+// decoded there (the body limit holds for the decoded bytes); a body that cannot be decoded
+// fails naming its encoding.
 class HttpClient {
 public:
     using TraceFn = std::function<void(const nlohmann::json&)>;

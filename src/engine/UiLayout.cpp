@@ -1,5 +1,7 @@
 #include "engine/UiLayout.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/Component.h"
@@ -26,19 +28,27 @@ Canvas* root_canvas_of(const Object& o) {
     return root;
 }
 
+float canvas_scale(const Canvas& c) {
+    const float set = c.scale_factor > 0 ? c.scale_factor : 1.0f;
+    const Vec2 ref = c.reference_resolution, screen = c.input().screen_size();
+    if (ref.x <= 0 || ref.y <= 0 || screen.x <= 0 || screen.y <= 0) return set;
+    const float m = std::clamp(c.match_width_or_height, 0.0f, 1.0f);
+    return set * std::exp(std::log(screen.x / ref.x) * (1 - m) + std::log(screen.y / ref.y) * m);
+}
+
 UiRect canvas_rect(const Canvas& c) {
-    const float s = c.scale_factor > 0 ? c.scale_factor : 1.0f;
+    const float s = canvas_scale(c);
     const Vec2 size = c.input().screen_size() / s;
     return {-size * 0.5f, size};
 }
 
 Vec2 screen_to_canvas(const Canvas& c, Vec2 screen) {
-    const float s = c.scale_factor > 0 ? c.scale_factor : 1.0f;
+    const float s = canvas_scale(c);
     return (screen - c.input().screen_size() * 0.5f) / s;
 }
 
 Vec2 canvas_to_screen(const Canvas& c, Vec2 point) {
-    const float s = c.scale_factor > 0 ? c.scale_factor : 1.0f;
+    const float s = canvas_scale(c);
     return point * s + c.input().screen_size() * 0.5f;
 }
 

@@ -33,6 +33,8 @@ UiPlacement place_in_parent(const RectTransform& rt, const UiRect& parent);
 
 // The outermost Canvas at or above the object; UI geometry is relative to it.
 Canvas* root_canvas_of(const Object& o);
+// Screen pixels per canvas unit of a root canvas (see Canvas).
+float canvas_scale(const Canvas& c);
 // A root canvas's rectangle in its own units: the screen (Input::screen_size) divided by
 // the scale factor, centred on the origin.
 UiRect canvas_rect(const Canvas& c);

@@ -46,7 +46,7 @@ void JoystickROTATION::OnDrag(const PointerEventData& e) {
     cam = Ref<Camera>(c);
     const Vec2 position = pivot_screen_point(*bg);
     const Vec2 radius = bg->size / 2.0f;
-    const Vec2 span = radius * cv->scale_factor;
+    const Vec2 span = radius * canvas_scale(*cv);
     // A zero-sized pad gives no stick vector rather than infinities.
     input = Vec2(span.x != 0 ? (e.position.x - position.x) / span.x : 0.0f,
                  span.y != 0 ? (e.position.y - position.y) / span.y : 0.0f);

@@ -13,6 +13,8 @@
 #include "stall/pilihBAKSO.h"
 #include "stall/playerShopUnlock.h"
 #include "stall/playerUi.h"
+#include "stall/StallStockText.h"
+#include "stall/StallSunlight.h"
 #include "stall/randomBAJUnpc.h"
 
 namespace kedai {
@@ -24,6 +26,8 @@ void register_stall_components(Registry& r) {
     r.add<SkinPlayer>("SkinPlayer");
     r.add<playerShopUnlock>("playerShopUnlock");
     r.add<playerUi>("playerUi");
+    r.add<StallStockText>("StallStockText");
+    r.add<StallSunlight>("StallSunlight");
     r.add<NPCpembeli>("NPCpembeli");
     r.add<SummonNPC>("SummonNPC");
     r.add<NPCjalanbiasa>("NPCjalanbiasa");

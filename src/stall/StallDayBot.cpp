@@ -39,26 +39,61 @@ void StallDayBot::on_frame() {
     serve_next();
 }
 
+namespace {
+
+struct Item {
+    int StallRecord::*stock;
+    int price;
+    void (PlayerShop::*buy)();
+    const char* name;
+};
+
+// Meatball kinds 1 to 6, then the extras in the toggles' order: sprouts, vermicelli, noodles, dumplings.
+constexpr Item kItems[10] = {
+    {&StallRecord::stokBAKSO1, 8000, &PlayerShop::BELI_STOK_BAKSO1, "meatballs 1"},
+    {&StallRecord::stokBAKSO2, 9000, &PlayerShop::BELI_STOK_BAKSO2, "meatballs 2"},
+    {&StallRecord::stokBAKSO3, 10500, &PlayerShop::BELI_STOK_BAKSO3, "meatballs 3"},
+    {&StallRecord::stokBAKSO4, 14000, &PlayerShop::BELI_STOK_BAKSO4, "meatballs 4"},
+    {&StallRecord::stokBAKSO5, 17000, &PlayerShop::BELI_STOK_BAKSO5, "meatballs 5"},
+    {&StallRecord::stokBAKSO6, 20000, &PlayerShop::BELI_STOK_BAKSO6, "meatballs 6"},
+    {&StallRecord::stokTOGE, 500, &PlayerShop::BELI_TOGE, "sprouts"},
+    {&StallRecord::stokBIHUN, 500, &PlayerShop::BELI_BIHUN, "vermicelli"},
+    {&StallRecord::stokMIE, 500, &PlayerShop::BELI_MIE, "noodles"},
+    {&StallRecord::stokPANGSIT, 500, &PlayerShop::BELI_PANGSIT, "dumplings"},
+};
+
+}  // namespace
+
+// One purchase per action: the kinds customers can order (up to the meatball level), then the extras.
 void StallDayBot::buy_low_stock() {
     PlayerShop* s = shop.get();
     if (!s) return;
-    const auto& r = stall_record();
-    struct Item {
-        int stock;
-        int price;
-        void (PlayerShop::*buy)();
-        const char* name;
-    } items[] = {
-        {r.stokTOGE, 500, &PlayerShop::BELI_TOGE, "sprouts"},       {r.stokBIHUN, 500, &PlayerShop::BELI_BIHUN, "vermicelli"},
-        {r.stokMIE, 500, &PlayerShop::BELI_MIE, "noodles"},         {r.stokPANGSIT, 500, &PlayerShop::BELI_PANGSIT, "dumplings"},
-        {r.stokBAKSO1, 8000, &PlayerShop::BELI_STOK_BAKSO1, "meatballs 1"},
-    };
-    for (const auto& it : items)
-        if (it.stock < stokminimal && r.UANG >= it.price) {
+    auto& r = stall_record();
+    for (int i = 0; i < 10; ++i) {
+        const Item& it = kItems[i];
+        if (i < 6 && i + 1 > r.BAKSOSUDAHLEVELBERAPA) continue;
+        if (r.*it.stock < stokminimal && r.UANG >= it.price) {
             (s->*it.buy)();
             log_info(std::string("bot: buys ") + it.name + ", money left " + std::to_string(r.UANG));
             return;
         }
+    }
+}
+
+bool StallDayBot::stock_for(int kind, const bool (&extras)[4]) {
+    auto& r = stall_record();
+    PlayerShop* s = shop.get();
+    bool ready = true;
+    for (int i = 0; i < 10; ++i) {
+        const bool needed = i < 6 ? i + 1 == kind : extras[i - 6];
+        if (!needed || r.*kItems[i].stock > 0) continue;
+        if (s && r.UANG >= kItems[i].price) {
+            (s->*kItems[i].buy)();
+            log_info(std::string("bot: buys ") + kItems[i].name + " for this bowl, money left " + std::to_string(r.UANG));
+        }
+        ready = ready && r.*kItems[i].stock > 0;
+    }
+    return ready;
 }
 
 bool StallDayBot::serve_next() {
@@ -79,13 +114,18 @@ bool StallDayBot::serve_next() {
         int kind = 1;
         for (int k = 0; k < 6; ++k)
             if (shown(*icons[k])) kind = k + 1;
+        const ObjectRef* without[4] = {&c->tidakpakaiTOGE, &c->tidakpakaiBIHUN, &c->tidakpakaiMIE, &c->tidakpakaiPANGSIT};
+        bool extras[4];
+        for (int k = 0; k < 4; ++k) extras[k] = !shown(*without[k]);
+        if (!stock_for(kind, extras)) {
+            log_info("bot: cannot make the bowl for " + o->name() + " (out of stock, money " +
+                     std::to_string(stall_record().UANG) + "), it waits");
+            continue;
+        }
         if (pilihBAKSO* p = pilih.get()) p->PILIH_BAKSO(kind);
-        const std::pair<Ref<Toggle>*, const ObjectRef*> extras[4] = {{&toggleTOGE, &c->tidakpakaiTOGE},
-                                                                     {&toggleBIHUN, &c->tidakpakaiBIHUN},
-                                                                     {&toggleMIE, &c->tidakpakaiMIE},
-                                                                     {&togglePANGSIT, &c->tidakpakaiPANGSIT}};
-        for (const auto& [toggle, without] : extras)
-            if (Toggle* t = toggle->get()) t->set_is_on(!shown(*without));
+        Ref<Toggle>* toggles[4] = {&toggleTOGE, &toggleBIHUN, &toggleMIE, &togglePANGSIT};
+        for (int k = 0; k < 4; ++k)
+            if (Toggle* t = toggles[k]->get()) t->set_is_on(extras[k]);
         inv->MULAI_MASAK();
         // The seat nearest to the customer: that is where it sits.
         int seat = 0;

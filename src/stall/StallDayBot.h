@@ -16,9 +16,11 @@ template <class T> class TypeBuilder;
 // Our own headless player of a stall day, placed in the scene. It plays through the public
 // operations only and reads orders the way a player does, from the icons in the bubbles:
 // for each seated, waiting customer it picks the kind, sets the extras toggles, cooks and
-// carries the bowl to that seat; it leaves every `abaikansetiap`-th customer unserved, buys
-// stock that runs low, and sleeps at `jamtidur`. An input script cannot do this: what to
-// cook depends on which customer ordered what.
+// carries the bowl to that seat; it leaves every `abaikansetiap`-th customer unserved, and
+// sleeps at `jamtidur`. Like a player it buys, through the shop, any kind its customers can
+// order (and any extra) whose stock falls below `stokminimal`, and never cooks from an empty
+// stock: a bowl it cannot make, even after buying, is not cooked and the customer waits. An
+// input script cannot do this: what to cook depends on which customer ordered what.
 class StallDayBot : public Component {
 public:
     Ref<PlayerInventory> inventory;
@@ -39,6 +41,8 @@ public:
 private:
     bool serve_next();
     void buy_low_stock();
+    // Buys one portion of what the bowl lacks; false when it still lacks something.
+    bool stock_for(int kind, const bool (&extras)[4]);
     double next_action_ = 0;
     int seen_ = 0;
     bool slept_ = false;

@@ -13,6 +13,8 @@ namespace kedai {
 
 void StallDaySummary::on_frame() {
     const auto& r = stall_record();
+    if (!counting_) counting_ = true, money_at_start_ = r.UANG;
+    earned = r.UANG - money_at_start_;
     const std::string now = clock_text(r.JAM, r.MENIT);
     const bool seven = r.JAM == 7 && r.MENIT == 0;
     // Customers run after this component: at 07:00 the ones alive now are cleared this frame.
@@ -63,7 +65,8 @@ void StallDaySummary::report() {
              std::to_string(r.stokBAKSO3) + "/" + std::to_string(r.stokBAKSO4) + "/" + std::to_string(r.stokBAKSO5) + "/" +
              std::to_string(r.stokBAKSO6) + ", sprouts " + std::to_string(r.stokTOGE) + ", vermicelli " +
              std::to_string(r.stokBIHUN) + ", noodles " + std::to_string(r.stokMIE) + ", dumplings " +
-             std::to_string(r.stokPANGSIT) + "; money " + std::to_string(r.UANG));
+             std::to_string(r.stokPANGSIT) + "; money " + std::to_string(r.UANG) + " (" + std::to_string(earned) +
+             " since the stall opened)");
 }
 
 void StallDaySummary::describe(TypeBuilder<StallDaySummary>& t) {
@@ -72,6 +75,7 @@ void StallDaySummary::describe(TypeBuilder<StallDaySummary>& t) {
         .field("served", &StallDaySummary::served)
         .field("annoyed", &StallDaySummary::annoyed)
         .field("removed_at_seven", &StallDaySummary::removed_at_seven)
+        .field("earned", &StallDaySummary::earned)
         .op("report", &StallDaySummary::report);
 }
 

@@ -15,6 +15,9 @@ class StallDaySummary : public Component {
 public:
     float lapor_setelah = 1152.5f;  // seconds of game time before the closing summary
     int spawned = 0, served = 0, annoyed = 0, removed_at_seven = 0;
+    // The change in money since this component's first frame (the stall's opening). A served bowl pays
+    // nothing in this game, so it is what the shop took, 0 or less.
+    int earned = 0;
 
     void on_frame() override;
     void report();
@@ -31,6 +34,8 @@ private:
     bool was_seven_ = true;
     bool reported_ = false;
     bool report_next_ = false;
+    bool counting_ = false;
+    int money_at_start_ = 0;
 };
 
 }  // namespace kedai

@@ -5,6 +5,7 @@
 #define KEDAI_HAVE_HTTPLIB 1
 #endif
 #include <atomic>
+#include <sstream>
 #include <thread>
 
 #include <algorithm>
@@ -16,6 +17,10 @@
 #include "ads/ADMOBFULLSETTING.h"
 #include "ads/networks/AdsScript.h"
 #include "ads/networks/SimulatedNetworks.h"
+#include "ads/settings/SettingsChain.h"
+#include "app/RunSummary.h"
+#include "core/Utf8.h"
+#include "engine/Dump.h"
 #include "core/AdRecord.h"
 #include "core/FloatText.h"
 #include "engine/InputScript.h"
@@ -107,8 +112,37 @@ TEST_F(AdManagerTest, InterstitialRequestsArePacedByTheInterval) {
         if (c.served) {
             EXPECT_NE(said.find("\nDETIKWAKTU >60 lsg show inter karna belom show dari tadi"), std::string::npos) << said;
         } else {
-            EXPECT_EQ(said, "\nDETIKWAKTU=" + float_text(clock) + "/40");
+            EXPECT_EQ(said, "\nDETIKWAKTU=" + decimal_text(clock) + "/40");
         }
+    }
+}
+
+TEST_F(AdManagerTest, PacingFollowsTheIntervalTheDialogPageSets) {
+    struct Case {
+        const char* line73;
+        double after;  // seconds since the last interstitial closed
+        bool served;
+    } cases[] = {{"90", 60.0, false}, {"90", 91.0, true}, {"1000000", 60.0, false}, {"20", 21.0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.line73) + " after " + std::to_string(c.after));
+        start({{"tambahan_textlenght", 1000000}});
+        ad().INTERNETSUDAHAKTIF = true;
+        std::string text = "#AWAL_CODE_HTML webaktif";
+        for (int i = 1; i < 156; ++i) text += i == 72 ? "\ndetik_interval_inter=true" : i == 73 ? "\n" + std::string(c.line73) : "\n";
+        settings::ManagerFields mgr;
+        settings::GameSettingsSink sink(*game);
+        settings::apply_dialog_page(settings::parse_dialog_page(text), "com.kedai.baksorunner", ad(), mgr, sink);
+        EXPECT_TRUE(debug_has("detiknya=" + std::string(c.line73)));  // plain decimal, never "1e+06"
+        ad().detik_interval = 0;
+        run_for(c.after);
+        const float clock = ad().detik_interval;
+        ad().SHOW_INTER = true;
+        const std::size_t from = ad().Debugtext.size();
+        step(1);
+        const std::string said = ad().Debugtext.substr(from);
+        if (c.served) EXPECT_NE(said.find("\n void INTER_SHOW"), std::string::npos) << said;
+        else EXPECT_EQ(said, "\nDETIKWAKTU=" + decimal_text(clock) + "/" + c.line73);
+        game.reset();
     }
 }
 
@@ -326,6 +360,49 @@ TEST_F(AdManagerTest, ConsentPanelButtonsActOnTheLiveClone) {
     EXPECT_EQ(count_named("PANELGDPR"), 1);
 }
 
+TEST_F(AdManagerTest, PrivacyOptionsCloneThePanelEachTimeAndOneAnswerClosesEveryCopy) {
+    start();
+    ASSERT_EQ(count_named("PANELGDPR"), 1);
+    manager()->KLIK_OpenPrivacyOptions();  // over the one on screen
+    EXPECT_EQ(count_named("PANELGDPR"), 2);
+    manager()->KLIK_CANCEL_GDPR();
+    step(1);
+    EXPECT_EQ(count_named("PANELGDPR"), 2);
+    game->world().for_each_object([](Object& o) {
+        if (o.name() == "PANELGDPR") EXPECT_FALSE(o.active_self()) << "declined on every copy";
+    });
+    manager()->KLIK_OpenPrivacyOptions();
+    EXPECT_EQ(count_named("PANELGDPR"), 3);
+    manager()->KLIK_ACCEPT_GDPR();
+    step(1);
+    EXPECT_EQ(count_named("PANELGDPR"), 0) << "the answer holds for every copy";
+    EXPECT_EQ(ad().npaValue, 0);
+}
+
+// The panel shows once a loaded video has waited its count past 60 (from 30 at start), and
+// a watch from the panel starts the count again from 0.
+TEST_F(AdManagerTest, RewardReadyPanelWaitsForItsCountAndAWatchRestartsIt) {
+    start({{"AKTIFKAN_REWARD", true}});
+    ad().INTERNETSUDAHAKTIF = true;
+    ad().REWARD_ISLOAD = true;
+    Object& panel = *find("ReadyReward");
+    run_for(29.5);
+    EXPECT_FALSE(panel.active_self()) << "count " << ad().count_REWARD;
+    run_for(1.0);
+    EXPECT_TRUE(panel.active_self()) << "count " << ad().count_REWARD;
+    manager()->KLIK_WATCH_REWARD();
+    EXPECT_FLOAT_EQ(ad().count_REWARD, 0.0f);
+    EXPECT_FALSE(panel.active_self());
+    ad().REWARD_ISLOAD = true;  // the next video loaded at once
+    run_for(59.5);
+    EXPECT_FALSE(panel.active_self()) << "count " << ad().count_REWARD;
+    run_for(1.0);
+    EXPECT_TRUE(panel.active_self()) << "count " << ad().count_REWARD;
+    ad().REWARD_ISLOAD = false;
+    step(1);
+    EXPECT_FALSE(panel.active_self()) << "no video, no panel";
+}
+
 TEST_F(AdManagerTest, PrivacyLinkIsOpenedOnlyWhenItIsAWebAddress) {
     struct Case {
         const char* url;
@@ -389,6 +466,53 @@ TEST_F(AdManagerTest, ProbeRetriesAgainstHttpErrorsKeepASmallFixedSpacing) {
     run_for(1.0);
     EXPECT_TRUE(ad().INTERNETSUDAHAKTIF);
     EXPECT_TRUE(debug_has("\n check internet sudah aktif via google  "));
+    game.reset();
+    server.stop();
+    t.join();
+}
+
+// Pages written in Latin-1 ("Caf\xe9"), declared or not, and a store text another program
+// wrote: the run summary, the dump and the debug text all come out as UTF-8.
+TEST_F(AdManagerTest, TextsFromOutsideReachEveryOutputAsUtf8) {
+    httplib::Server server;
+    auto latin1_page = [](std::size_t lines, std::size_t at) {
+        std::string p = "#AWAL_CODE_HTML webaktif";
+        for (std::size_t i = 1; i < lines; ++i) p += i == at ? "\nCaf\xe9 \x1b[2J" : "\n";
+        return p;
+    };
+    server.Get("/probe", [](const httplib::Request&, httplib::Response& r) { r.set_content("ok", "text/plain"); });
+    server.Get("/dialog.html", [&](const httplib::Request&, httplib::Response& r) {
+        r.set_content(latin1_page(170, 156), "text/html; charset=ISO-8859-1");
+    });
+    server.Get(R"(/p/.*)", [&](const httplib::Request&, httplib::Response& r) { r.set_content(latin1_page(73, 1), "text/html"); });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    ASSERT_GT(port, 0);
+    std::thread t([&] { server.listen_after_bind(); });
+    while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const std::string base = "http://127.0.0.1:" + std::to_string(port);
+    start({{"urlCHECKINTERNET", base + "/probe"}, {"urlSETTING", base}, {"urlSETTING_DIALOG", base + "/dialog.html"}},
+          GameOptions{});
+    prefs().set_string("SAVE_Tanggal_string", "2026-\xff-01");  // as the sqlite3 shell may leave it
+    for (int i = 0; i < 600 && !(ad().WEB_BLOG_AKTIF && manager()->STRINGSETTING.size() > 1); ++i) {
+        step(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(ad().WEB_BLOG_AKTIF);
+    EXPECT_EQ(ad().STRINGSETTING_dialogstatic.at(156), "Caf\u00e9 \x1b[2J");  // the declared charset
+    EXPECT_EQ(manager()->STRINGSETTING.at(1), "Caf\ufffd \x1b[2J");        // UTF-8 by default
+    EXPECT_TRUE(debug_has("Caf\ufffd"));
+    ad().SAVE_Tanggal_string = prefs().get_string("SAVE_Tanggal_string", "");
+
+    std::ostringstream summary;
+    ASSERT_NO_THROW(print_run_summary(*game, summary));
+    EXPECT_TRUE(is_utf8(summary.str()));
+    EXPECT_NE(summary.str().find("2026-\ufffd-01"), std::string::npos) << summary.str();
+    EXPECT_EQ(summary.str().find('\x1b'), std::string::npos) << "no terminal escape from a page reaches the screen";
+    const std::string dump = json_text(dump_game(*game), 2);
+    EXPECT_TRUE(is_utf8(dump));
+    EXPECT_NO_THROW((void)nlohmann::json::parse(dump));
+    for (const auto& field : {json(ad().Debugtext), json(ad().STRINGSETTING_dialogstatic), json("\xe9")})
+        EXPECT_TRUE(is_utf8(display_text(field)));
     game.reset();
     server.stop();
     t.join();

@@ -82,7 +82,8 @@ struct SecondaryListener final : IUnityAdsInitializationListener, IUnityAdsLoadL
     void OnInitializationFailed(UnityAdsInitializationError, const std::string&) override {}
     void OnUnityAdsAdLoaded(const std::string&) override { loaded = true; }
     void OnUnityAdsFailedToLoad(const std::string&, UnityAdsLoadError, const std::string&) override {}
-    void OnUnityAdsShowFailure(const std::string&, UnityAdsShowError, const std::string&) override {}
+    std::vector<UnityAdsShowError> failures;
+    void OnUnityAdsShowFailure(const std::string&, UnityAdsShowError e, const std::string&) override { failures.push_back(e); }
     void OnUnityAdsShowStart(const std::string&) override {}
     void OnUnityAdsShowClick(const std::string&) override {}
     void OnUnityAdsShowComplete(const std::string&, UnityAdsShowCompletionState s) override { completions.push_back(s); }
@@ -121,6 +122,72 @@ TEST_F(AdCardsTest, SecondaryCardActionsAreTheShowsCompletion) {
         EXPECT_EQ(l.completions[0], c.state);
         sdk.RemoveListener(&l);
     }
+}
+
+// One full-screen ad at a time per network: an interstitial asked for while the rewarded
+// video is open (as a card, or headless until its scripted close) fails "ad already
+// showing" through its show-failed callback, and the trace says so; once the video has
+// closed, a show opens again.
+TEST_F(AdCardsTest, ShowWhileAnotherIsOpenFailsAlreadyShowing) {
+    const std::string inter_unit = "ca-app-pub-3940256099942544/1033173712";
+    for (bool cards : {true, false}) {
+        SCOPED_TRACE(cards ? "cards" : "headless");
+        make_game();
+        rewards = 0;
+        if (cards) {
+            show_video();
+        } else {  // the script's video closes by itself after 1 s
+            load_scene({{"objects", nlohmann::json::array()}});
+            ads().sim_primary().LoadRewarded(kRewardUnit, AdRequest{}, [this](std::shared_ptr<RewardedAd> a, auto) { video = a; });
+            run_for(0.6);
+            ASSERT_TRUE(video);
+            video->Show([this](const AdReward&) { ++rewards; });
+        }
+        std::shared_ptr<InterstitialAd> inter;
+        ads().sim_primary().LoadInterstitial(inter_unit, AdRequest{}, [&](std::shared_ptr<InterstitialAd> a, auto) { inter = a; });
+        run_for(0.6);
+        ASSERT_TRUE(inter);
+        std::optional<AdError> failed;
+        inter->events.OnAdFullScreenContentFailed = [&](const AdError& e) { failed = e; };
+        inter->Show();
+        step(2);
+        ASSERT_TRUE(failed) << "the second show opened";
+        EXPECT_EQ(failed->message, "ad already showing");
+        EXPECT_LE(ads().ad_overlays().size(), 1u);
+        EXPECT_TRUE(journal_has("primary.OnAdFullScreenContentFailed interstitial " + inter_unit));
+        if (cards) act("complete");
+        else run_for(1.0);
+        EXPECT_TRUE(journal_has("primary.OnAdFullScreenContentClosed rewarded " + kRewardUnit));
+        std::shared_ptr<InterstitialAd> next;
+        ads().sim_primary().LoadInterstitial(inter_unit, AdRequest{}, [&](std::shared_ptr<InterstitialAd> a, auto) { next = a; });
+        run_for(0.6);
+        ASSERT_TRUE(next);
+        bool opened = false;
+        next->events.OnAdFullScreenContentOpened = [&] { opened = true; };
+        next->Show();
+        step(2);
+        EXPECT_TRUE(opened) << "the network stayed busy after the video closed";
+    }
+}
+
+TEST_F(AdCardsTest, SecondaryShowWhileAnotherIsOpenFailsAlreadyShowing) {
+    load_scene({{"objects", nlohmann::json::array()}});
+    ads().hold_shows_for_cards(true);
+    SecondaryListener l;
+    SecondaryAdSdk& sdk = ads().secondary();
+    sdk.Initialize("1234567", true, &l);
+    run_for(1.0);
+    for (const char* p : {"Rewarded_Android", "Interstitial_Android"}) sdk.Load(p, &l);
+    run_for(1.0);
+    sdk.Show("Rewarded_Android", &l);
+    step(2);
+    sdk.Show("Interstitial_Android", &l);
+    step(2);
+    ASSERT_EQ(l.failures.size(), 1u);
+    EXPECT_EQ(l.failures[0], UnityAdsShowError::ALREADY_SHOWING);
+    EXPECT_EQ(ads().ad_overlays().size(), 1u);
+    EXPECT_TRUE(ads().sim_secondary().loaded("Interstitial_Android")) << "a refused show keeps its placement loaded";
+    sdk.RemoveListener(&l);
 }
 
 }  // namespace

@@ -31,6 +31,24 @@ TEST_F(Banner, SmallRightScreenShowsA300By32ViewAtTheBottomRight) {
     EXPECT_TRUE(in_debug("\n admob banner small size \n admob banner AdRequestBuild_BANNER "));
 }
 
+// Rotating keyword mode: every other banner request moves to the next line (line 5 twice
+// per cycle, as the number runs 1 to 6).
+TEST_F(Banner, RotatingKeywordChangesEverySecondRequest) {
+    start();
+    auto& a = ad();
+    a.ADMOBbanner = a.size_NORMAL = a.posisi_CENTER = true;
+    a.HPK_ADREQUEST = a.HPK_ADREQUEST_HYBRID = true;
+    for (int i = 0; i < AdRecord::kBannerKeywordCount; ++i) a.hpk_banner[i] = "k" + std::to_string(i + 1);
+    a.FULL_HPK_banner = a.hpk_banner[0];
+    for (int i = 0; i < 14; ++i) {
+        a.SHOW_Banner_BOTTOM = true;
+        step(1);
+    }
+    Strings sent;
+    for (const auto& r : traced_requests("BannerView.LoadAd")) sent.push_back(r["keywords"].at(0).get<std::string>());
+    EXPECT_EQ(sent, (Strings{"k1", "k1", "k1", "k2", "k2", "k3", "k3", "k4", "k4", "k5", "k5", "k5", "k5", "k1"}));
+}
+
 TEST_F(Banner, NoSizeOrAlignmentWantedCreatesNoView) {
     start();
     ad().ADMOBbanner = true;

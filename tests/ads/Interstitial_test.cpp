@@ -56,6 +56,33 @@ TEST_F(Interstitial, ThreeRequestsWithNothingLoadedReloadThenStartTheSecondaryTh
     EXPECT_EQ(calls("secondary.Load"), (Strings{"Interstitial_Android", "Interstitial_Android"}));
 }
 
+// Nothing sets the clock by hand here: the third request shows the secondary network's
+// interstitial, and its close puts the next request back behind the 40 seconds.
+TEST_F(Interstitial, ASecondaryInterstitialsCloseRestartsThePacingClock) {
+    start({{"primary", {{"units", {{"*", {{"loads", {{{"outcome", "fill"}, {"delay", 500}}}}}}}}}}});
+    ad().ADMOBinter = true;
+    ad().detik_interval = 100;
+    for (int i = 0; i < 3; ++i) {
+        ad().SHOW_INTER = true;
+        step(1);
+        run_for(1.5);
+    }
+    ASSERT_EQ(calls("secondary.Show"), (Strings{"Interstitial_Android"}));
+    EXPECT_LT(ad().detik_interval, 1.5f);
+    EXPECT_TRUE(in_debug("\n request interval inter unityadsInterstitial_Android"));
+    const std::string early = said([&] {
+        ad().SHOW_INTER = true;
+        step(1);
+    });
+    EXPECT_TRUE(early.starts_with("\nDETIKWAKTU=")) << early;
+    run_for(40.0);
+    const std::string later = said([&] {
+        ad().SHOW_INTER = true;
+        step(1);
+    });
+    EXPECT_NE(later.find("\n void INTER_SHOW"), std::string::npos) << later;
+}
+
 TEST_F(Interstitial, HybridModeAlternatesSecondaryAndPrimaryWhateverEachAchieved) {
     start();
     ads->iklan_HYBRID_INTER = true;

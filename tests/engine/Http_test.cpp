@@ -40,6 +40,10 @@ std::string jpeg_2x2() {
     return out;
 }
 
+// gzip of "hello kedai", and of 4096 'x' (38 bytes that decode past a 1 KiB limit).
+const std::string kGzipHello("\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\xcb\x48\xcd\xc9\xc9\x57\xc8\x4e\x4d\x49\xcc\x04\x00\x50\x56\x53\x14\x0b\x00\x00\x00", 31);
+const std::string kGzipBomb("\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\xed\xc1\x01\x0d\x00\x00\x00\xc2\xa0\xda\x8f\x6f\x0f\x07\x14\x00\x00\x00\xf0\x6e\xc1\x77\x10\x3e\x00\x10\x00\x00", 38);
+
 // Polls until the request is done, for at most a few real seconds.
 void await(HttpClient& client, const HttpRequest& req) {
     const auto until = std::chrono::steady_clock::now() + 3s;
@@ -94,6 +98,23 @@ protected:
             for (int i = 0; i < 10; ++i) r.set_header("X-Filler-" + std::to_string(i), std::string(10000, 'h'));
             r.set_content("late", "text/plain");
         });
+        // Encoded by hand, as nginx's gzip_static sends files; a type the server does not compress itself.
+        auto encoded = [this](const char* path, const char* encoding, std::string body) {
+            server.Get(path, [encoding, body](const httplib::Request&, httplib::Response& r) {
+                r.set_header("Content-Encoding", encoding);
+                r.set_content(body, "application/octet-stream");
+            });
+        };
+        encoded("/gzip", "gzip", kGzipHello);
+        encoded("/gzip-bomb", "gzip", kGzipBomb);
+        encoded("/gzip-broken", "gzip", "this is no gzip stream at all");
+        encoded("/unknown-encoding", "x-kedai", "hello kedai");
+        server.Get("/latin1", [](const httplib::Request&, httplib::Response& r) {
+            r.set_content("Caf\xe9 \x80", "text/html; charset=ISO-8859-1");
+        });
+        server.Get("/not-utf8", [](const httplib::Request&, httplib::Response& r) {
+            r.set_content("Caf\xe9 ok", "text/html");
+        });
         port = server.bind_to_any_port("127.0.0.1");
         ASSERT_GT(port, 0);
         thread = std::thread([this] { server.listen_after_bind(); });
@@ -126,6 +147,13 @@ TEST_F(HttpTest, TransfersEndWithTheRightResult) {
         {"/slow", false, 0, "timeout", ""},
         {"/huge-header", false, 200, "response header over the limit", ""},
         {"/many-headers", false, 200, "response header over the limit of 65536 bytes", ""},
+        {"/gzip", true, 200, "", "hello kedai"},
+        {"/gzip-bomb", false, 200, "body over the limit", ""},
+        {"/gzip-broken", false, 200, "cannot decode the body's Content-Encoding \"gzip\"", ""},
+        {"/unknown-encoding", false, 200, "cannot decode the body's Content-Encoding \"x-kedai\"", ""},
+        // Text is UTF-8 whatever the page was written in: its declared charset, else U+FFFD.
+        {"/latin1", true, 200, "", "Caf\u00e9 \u20ac"},
+        {"/not-utf8", true, 200, "", "Caf\ufffd ok"},
     };
     HttpClient client;
     client.settings().max_body_bytes = 1024;

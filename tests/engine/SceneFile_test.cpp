@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "EngineTestKit.h"
 
 namespace kedai::test {
@@ -223,6 +225,29 @@ TEST_F(SceneFile, GoodReferencesResolveByPathBareNameAndComponent) {
     Object* t = world().instantiate(rec("X", 0).prefab, Vec3(0), Quat(1, 0, 0, 0));
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->get_component<Recorder>()->target.get(), t->child("Inner"));
+}
+
+// Rotations read from a file are applied, in the documented order (roll, then pitch, then
+// yaw; a positive yaw turns +Z toward +X) and through the parent.
+TEST_F(SceneFile, RotationsAreAppliedAndReadBack) {
+    load(json::parse(R"({"objects": [
+      {"name": "P", "position": [1, 0, 0], "rotation": [0, 90, 0],
+       "children": [{"name": "C", "position": [0, 0, 2], "rotation": [30, 0, 0]}]},
+      {"name": "PitchYaw", "rotation": [30, 90, 0]},
+      {"name": "RollPitch", "rotation": [90, 0, 90]}]})"));
+    auto near = [](Vec3 got, Vec3 want) {
+        EXPECT_NEAR(got.x, want.x, 1e-4f);
+        EXPECT_NEAR(got.y, want.y, 1e-4f);
+        EXPECT_NEAR(got.z, want.z, 1e-4f);
+    };
+    const float c30 = std::cos(glm::radians(30.0f));
+    near(find("P")->euler(), {0, 90, 0});
+    near(find("P")->forward(), {1, 0, 0});
+    near(find("P/C")->position(), {3, 0, 0});
+    near(find("P/C")->forward(), {c30, -0.5f, 0});
+    near(find("PitchYaw")->forward(), {c30, -0.5f, 0});  // pitched first, then turned
+    near(find("PitchYaw")->euler(), {30, 90, 0});
+    near(find("RollPitch")->up(), {-1, 0, 0});           // rolled first, then pitched
 }
 
 }  // namespace

@@ -94,6 +94,32 @@ TEST_F(UiFixture, ScreenPointsMapThroughScaleFactorAndNesting) {
     EXPECT_FALSE(screen_point_to_local_point(*component<RectTransform>("Loose"), {0, 0}, nullptr, local));
 }
 
+// A canvas scales to its reference resolution: by height, by width, or blended in log space;
+// a reference of 0 leaves the scale factor alone, and the scale factor multiplies either way.
+TEST_F(UiFixture, CanvasScalesToItsReferenceResolution) {
+    load_scene(json::parse(R"({"name": "t", "objects": [{"name": "Canvas", "components": [{"type": "Canvas"}]}]})"));
+    auto* c = component<Canvas>("Canvas");
+    struct Case {
+        Vec2 screen, reference;
+        float match, scale_factor, scale;
+    };
+    const Case cases[] = {
+        {{1920, 1080}, {1920, 1080}, 1, 1, 1},      {{960, 540}, {1920, 1080}, 1, 1, 0.5f},
+        {{2400, 1080}, {1920, 1080}, 1, 1, 1},      {{2400, 1080}, {1920, 1080}, 0, 1, 1.25f},
+        {{2400, 1080}, {1920, 1080}, 0.5f, 1, std::sqrt(1.25f)},
+        {{1280, 720}, {0, 0}, 1, 2, 2},             {{1280, 720}, {1920, 1080}, 1, 2, 2 * 720.0f / 1080.0f},
+    };
+    for (const Case& k : cases) {
+        game->input().set_screen_size(k.screen);
+        c->reference_resolution = k.reference;
+        c->match_width_or_height = k.match;
+        c->scale_factor = k.scale_factor;
+        EXPECT_NEAR(canvas_scale(*c), k.scale, 1e-5f) << k.screen.x << "x" << k.screen.y << " match " << k.match;
+        // The canvas spans the screen whatever the scale.
+        expect_vec(canvas_to_screen(*c, canvas_rect(*c).max()), k.screen, "canvas corner");
+    }
+}
+
 TEST_F(UiFixture, PressDragAndReleaseGoToTheTopmostElementPressed) {
     load_scene(json::parse(R"({"name": "t", "objects": [
       {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [

@@ -124,6 +124,22 @@ TEST_F(JoystickROTATIONTest, AxisOptionOneIgnoresVerticalMovement) {
     EXPECT_EQ(find("Body/Cam")->local_rotation(), Quat(1, 0, 0, 0));
 }
 
+TEST_F(JoystickROTATIONTest, AxisOptionTwoIgnoresHorizontalMovement) {
+    make(R"(, "axisOptions": 2, "RotationSpeedawal": 1)");
+    joy->OnPointerDown(at(960, 540));
+    joy->OnDrag(at(960 + 400, 540 + 80));
+    EXPECT_FLOAT_EQ(joy->input.x, 0.0f);
+    EXPECT_NEAR(std::abs(joy->input.y), 0.8f, 1e-5f);
+    joy->OnPointerUp(at(1360, 620));
+    // A sideways swipe stays in the dead zone: no yaw.
+    swipe({1000, 540}, {300, 0}, 10);
+    EXPECT_EQ(find("Body")->local_rotation(), Quat(1, 0, 0, 0));
+    joy->OnPointerUp(at(4000, 540));
+    // The vertical part still pitches.
+    swipe({1000, 540}, {0, 300}, 10);
+    EXPECT_NE(find("Body/Cam")->local_rotation(), Quat(1, 0, 0, 0));
+}
+
 TEST_F(JoystickROTATIONTest, OutsideACanvasLogsAndPlacesNothing) {
     load(R"({"name": "t", "objects": [
       {"name": "Pad", "components": [{"type": "RectTransform"},

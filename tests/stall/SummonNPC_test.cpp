@@ -1,5 +1,10 @@
 #include "stall/SummonNPC.h"
 
+#include <CLI/CLI.hpp>
+
+#include "app/RunOptions.h"
+#include "engine/Dump.h"
+
 #include "stall/NPCjalanbiasa.h"
 #include "stall/NPCpembeli.h"
 #include "stall/StallTestScene.h"
@@ -128,6 +133,30 @@ TEST_F(SummonNPCTest, PasserByWalksToTheExitLandingExactlyOnIt) {
     contact(*w, "Exit", 0);
     step(1);
     EXPECT_EQ(count_walkers(), 0);
+}
+
+// The sample stall run as `kedai run --seed N` sets it up: the seed decides the customers'
+// draws, so two seeds give different dumps and one seed gives the same dump twice.
+class StallRunSeed : public GameFixture {
+protected:
+    std::string dump_of_run(const std::string& seed) {
+        CLI::App app;
+        RunOptions run;
+        run.add_to(app, "input script");
+        app.parse(std::string(KEDAI_SOURCE_DIR) + "/scenes/stall.json --fresh --seed " + seed, false);
+        const std::optional<GameOptions> opts = run.game_options("kedai run");
+        EXPECT_TRUE(opts.has_value());
+        make_game(opts.value_or(GameOptions{}));
+        game->load(run.file);
+        run_for(40.0);
+        return json_text(dump_game(*game));
+    }
+};
+
+TEST_F(StallRunSeed, TwoSeedsGiveDifferentDumpsAndOneSeedTheSameTwice) {
+    const std::string one = dump_of_run("1"), two = dump_of_run("2"), again = dump_of_run("1");
+    EXPECT_NE(one, two);
+    EXPECT_EQ(one, again);
 }
 
 }  // namespace

@@ -130,6 +130,27 @@ TEST_F(MainMenuTest, LinksGoThroughTheAppServices) {
                                         "https://example.org/credit"}));
 }
 
+// The video button opens the page's line 70 only as the ad manager's own buttons would.
+TEST_F(MainMenuTest, EveryLinkPassesTheOneLinkRule) {
+    struct Case {
+        const char* url;
+        bool opened;
+    } cases[] = {{"https://video.example/c/kedai", true}, {"market://details?id=com.kedai.tes", true},
+                 {"market:evil", false}, {"http:evil.example", false}, {"https:///etc/passwd", false},
+                 {"javascript:alert(1)", false}, {"https://video.example/\x1b[2J", false}, {"", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        make_game();
+        load_game();
+        records().ADMOBFULLSETTING.link_YOUTUBE = c.url;
+        menu()->KLIK_YOUTUBE();
+        component<creditbutton>("Credit")->LINK_CREDIT = c.url;
+        component<creditbutton>("Credit")->BUTTON_CREDIT();
+        EXPECT_EQ(game->headless_app().opened_urls().size(), c.opened ? 2u : 0u);
+        if (!c.opened) EXPECT_TRUE(game->log().contains("open url refused"));
+    }
+}
+
 TEST_F(MainMenuTest, StorePagePrefixHasADefault) {
     load_game();
     menu()->RATEUS();

@@ -18,14 +18,22 @@ TEST_F(ScenePrimitivesTest, ObjectsBecomeTheirPrimitives) {
       {"name": "Hidden", "components": [{"type": "BoxCollider"}, {"type": "Renderer", "visible": false}]},
       {"name": "Off", "active": false, "components": [{"type": "BoxCollider"}]},
       {"name": "Sky", "components": [{"type": "Renderer", "mesh": "sphere", "material": "sky"}]},
+      {"name": "Post", "components": [{"type": "Renderer", "mesh": "cylinder", "color": [1, 0, 0, 1]}]},
+      {"name": "Lava", "components": [{"type": "BoxCollider", "size": [8, 1, 4], "is_trigger": true},
+                                      {"type": "Renderer", "color": [1, 0.4, 0, 1]}]},
       {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
         {"name": "Panel", "components": [{"type": "RectTransform"}, {"type": "Image"}, {"type": "BoxCollider"}]}]}
     ]})"));
     ScenePrimitives p;
     gather_primitives(game->world(), p);
-    ASSERT_EQ(p.boxes.size(), 1u);
+    ASSERT_EQ(p.boxes.size(), 2u);
     EXPECT_EQ(Vec3(p.boxes[0].model[0]), Vec3(6, 0, 0));  // the collider's size, not the unit mesh
     EXPECT_EQ(p.boxes[0].color, tag_color("TANAH"));
+    // A renderer on a trigger volume shows the volume, in the renderer's colour.
+    EXPECT_EQ(Vec3(p.boxes[1].model[0]), Vec3(8, 0, 0));
+    EXPECT_EQ(p.boxes[1].color, Vec4(1, 0.4f, 0, 1));
+    ASSERT_EQ(p.cylinders.size(), 1u);
+    EXPECT_EQ(p.cylinders[0].color, Vec4(1, 0, 0, 1));
     ASSERT_EQ(p.spheres.size(), 3u);
     EXPECT_EQ(p.spheres[0].color, Vec4(1, 1, 0, 1));
     EXPECT_EQ(p.spheres[0].shape, Vec2(0.5f, 0));
@@ -34,9 +42,10 @@ TEST_F(ScenePrimitivesTest, ObjectsBecomeTheirPrimitives) {
     // The first-person body the camera sits in is left out.
     drop_around(p, Vec3(0, 0.5f, 0));
     EXPECT_EQ(p.spheres.size(), 2u);
-    EXPECT_EQ(p.boxes.size(), 1u);
+    EXPECT_EQ(p.boxes.size(), 2u);
     drop_around(p, Vec3(0, 0, 0));
     EXPECT_TRUE(p.boxes.empty());
+    EXPECT_TRUE(p.cylinders.empty());
 }
 
 }  // namespace kedai::test

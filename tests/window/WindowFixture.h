@@ -94,9 +94,9 @@ protected:
         GameFixture::TearDown();
     }
     // Opens the window on the current game; skips the test when no window can be opened.
-    bool open_window() {
+    bool open_window(int width = 640, int height = 360) {
         try {
-            player = std::make_unique<WindowPlayer>(*game, WindowOptions{640, 360, true, false});
+            player = std::make_unique<WindowPlayer>(*game, WindowOptions{width, height, true, false});
             return true;
         } catch (const WindowError& e) {
             ADD_FAILURE() << "a display server is running but no window opened: " << e.what();

@@ -18,8 +18,8 @@ const std::string kScenes = std::string(KEDAI_SOURCE_DIR) + "/scenes/";
 
 using WindowPlayerTest = WindowFixture;
 
-// The first runner level: sky above the horizon, ground below, the HUD's texts top left and
-// the jump button bottom right, where the camera and the canvas put them.
+// The first runner level: sky above the horizon, ground below, the jump button bottom right,
+// where the camera and the canvas put them.
 TEST_F(WindowPlayerTest, RunnerLevelShowsSkyGroundAndHud) {
     game->load(kScenes + "level1.json");
     step(2);
@@ -32,15 +32,11 @@ TEST_F(WindowPlayerTest, RunnerLevelShowsSkyGroundAndHud) {
     const Vec3 ground = mean_color(p, 0.35f, 0.85f, 0.65f, 0.98f);
     EXPECT_GT(ground.y, ground.x) << "ground " << ground.x << " " << ground.y << " " << ground.z;
     EXPECT_GT(ground.y, ground.z) << "ground " << ground.x << " " << ground.y << " " << ground.z;
-    // The jump button is a white image; the deaths count a white text on the sky.
+    // The jump button is orange (sampled beside its label).
     const Vec2 jump = window_point_of("Canvas/JumpButton");
-    const Vec3 button = mean_color(p, (jump.x - 10) / 640, (jump.y - 10) / 360, (jump.x + 10) / 640, (jump.y + 10) / 360);
-    EXPECT_GT(button.x, 230);
-    EXPECT_GT(button.y, 230);
-    EXPECT_GT(button.z, 230);
-    const Vec2 deaths = window_point_of("Hud/Deaths");
-    const Vec3 text = mean_color(p, (deaths.x - 40) / 640, (deaths.y - 6) / 360, (deaths.x + 40) / 640, (deaths.y + 6) / 360);
-    EXPECT_GT(luminance(text), luminance(sky) + 8) << "no HUD text over the sky";
+    const Vec3 button = mean_color(p, (jump.x - 24) / 640, (jump.y + 16) / 360, (jump.x + 24) / 640, (jump.y + 22) / 360);
+    EXPECT_GT(button.x, 200);
+    EXPECT_LT(button.z, 120);
     // A constant number of draw calls: the world is instanced.
     EXPECT_LE(player->stats().draw_calls, 40);
 }

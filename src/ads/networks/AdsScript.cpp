@@ -101,9 +101,17 @@ struct Reader {
         if (s.message.empty() && s.outcome == ScriptedShow::Outcome::Failed) s.message = "The ad could not be shown.";
         return s;
     }
+    double rate(const Json& j, const std::string& path) const {
+        if (!j.is_number()) fail(path, "expected a probability from 0 to 1");
+        const double v = j.get<double>();
+        if (!std::isfinite(v) || v < 0 || v > 1) fail(path, "expected a probability from 0 to 1");
+        return v;
+    }
     UnitScript unit(const Json& j, const std::string& path) const {
-        object(j, path, {"loads", "shows"});
+        object(j, path, {"loads", "shows", "fill_rate", "show_rate"});
         UnitScript u;
+        if (j.contains("fill_rate")) u.fill_rate = rate(j["fill_rate"], path + ".fill_rate");
+        if (j.contains("show_rate")) u.show_rate = rate(j["show_rate"], path + ".show_rate");
         if (j.contains("loads")) {
             if (!j["loads"].is_array()) fail(path + ".loads", "expected a list of load outcomes");
             for (std::size_t i = 0; i < j["loads"].size(); ++i) u.loads.push_back(load(j["loads"][i], path + ".loads[" + std::to_string(i) + "]"));
@@ -122,22 +130,52 @@ struct Reader {
 
 }  // namespace
 
-ScriptedLoad NetworkScript::load(const std::string& unit, int n) const {
+namespace {
+
+template <class R> std::optional<double> rate_of(const std::map<std::string, UnitScript>& units, const std::string& unit, R member) {
     for (const char* key : {unit.c_str(), "*"}) {
         auto it = units.find(key);
-        if (it != units.end() && !it->second.loads.empty())
-            return it->second.loads[std::min<std::size_t>(static_cast<std::size_t>(n), it->second.loads.size() - 1)];
+        if (it != units.end() && it->second.*member) return it->second.*member;
     }
-    return {};
+    return std::nullopt;
 }
 
-ScriptedShow NetworkScript::show(const std::string& unit, int n) const {
+}  // namespace
+
+ScriptedLoad NetworkScript::load(const std::string& unit, int n, Random* chance) const {
+    ScriptedLoad l;
     for (const char* key : {unit.c_str(), "*"}) {
         auto it = units.find(key);
-        if (it != units.end() && !it->second.shows.empty())
-            return it->second.shows[std::min<std::size_t>(static_cast<std::size_t>(n), it->second.shows.size() - 1)];
+        if (it != units.end() && !it->second.loads.empty()) {
+            l = it->second.loads[std::min<std::size_t>(static_cast<std::size_t>(n), it->second.loads.size() - 1)];
+            break;
+        }
     }
-    return {};
+    if (const auto p = rate_of(units, unit, &UnitScript::fill_rate)) {
+        Random fallback(1);
+        const bool fills = (chance ? *chance : fallback).value() < *p || *p >= 1.0;
+        if (fills && l.outcome != ScriptedLoad::Outcome::Fill) l.outcome = ScriptedLoad::Outcome::Fill, l.message.clear();
+        if (!fills) l.outcome = ScriptedLoad::Outcome::NoFill, l.message = "No fill.";
+    }
+    return l;
+}
+
+ScriptedShow NetworkScript::show(const std::string& unit, int n, Random* chance) const {
+    ScriptedShow s;
+    for (const char* key : {unit.c_str(), "*"}) {
+        auto it = units.find(key);
+        if (it != units.end() && !it->second.shows.empty()) {
+            s = it->second.shows[std::min<std::size_t>(static_cast<std::size_t>(n), it->second.shows.size() - 1)];
+            break;
+        }
+    }
+    if (const auto p = rate_of(units, unit, &UnitScript::show_rate)) {
+        Random fallback(1);
+        const bool opens = (chance ? *chance : fallback).value() < *p || *p >= 1.0;
+        if (opens && s.outcome == ScriptedShow::Outcome::Failed) s.outcome = ScriptedShow::Outcome::Completed, s.message.clear();
+        if (!opens) s.outcome = ScriptedShow::Outcome::Failed, s.message = "The ad could not be shown.";
+    }
+    return s;
 }
 
 AdsScript AdsScript::parse(const Json& j, const std::string& file) {
@@ -208,11 +246,12 @@ AdsScript AdsScript::from_file(const std::string& file) { return parse(read_json
 std::string AdsScript::file_for_run(const std::string& game_file, const std::string& flag_file) {
     std::string chosen = flag_file;
     if (chosen.empty()) {
-        const Json root = read_json_file(game_file);
+        const auto doc = read_json_document(game_file);  // the fast reader: a scene file is large
+        const JsonView root = doc->root();
         if (!root.is_object() || !root.contains("settings") || !root["settings"].is_object() ||
             !root["settings"].contains("ads"))
             return "";
-        const Json& a = root["settings"]["ads"];
+        const JsonView a = root["settings"]["ads"];
         if (!a.is_string() || a.get<std::string>().empty())
             throw LoadError(game_file + ": $.settings.ads: expected the name of an ads script file");
         chosen = (std::filesystem::path(game_file).parent_path() / a.get<std::string>()).string();

@@ -8,12 +8,17 @@
 
 #include "core/AdTypes.h"
 #include "core/PrimaryAdSdk.h"
+#include "engine/Random.h"
 
 // What the simulated ad networks do in a run: the `--ads FILE` script (format in the README).
 // Per network and per unit id (primary) or placement (secondary), a sequence of load
 // outcomes and a sequence of show outcomes, each with its delay in game seconds; the n-th
 // load of a unit takes the n-th entry, the last entry repeating; a unit not listed takes
-// the "*" entry. Also the start-up outcomes, the consent controller and the review service.
+// the "*" entry. A unit (or "*") may also give "fill_rate" and "show_rate", probabilities
+// from 0 to 1: each load then fills or not, and each show opens or fails, by a draw from the
+// run's seeded ad generator (the sequences still give delays, payments and show outcomes);
+// without them nothing is drawn. Also the start-up outcomes, the consent controller and
+// the review service.
 
 namespace kedai {
 
@@ -48,6 +53,7 @@ struct ScriptedShow {
 struct UnitScript {
     std::vector<ScriptedLoad> loads;
     std::vector<ScriptedShow> shows;
+    std::optional<double> fill_rate, show_rate;
 };
 
 struct NetworkScript {
@@ -55,9 +61,10 @@ struct NetworkScript {
     std::vector<AdapterStatus> adapters;  // primary: the adapters' status on success
     ScriptedStep inspector;               // primary: the ad inspector
     std::map<std::string, UnitScript> units;  // "*" = every unit not listed
-    // The load / show outcome for the n-th call (0-based) on this unit.
-    ScriptedLoad load(const std::string& unit, int n) const;
-    ScriptedShow show(const std::string& unit, int n) const;
+    // The load / show outcome for the n-th call (0-based) on this unit; a rate the unit (or
+    // "*") gives is drawn from `chance` (without one, from a generator of seed 1 made afresh).
+    ScriptedLoad load(const std::string& unit, int n, Random* chance = nullptr) const;
+    ScriptedShow show(const std::string& unit, int n, Random* chance = nullptr) const;
 };
 
 struct ConsentScript {

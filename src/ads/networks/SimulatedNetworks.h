@@ -27,15 +27,23 @@
 // ("close", "skip", "complete"), which the network reports as that outcome instead of the
 // script's; the script still decides fills, failed opens, clicks and the video's length.
 // Actions arrive as input-script events ({"ad": ...}), so a recorded session replays.
+//
+// One full-screen ad at a time per network, as a real SDK allows: a show asked for while
+// another of the same network is open (from its show until its close is delivered) fails at
+// once with an "ad already showing" error through that network's show-failed callback.
 
 namespace kedai {
 
 // What the four simulations share: the game, the script, the trace and the journal.
 class SimContext {
 public:
-    SimContext(Game& game, AdsScript script) : game(game), script(std::move(script)) {}
+    SimContext(Game& game, AdsScript script)
+        : game(game), script(std::move(script)), chance(game.options().seed ^ 0x9e3779b97f4a7c15ull) {}
     Game& game;
     AdsScript script;
+    // Fill and show rates draw here: a stream of the run's seed apart from the game's own, so
+    // a rate changes what the networks do and nothing else.
+    Random chance;
     // "network.Call detail" and "network.Callback detail" lines, in order (tests read them).
     std::vector<std::string> journal;
 
@@ -53,12 +61,28 @@ public:
         std::function<void(const std::string& outcome)> finish;  // "closed", "skipped", "completed"
     };
     bool hold_for_cards = false;
+    static constexpr const char* kAlreadyShowing = "ad already showing";
+    // Whether a full-screen show of this network is open now (cards or not).
+    bool fullscreen_showing(const std::string& network) const {
+        auto it = fullscreen_open_.find(network);
+        return it != fullscreen_open_.end() && it->second > 0;
+    }
+    // Marks a show open now and closed just before the events scheduled after `delay` (its
+    // close) are delivered; a card closes when its action schedules the close.
+    void open_fullscreen(const std::string& network) { ++fullscreen_open_[network]; }
+    void close_fullscreen_after(const std::string& network, double delay) {
+        after(delay, [this, network] {
+            int& n = fullscreen_open_[network];
+            n = n > 0 ? n - 1 : 0;
+        });
+    }
     std::vector<Card> cards;
     int open_card(AdOverlay::Kind kind, const char* network, const std::string& unit, double length,
                   std::function<void(const std::string&)> finish);
 
 private:
     int next_card_ = 1;
+    std::map<std::string, int> fullscreen_open_;
 };
 
 class SimPrimaryAds final : public PrimaryAdSdk {

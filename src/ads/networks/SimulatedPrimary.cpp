@@ -19,6 +19,15 @@ AdError load_error(const ScriptedLoad& l) {
     return {l.outcome == ScriptedLoad::Outcome::NoFill ? 3 : 0, l.message};
 }
 
+// A show that does not open, with the SDK's reason.
+ScriptedShow failed_show(const char* message) {
+    ScriptedShow s;
+    s.outcome = ScriptedShow::Outcome::Failed;
+    s.delay = 0;
+    s.message = message;
+    return s;
+}
+
 std::string response_info(const std::string& unit) { return "{ \"ad_unit\": \"" + unit + "\", \"adapter\": \"simulated\" }"; }
 
 // The events of one show of a full-screen ad, scheduled from the show's outcome.
@@ -37,11 +46,16 @@ void play_show(SimContext& ctx, const std::shared_ptr<Ad>& ad, const char* kind,
     };
     if (s.outcome == ScriptedShow::Outcome::Failed) {
         const AdError err{1, s.message};
-        event(kEventGap, "OnAdFullScreenContentFailed", [err](Ad& a) {
-            if (a.events.OnAdFullScreenContentFailed) a.events.OnAdFullScreenContentFailed(err);
+        ctx.after(kEventGap, [&ctx, weak, unit, kind, err] {
+            auto a = weak.lock();
+            if (!a || a->destroyed) return;
+            ctx.callback(kNet, "OnAdFullScreenContentFailed", std::string(kind) + " " + unit,
+                         {{"unit", unit}, {"error", err.message}});
+            if (a->events.OnAdFullScreenContentFailed) a->events.OnAdFullScreenContentFailed(err);
         });
         return;
     }
+    ctx.open_fullscreen(kNet);
     event(kEventGap, "OnAdFullScreenContentOpened", [](Ad& a) {
         if (a.events.OnAdFullScreenContentOpened) a.events.OnAdFullScreenContentOpened();
     });
@@ -59,7 +73,8 @@ void play_show(SimContext& ctx, const std::shared_ptr<Ad>& ad, const char* kind,
         event(kEventGap, "OnAdClicked", [](Ad& a) {
             if (a.events.OnAdClicked) a.events.OnAdClicked();
         });
-    auto close = [event, on_reward](double delay, bool rewarded) {
+    auto close = [&ctx, event, on_reward](double delay, bool rewarded) {
+        ctx.close_fullscreen_after(kNet, delay);
         if (on_reward && rewarded) event(delay, "OnUserEarnedReward", [on_reward](Ad&) { on_reward(); });
         event(delay, "OnAdFullScreenContentClosed", [](Ad& a) {
             if (a.events.OnAdFullScreenContentClosed) a.events.OnAdFullScreenContentClosed();
@@ -83,11 +98,16 @@ public:
         ctx.call(kNet, "InterstitialAd.Show", unit_, {{"unit", unit_}});
         if (!CanShowAd()) {
             play_show(ctx, shared_from_this(), "interstitial",
-                      ScriptedShow{ScriptedShow::Outcome::Failed, 0, "The ad has already been shown or destroyed."}, {});
+                      failed_show("The ad has already been shown or destroyed."), {});
+            return;
+        }
+        if (ctx.fullscreen_showing(kNet)) {
+            play_show(ctx, shared_from_this(), "interstitial",
+                      failed_show(SimContext::kAlreadyShowing), {});
             return;
         }
         shown_ = true;
-        play_show(ctx, shared_from_this(), "interstitial", ctx.script.primary.show(unit_, sdk_.next_show(unit_)), {});
+        play_show(ctx, shared_from_this(), "interstitial", ctx.script.primary.show(unit_, sdk_.next_show(unit_), &ctx.chance), {});
     }
     void Destroy() override {
         if (destroyed) return;
@@ -113,14 +133,19 @@ public:
         ctx.call(kNet, "RewardedAd.Show", unit_, {{"unit", unit_}});
         if (!CanShowAd()) {
             play_show(ctx, shared_from_this(), "rewarded",
-                      ScriptedShow{ScriptedShow::Outcome::Failed, 0, "The ad has already been shown or destroyed."}, {});
+                      failed_show("The ad has already been shown or destroyed."), {});
+            return;
+        }
+        if (ctx.fullscreen_showing(kNet)) {
+            play_show(ctx, shared_from_this(), "rewarded",
+                      failed_show(SimContext::kAlreadyShowing), {});
             return;
         }
         shown_ = true;
         auto reward = [on_reward] {
             if (on_reward) on_reward(AdReward{"Reward", 1});
         };
-        play_show(ctx, shared_from_this(), "rewarded", ctx.script.primary.show(unit_, sdk_.next_show(unit_)), reward);
+        play_show(ctx, shared_from_this(), "rewarded", ctx.script.primary.show(unit_, sdk_.next_show(unit_), &ctx.chance), reward);
     }
     void Destroy() override {
         if (destroyed) return;
@@ -147,7 +172,7 @@ public:
         SimContext& ctx = sdk_.ctx();
         ctx.call(kNet, "BannerView.LoadAd", unit_, {{"unit", unit_}, {"request", request_json(request)}});
         if (destroyed) return;
-        const ScriptedLoad l = ctx.script.primary.load(unit_, sdk_.next_load(unit_));
+        const ScriptedLoad l = ctx.script.primary.load(unit_, sdk_.next_load(unit_), &ctx.chance);
         std::weak_ptr<SimBanner> weak = shared_from_this();
         const std::string unit = unit_;
         ctx.after(l.delay, [&ctx, weak, unit, l] {
@@ -220,7 +245,7 @@ void SimPrimaryAds::Initialize(std::function<void(const InitializationStatus*)> 
 void SimPrimaryAds::LoadInterstitial(const std::string& unit, const AdRequest& request,
                                      std::function<void(std::shared_ptr<InterstitialAd>, std::optional<AdError>)> on_loaded) {
     ctx_.call(kNet, "InterstitialAd.Load", unit, {{"unit", unit}, {"request", request_json(request)}});
-    const ScriptedLoad l = ctx_.script.primary.load(unit, next_load(unit));
+    const ScriptedLoad l = ctx_.script.primary.load(unit, next_load(unit), &ctx_.chance);
     ctx_.after(l.delay, [this, unit, l, on_loaded] {
         if (l.outcome != ScriptedLoad::Outcome::Fill) {
             ctx_.callback(kNet, "InterstitialAd.LoadFailed", unit, {{"unit", unit}, {"error", l.message}});
@@ -235,7 +260,7 @@ void SimPrimaryAds::LoadInterstitial(const std::string& unit, const AdRequest& r
 void SimPrimaryAds::LoadRewarded(const std::string& unit, const AdRequest& request,
                                  std::function<void(std::shared_ptr<RewardedAd>, std::optional<AdError>)> on_loaded) {
     ctx_.call(kNet, "RewardedAd.Load", unit, {{"unit", unit}, {"request", request_json(request)}});
-    const ScriptedLoad l = ctx_.script.primary.load(unit, next_load(unit));
+    const ScriptedLoad l = ctx_.script.primary.load(unit, next_load(unit), &ctx_.chance);
     ctx_.after(l.delay, [this, unit, l, on_loaded] {
         if (l.outcome != ScriptedLoad::Outcome::Fill) {
             ctx_.callback(kNet, "RewardedAd.LoadFailed", unit, {{"unit", unit}, {"error", l.message}});
@@ -271,6 +296,9 @@ std::vector<AdOverlay> SimPrimaryAds::banner_overlays() const {
         b.position = p == AdPosition::Top || p == AdPosition::TopLeft || p == AdPosition::TopRight ? "top"
                      : p == AdPosition::Center                                                      ? "center"
                                                                                                     : "bottom";
+        b.align = p == AdPosition::TopLeft || p == AdPosition::BottomLeft     ? "left"
+                  : p == AdPosition::TopRight || p == AdPosition::BottomRight ? "right"
+                                                                              : "center";
         out.push_back(b);
     }
     return out;

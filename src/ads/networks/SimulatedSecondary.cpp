@@ -69,7 +69,7 @@ void SimSecondaryAds::Load(const std::string& placement, IUnityAdsLoadListener* 
         });
         return;
     }
-    const ScriptedLoad l = ctx_.script.secondary.load(placement, loads_[placement]++);
+    const ScriptedLoad l = ctx_.script.secondary.load(placement, loads_[placement]++, &ctx_.chance);
     to_listener(key, l.delay, [this, listener, placement, l] {
         if (l.outcome != ScriptedLoad::Outcome::Fill) {
             ctx_.callback(kNet, "OnUnityAdsFailedToLoad", placement,
@@ -95,12 +95,17 @@ void SimSecondaryAds::Show(const std::string& placement, IUnityAdsShowListener* 
         to_listener(key, 0, [failure, e] { failure(e, e == UnityAdsShowError::NOT_READY ? "placement is not loaded" : "the SDK is not initialised"); });
         return;
     }
+    if (ctx_.fullscreen_showing(kNet)) {  // stays loaded: it was never opened
+        to_listener(key, 0, [failure] { failure(UnityAdsShowError::ALREADY_SHOWING, SimContext::kAlreadyShowing); });
+        return;
+    }
     loaded_[placement] = false;
-    const ScriptedShow s = ctx_.script.secondary.show(placement, shows_[placement]++);
+    const ScriptedShow s = ctx_.script.secondary.show(placement, shows_[placement]++, &ctx_.chance);
     if (s.outcome == ScriptedShow::Outcome::Failed) {
         to_listener(key, 0, [failure, s] { failure(UnityAdsShowError::VIDEO_PLAYER_ERROR, s.message); });
         return;
     }
+    ctx_.open_fullscreen(kNet);
     to_listener(key, 0, [this, listener, placement] {
         ctx_.callback(kNet, "OnUnityAdsShowStart", placement, {{"placement", placement}});
         if (listener) listener->OnUnityAdsShowStart(placement);
@@ -111,6 +116,7 @@ void SimSecondaryAds::Show(const std::string& placement, IUnityAdsShowListener* 
             if (listener) listener->OnUnityAdsShowClick(placement);
         });
     auto complete = [this, key, listener, placement](double delay, UnityAdsShowCompletionState state) {
+        ctx_.close_fullscreen_after(kNet, delay);
         to_listener(key, delay, [this, listener, placement, state] {
             ctx_.callback(kNet, "OnUnityAdsShowComplete", placement, {{"placement", placement}, {"state", state_name(state)}});
             if (listener) listener->OnUnityAdsShowComplete(placement, state);
@@ -137,7 +143,7 @@ void SimSecondaryAds::BannerSetPosition(BannerPosition position) {
 
 void SimSecondaryAds::BannerLoad(const std::string& placement, BannerLoadOptions options) {
     ctx_.call(kNet, "Banner.Load", placement, {{"placement", placement}});
-    const ScriptedLoad l = ctx_.script.secondary.load(placement, loads_[placement]++);
+    const ScriptedLoad l = ctx_.script.secondary.load(placement, loads_[placement]++, &ctx_.chance);
     const bool ready = initialized_;
     ctx_.after(ready ? l.delay : 0, [this, placement, l, ready, options] {
         if (!ready || l.outcome != ScriptedLoad::Outcome::Fill) {

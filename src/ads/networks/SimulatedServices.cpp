@@ -47,6 +47,7 @@ std::vector<AdOverlay> SimAdNetworks::ad_overlays() const {
         b.unit_id = secondary_.banner_loaded();
         const std::string pos = banner_position_name(secondary_.banner_position());
         b.position = pos.rfind("TOP", 0) == 0 ? "top" : pos == "CENTER" ? "center" : "bottom";
+        b.align = pos.ends_with("_LEFT") ? "left" : pos.ends_with("_RIGHT") ? "right" : "center";
         out.push_back(b);
     }
     const double now = ctx_.game.time().unscaled_time();

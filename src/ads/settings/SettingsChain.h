@@ -93,7 +93,7 @@ template <class M> void apply_offline_ids_if_live(M& m) {
 inline void log_retry(Game& g, std::string_view page, const HttpGet& req, int counter, float wait) {
     std::string line = "settings: ";
     line.append(page).append(" ").append(req.url()).append(" failed (").append(req.error()).append("); retry ");
-    line.append(std::to_string(counter)).append(" in ").append(float_text(wait)).append(" s");
+    line.append(std::to_string(counter)).append(" in ").append(decimal_text(wait)).append(" s");
     g.log().info(line);
 }
 

@@ -26,15 +26,25 @@ std::string_view cut_page(std::string_view page) {
     return page;
 }
 
-void split_lines(std::string_view text, std::vector<std::string_view>& out) {
+namespace {
+// line cut to max_bytes, backing off to the start of a UTF-8 sequence.
+std::string_view cut_line(std::string_view line, std::size_t max_bytes) {
+    if (line.size() <= max_bytes) return line;
+    std::size_t n = max_bytes;
+    while (n > 0 && (static_cast<unsigned char>(line[n]) & 0xc0) == 0x80) --n;
+    return line.substr(0, n);
+}
+}  // namespace
+
+void split_lines(std::string_view text, std::vector<std::string_view>& out, std::size_t max_lines, std::size_t max_bytes) {
     out.clear();
-    for (;;) {
+    while (out.size() < max_lines) {
         auto lf = text.find('\n');
         if (lf == std::string_view::npos) {
-            out.push_back(text);
+            out.push_back(cut_line(text, max_bytes));
             return;
         }
-        out.push_back(text.substr(0, lf));
+        out.push_back(cut_line(text.substr(0, lf), max_bytes));
         text.remove_prefix(lf + 1);
     }
 }
@@ -60,13 +70,22 @@ IntervalValue parse_interval(std::string_view s) {
     return {v, {}};
 }
 
-static void parse_page(std::string_view text, Page& out) {
-    split_lines(cut_page(text), out.lines);
+// The settings text of the page, cut and split into `out`.
+static std::string_view parse_page(std::string_view text, Page& out, std::size_t kept_lines) {
+    const std::string_view cut = cut_page(text);
+    split_lines(cut, out.lines, kept_lines, kMaxLineBytes);
     out.valid = is_valid_line0(out.line(0));
+    return cut;
 }
 
 void parse_dialog_page(std::string_view text, DialogPage& p) {
-    parse_page(text, p);
+    const std::string_view cut = parse_page(text, p, kDialogKeptLines);
+    p.blacklist = {};
+    if (p.lines.size() > 1) {
+        // Line 1 starts where its kept part does and ends at the next line feed.
+        const std::string_view from = cut.substr(static_cast<std::size_t>(p.lines[1].data() - cut.data()));
+        p.blacklist = from.substr(0, from.find('\n'));
+    }
     p.iklantext = p.has(155, "iklantext=true");
     p.internet_required = p.has(2, "internetharusaktif=true");
     p.hpk = p.has(3, "hpk_adrequest=true");
@@ -83,7 +102,7 @@ void parse_dialog_page(std::string_view text, DialogPage& p) {
 }
 
 void parse_app_page(std::string_view text, AppPage& p) {
-    parse_page(text, p);
+    parse_page(text, p, kAppKeptLines);
     p.hybrid_inter_khusus = p.has(30, "hybrid_inter_khusus=true");
 }
 
@@ -157,13 +176,13 @@ void apply_dialog_page(const DialogPage& p, std::string_view app_identifier, AdR
             std::string text = "\n ";
             text += p.line(72);
             text += "detiknya=";
-            text += float_text(rec.detik_interval_inter);
+            text += decimal_text(rec.detik_interval_inter);
             sink.debug(text);
         } else {
             std::string text = "settings: ";
             text += p.interval.problem;
             text += "; the interstitial interval stays ";
-            text += float_text(rec.detik_interval_inter);
+            text += decimal_text(rec.detik_interval_inter);
             sink.info(text);
             sink.debug("\n " + text);
         }
@@ -234,23 +253,6 @@ std::string app_page_address(std::string_view base, std::string_view backup_base
 }  // namespace kedai::settings
 
 namespace kedai::settings {
-
-bool is_openable_link(std::string_view url) {
-    auto starts_nocase = [&](std::string_view prefix) {
-        if (url.size() < prefix.size()) return false;
-        for (std::size_t i = 0; i < prefix.size(); ++i)
-            if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
-        return true;
-    };
-    for (char c : url)
-        if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f) return false;
-    for (std::string_view scheme : {"https://", "http://"})
-        if (starts_nocase(scheme)) {
-            std::string_view rest = url.substr(scheme.size());
-            return !rest.empty() && rest.front() != '/' && rest.front() != ':';
-        }
-    return starts_nocase("market://details?id=") && url.size() > std::string_view("market://details?id=").size();
-}
 
 IdNetwork id_network(std::string_view id) {
     if (id.find("ca-app") != std::string_view::npos) return IdNetwork::Primary;

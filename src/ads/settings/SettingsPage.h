@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/AdRecord.h"
+#include "core/LinkRule.h"
 
 // The two remote settings pages, read as the game reads them. Pure: text in, settings out.
 //
@@ -17,6 +18,9 @@
 //   whole. A line past the end of a short page reads as empty text.
 // - parse_* keep views into the text they were given (it must outlive the result) and
 //   allocate nothing per line; apply_* copy what the record keeps.
+// - What a page may cost is bounded whatever its size: parse_* keep only the lines the game
+//   reads (kDialogKeptLines, kAppKeptLines), each cut to kMaxLineBytes at a character
+//   boundary. The blacklist (dialog line 1) is tested over its whole length.
 // - Texts appended to the debug log and preference keys are the game's own, exactly.
 
 namespace kedai::settings {
@@ -27,11 +31,17 @@ inline constexpr std::string_view kEndMarker = "#AKHIR_CODE_HTML";
 // Highest line position the game reads on each page, plus one.
 inline constexpr std::size_t kDialogPageLines = 156;
 inline constexpr std::size_t kAppPageLines = 73;
+// Lines kept from each page: the dialog page's announcements read up to line 169.
+inline constexpr std::size_t kDialogKeptLines = 170;
+inline constexpr std::size_t kAppKeptLines = kAppPageLines;
+inline constexpr std::size_t kMaxLineBytes = 16 * 1024;
 
 // The settings text of a page after both marker cuts.
 std::string_view cut_page(std::string_view page);
-// Splits at every line feed into `out` (cleared first); "a\n" gives "a" and "".
-void split_lines(std::string_view text, std::vector<std::string_view>& out);
+// Splits at every line feed into `out` (cleared first); "a\n" gives "a" and "". At most
+// max_lines lines are kept, each cut to max_bytes (never inside a UTF-8 sequence).
+void split_lines(std::string_view text, std::vector<std::string_view>& out,
+                 std::size_t max_lines = std::string_view::npos, std::size_t max_bytes = std::string_view::npos);
 // Line 0 holds one of the validity words.
 bool is_valid_line0(std::string_view line0);
 
@@ -67,8 +77,9 @@ struct DialogPage : Page {
     bool backup_langsung_nol = false;   // line 8
     bool interval_on = false;           // line 72
     IntervalValue interval;             // line 73, read only when interval_on
+    std::string_view blacklist;         // line 1 whole, however long
     // Line 1 names this app (a substring test, so a longer id beginning with it counts).
-    bool blacklists(std::string_view app_identifier) const { return has(1, app_identifier); }
+    bool blacklists(std::string_view app_identifier) const { return blacklist.find(app_identifier) != std::string_view::npos; }
 };
 
 // The app settings page: ids and backups stay in lines, read through these positions.
@@ -134,9 +145,8 @@ std::string app_page_address(std::string_view base, std::string_view backup_base
 
 namespace kedai::settings {
 
-// A link from a page that the game may open: http(s) with a host, or the store's own
-// "market://details?id=" form. Anything else is refused.
-bool is_openable_link(std::string_view url);
+// A link from a page that the game may open: the game's one link rule.
+using kedai::is_openable_link;
 
 // Which network an ad unit id on the app page hands its format to.
 enum class IdNetwork { None, Primary, Secondary, Unknown };

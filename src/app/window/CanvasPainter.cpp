@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -53,7 +54,7 @@ struct Painter {
             const unsigned tex = img->sprite.empty() ? 0 : texture(img->sprite);
             if (tex) list.AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex)), a, end, ImVec2(0, 0),
                                    ImVec2(fill, 1), rgba(c));
-            else list.AddRectFilled(a, end, rgba(c), std::min(w, h) * 0.08f);
+            else list.AddRectFilled(a, end, rgba(c), std::min(std::min(w, h) * 0.08f, 12.0f * view.size.y / view.screen.y));
         }
         if (auto* t = o.get_component<Toggle>(); t && t->enabled()) {
             const float s = std::min(h, w) * 0.8f;
@@ -80,18 +81,51 @@ struct Painter {
             list.AddCircleFilled(ImVec2(c.x + j->horizontal * r * 0.6f, c.y - j->vertical * r * 0.6f), r * 0.4f,
                                  IM_COL32(255, 255, 255, 170));
         }
-        if (auto* t = o.get_component<Text>(); t && t->enabled() && !t->text.empty()) {
-            // Texts carry no size: the line fits the rectangle's height, within bounds.
-            ImFont* font = ImGui::GetFont();
-            const float px = view.size.y / view.screen.y * canvas.scale_factor;
-            float size = std::clamp(h * 0.6f, 10.0f, 44.0f * px);
-            ImVec2 ext = font->CalcTextSizeA(size, FLT_MAX, 0, t->text.c_str());
-            if (ext.x > w && ext.x > 0) {
-                size = std::max(8.0f, size * w / ext.x);
-                ext = font->CalcTextSizeA(size, FLT_MAX, 0, t->text.c_str());
+        if (auto* t = o.get_component<Text>(); t && t->enabled() && !t->text.empty()) text(*t, a, w, h);
+    }
+
+    // The text centred in its rectangle, wrapped at its width; without a font size, the
+    // largest size (up to about the rectangle's height) at which the wrapped lines fit.
+    void text(const Text& t, ImVec2 a, float w, float h) {
+        const float unit = view.size.y / view.screen.y * canvas_scale(canvas);  // window points per canvas unit
+        const char* begin = t.text.c_str();
+        const char* end = begin + t.text.size();
+        float size = t.font_size > 0 ? t.font_size * unit : std::min(h * 0.62f, 72.0f * unit);
+        size = std::max(size, 7.0f);
+        // A short label keeps to one line if it can, at no less than 45% of its size.
+        if (t.font_size <= 0 && std::find(begin, end, '\n') == end) {
+            const float one_line = owner.font_for(size)->CalcTextSizeA(size, FLT_MAX, 0, begin, end).x;
+            if (one_line > w && one_line * 0.45f <= w) size *= w / one_line * 0.96f;
+        }
+        std::vector<std::pair<const char*, const char*>> lines;
+        ImFont* font = nullptr;
+        for (int tries = 0; tries < 24; ++tries) {
+            font = owner.font_for(size);
+            const float scale = size / font->FontSize;
+            lines.clear();
+            for (const char* para = begin; para <= end;) {
+                const char* para_end = std::find(para, end, '\n');
+                for (const char* at = para; at < para_end || (at == para && at == para_end);) {
+                    const char* stop = at < para_end ? font->CalcWordWrapPositionA(scale, at, para_end, w) : para_end;
+                    if (stop == at && at < para_end) ++stop;  // a glyph wider than the rectangle still shows
+                    lines.emplace_back(at, stop);
+                    at = stop;
+                    while (at < para_end && *at == ' ') ++at;
+                    if (at == para_end) break;
+                }
+                para = para_end + 1;
             }
-            const ImVec2 at(a.x + (w - ext.x) * 0.5f, a.y + (h - ext.y) * 0.5f);
-            list.AddText(font, size, at, rgba(t->color), t->text.c_str());
+            float widest = 0;
+            for (auto [from, to] : lines) widest = std::max(widest, font->CalcTextSizeA(size, FLT_MAX, 0, from, to).x);
+            if (t.font_size > 0 || size <= 7.0f || (float(lines.size()) * size <= h * 1.02f && widest <= w * 1.02f)) break;
+            size = std::max(7.0f, size * 0.9f);
+        }
+        const float block = float(lines.size()) * size;
+        float y = a.y + (h - block) * 0.5f;
+        for (auto [from, to] : lines) {
+            const ImVec2 ext = font->CalcTextSizeA(size, FLT_MAX, 0, from, to);
+            list.AddText(font, size, ImVec2(std::round(a.x + (w - ext.x) * 0.5f), std::round(y)), rgba(t.color), from, to);
+            y += size;
         }
     }
 
@@ -107,6 +141,32 @@ struct Painter {
 };
 
 }  // namespace
+
+namespace {
+// The canvas font (fonts-dejavu-core), baked at a few pixel sizes: a text is drawn from the
+// nearest baked size at or above its own, so glyphs are scaled down, never blown up.
+constexpr const char* kCanvasFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+constexpr float kBakedSizes[] = {14, 20, 28, 40, 56, 80};
+}  // namespace
+
+void CanvasPainter::load_fonts(ImFontAtlas& atlas) {
+    fonts_.clear();
+    std::error_code ec;
+    if (!std::filesystem::exists(kCanvasFont, ec)) return;
+    for (float px : kBakedSizes) {
+        ImFontConfig cfg;
+        cfg.OversampleH = 2;
+        cfg.OversampleV = 1;
+        if (ImFont* f = atlas.AddFontFromFileTTF(kCanvasFont, px, &cfg)) fonts_.push_back(f);
+    }
+}
+
+ImFont* CanvasPainter::font_for(float pixels) const {
+    if (fonts_.empty()) return ImGui::GetFont();
+    for (ImFont* f : fonts_)
+        if (f->FontSize >= pixels) return f;
+    return fonts_.back();
+}
 
 void CanvasPainter::release() {
     for (auto& [name, tex] : textures_)

@@ -2,11 +2,14 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/Http.h"
 #include "engine/Math.h"
 
 struct ImDrawList;
+struct ImFont;
+struct ImFontAtlas;
 
 namespace kedai {
 
@@ -30,7 +33,7 @@ struct ScreenView {
 // Draws every enabled root Canvas over the world, in the layout UiLayout computes and the
 // stacking order pointer routing uses (see UiSystem.h): images (a sprite is a picture file
 // next to the scene or one handed in by name), texts, toggles, sliders and the on-screen
-// sticks. Draws into an ImGui draw list, so a canvas costs a handful of draw calls. Owns the
+// sticks; texts in the canvas font at the canvas's scale, wrapped in their rectangles. Draws into an ImGui draw list, so a canvas costs a handful of draw calls. Owns the
 // sprite textures; needs a current GL context.
 class CanvasPainter {
 public:
@@ -38,6 +41,11 @@ public:
     // Frees the sprite textures (before the GL context goes).
     void release();
     void paint(Game& game, ImDrawList& list, const ScreenView& view);
+    // Adds the canvas font to the UI's atlas (before the atlas is built); without the font
+    // file, texts use the UI's default font.
+    void load_fonts(ImFontAtlas& atlas);
+    // The baked font to draw text of this height (window pixels) from.
+    ImFont* font_for(float pixels) const;
     // A picture for a sprite name (a downloaded dialog picture, an ad card's image).
     void set_sprite(const std::string& name, const DecodedImage& image);
     // Where sprite files are looked up (the scene's folder).
@@ -47,7 +55,8 @@ public:
 
 private:
     unsigned texture_for(const std::string& sprite);
-    std::map<std::string, unsigned> textures_;  // 0: tried, no picture
+    std::map<std::string, unsigned> textures_;
+    std::vector<ImFont*> fonts_;  // 0: tried, no picture
     std::string folder_;
     std::function<const DecodedImage*(const std::string&)> pictures_;
 };

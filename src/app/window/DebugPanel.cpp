@@ -8,6 +8,7 @@
 #include "core/AdOverlays.h"
 #include "core/AdRecord.h"
 #include "core/Records.h"
+#include "core/Utf8.h"
 #include "engine/Component.h"
 #include "engine/Dump.h"
 #include "engine/Game.h"
@@ -19,8 +20,7 @@ namespace {
 
 void json_lines(const nlohmann::json& fields) {
     for (auto it = fields.begin(); it != fields.end(); ++it) {
-        const std::string v = it->is_string() ? it->get<std::string>() : it->dump();
-        ImGui::TextWrapped("%s: %s", it.key().c_str(), v.c_str());
+        ImGui::TextWrapped("%s: %s", it.key().c_str(), display_text(*it).c_str());
     }
 }
 
@@ -37,9 +37,7 @@ void DebugPanel::object_node(Object& o) {
             if (c->destroyed()) continue;
             if (ImGui::TreeNode(c.get(), "%s%s", c->type_name().c_str(), c->enabled() ? "" : " (disabled)")) {
                 for (const FieldInfo& f : c->type().fields) {
-                    const nlohmann::json v = f.get(*c);
-                    const std::string text = v.is_string() ? v.get<std::string>() : v.dump();
-                    ImGui::TextWrapped("%s: %s", f.name.c_str(), text.c_str());
+                    ImGui::TextWrapped("%s: %s", f.name.c_str(), display_text(f.get(*c)).c_str());
                 }
                 ImGui::TreePop();
             }
@@ -83,14 +81,12 @@ void DebugPanel::draw(Game& game, WindowPlayer& player, AdOverlaySource* ads) {
     if (ImGui::CollapsingHeader("preferences")) {
         game.prefs().for_each([&](const std::string& k, const PrefValue& v) {
             std::visit([&](const auto& x) {
-                if constexpr (std::is_same_v<std::decay_t<decltype(x)>, std::string>)
-                    ImGui::TextWrapped("%s = \"%s\"", k.c_str(), x.c_str());
-                else ImGui::Text("%s = %s", k.c_str(), std::to_string(x).c_str());
+                ImGui::TextWrapped("%s = %s", utf8_replacing_invalid(k).c_str(), display_text(nlohmann::json(x)).c_str());
             }, v);
         });
     }
     if (ImGui::CollapsingHeader("ad debug text"))
-        ImGui::TextUnformatted(game.records().ADMOBFULLSETTING.Debugtext.c_str());
+        ImGui::TextUnformatted(utf8_replacing_invalid(game.records().ADMOBFULLSETTING.Debugtext).c_str());
     if (ImGui::CollapsingHeader("ad report")) {
         const std::string report = ads ? ads->ad_report() : std::string();
         ImGui::TextUnformatted(report.empty() ? "(no ad network calls yet)" : report.c_str());

@@ -137,10 +137,10 @@ int play_command(int argc, char** argv) {
             for (const auto& e : script_events) all.push_back(e);
             if (player)
                 for (const auto& e : player->recorded()) all.push_back(e);
-            recorded = write_text(record, all.dump(1) + "\n");
+            recorded = write_text(record, json_text(all, 1) + "\n");
         }
         // The same document as `kedai run --dump`, so a replay can be compared byte for byte.
-        const bool dumped = dump.empty() || write_text(dump, end_state_json(game).dump(2) + "\n");
+        const bool dumped = dump.empty() || write_text(dump, json_text(end_state_json(game), 2) + "\n");
         if (!record.empty() && !recorded) {
             std::cerr << "kedai play: cannot write the record file " << record << '\n';
             rc = 2;

@@ -140,9 +140,7 @@ WindowPlayer::WindowPlayer(Game& game, WindowOptions options) : game_(game), opt
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.Fonts->AddFontDefault();
-    const char* dejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    std::error_code ec;
-    if (std::filesystem::exists(dejavu, ec)) io.Fonts->AddFontFromFileTTF(dejavu, 32.0f);
+    canvas_.load_fonts(*io.Fonts);
     ImGui_ImplSDL2_InitForOpenGL(window_, gl_);
     ImGui_ImplOpenGL3_Init("#version 330 core");
     world_ = std::make_unique<WorldRenderer>();
@@ -312,7 +310,10 @@ void WindowPlayer::draw_ad_overlays() {
             const float y = ad.position == "top"      ? view.origin.y
                             : ad.position == "center" ? view.origin.y + (view.size.y - size.y) * 0.5f
                                                       : view.origin.y + view.size.y - size.y;
-            ImGui::SetNextWindowPos(ImVec2(view.origin.x + (view.size.x - size.x) * 0.5f, y));
+            const float x = ad.align == "left"    ? view.origin.x
+                            : ad.align == "right" ? view.origin.x + view.size.x - size.x
+                                                  : view.origin.x + (view.size.x - size.x) * 0.5f;
+            ImGui::SetNextWindowPos(ImVec2(x, y));
             ImGui::SetNextWindowSize(size);
             ImGui::Begin(title.c_str(), nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove);
             ImGui::Text("%s banner %s", ad.network.c_str(), ad.unit_id.c_str());
@@ -320,8 +321,13 @@ void WindowPlayer::draw_ad_overlays() {
         } else {
             ImGui::SetNextWindowPos(ImVec2(view.origin.x, view.origin.y));
             ImGui::SetNextWindowSize(ImVec2(view.size.x, view.size.y));
-            ImGui::SetNextWindowBgAlpha(0.92f);
+            ImGui::SetNextWindowBgAlpha(0.96f);
             ImGui::Begin(title.c_str(), nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove);
+            // The card's words in the canvas font, at a size a phone's ad would use.
+            const float text_px = std::max(13.0f, 34.0f * px);
+            ImFont* font = canvas_.font_for(text_px);
+            ImGui::PushFont(font);
+            ImGui::SetWindowFontScale(text_px / font->FontSize);
             const bool rewarded = ad.kind == AdOverlay::Kind::Rewarded;
             ImGui::Text("%s %s", ad.network.c_str(), rewarded ? "rewarded video" : "interstitial");
             ImGui::Text("unit %s", ad.unit_id.c_str());
@@ -339,6 +345,7 @@ void WindowPlayer::draw_ad_overlays() {
                 ImGui::SetCursorPos(ImVec2(view.size.x - kCardButton.x - 8, 8));
                 if (ImGui::Button("close", kCardButton)) card_action(ad.id, "close");
             }
+            ImGui::PopFont();
             ImGui::End();
         }
         ImGui::PopID();
@@ -367,10 +374,7 @@ void WindowPlayer::render() {
     const int vy = dh - int(std::lround(view.origin.y * sy)) - vh;
     world_->draw(game_, vx, vy, vw, vh);
 
-    ImGuiIO& io = ImGui::GetIO();
-    if (io.Fonts->Fonts.Size > 1) ImGui::PushFont(io.Fonts->Fonts[1]);
     canvas_.paint(game_, *ImGui::GetBackgroundDrawList(), view);
-    if (io.Fonts->Fonts.Size > 1) ImGui::PopFont();
     draw_ad_overlays();
     if (show_inspector_) inspector_->draw(game_, *this, ads_);
     ImGui::Render();

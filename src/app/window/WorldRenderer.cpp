@@ -22,7 +22,9 @@ namespace kedai {
 
 namespace {
 
-constexpr int kShadowSize = 1024;
+// Shadow map texels a side, by shadow mode: a soft shadow's filtered lookups blur a coarser
+// map, which also costs a quarter of the depth pass.
+constexpr int kShadowSize[3] = {0, 1024, 512};
 
 // Per-object data comes as instanced attributes (divisor 1): the model matrix's columns, the
 // colour, the shape.
@@ -57,31 +59,25 @@ in vec4 v_light_pos;
 uniform vec3 u_ambient;
 uniform vec3 u_light_color;
 uniform vec3 u_light_dir;
-uniform sampler2D u_shadow_map;
+uniform sampler2DShadow u_shadow_map;
 out vec4 frag;
+// The map compares in the texture unit: one lookup per fragment, of the nearest texel for
+// hard shadows, of the filtered 2x2 texels (their lit share) for soft ones; a software
+// rasterizer pays for every extra lookup on every fragment.
 float lit_fraction() {
 #if SHADOWS == 0
     return 1.0;
 #else
     vec3 p = v_light_pos.xyz / v_light_pos.w * 0.5 + 0.5;
     if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
-    float bias = 0.003;
-#if SHADOWS == 1
-    return p.z - bias > texture(u_shadow_map, p.xy).r ? 0.0 : 1.0;
-#else
-    vec2 texel = 1.0 / vec2(textureSize(u_shadow_map, 0));
-    float lit = 0.0;
-    for (int dx = -1; dx <= 1; ++dx)
-        for (int dy = -1; dy <= 1; ++dy)
-            lit += p.z - bias > texture(u_shadow_map, p.xy + vec2(dx, dy) * texel).r ? 0.0 : 1.0;
-    return lit / 9.0;
-#endif
+    return texture(u_shadow_map, vec3(p.xy, p.z - 0.003));
 #endif
 }
 void main() {
     vec3 n = normalize(v_normal);
     float diffuse = max(dot(n, -u_light_dir), 0.0);
-    vec3 light = u_ambient + u_light_color * diffuse * lit_fraction();
+    // Light from the sky above and the ground below, so faces the sun misses still read.
+    vec3 light = u_ambient * (0.8 + 0.2 * n.y) + u_light_color * diffuse * lit_fraction();
     frag = vec4(v_color.rgb * light, 1.0);
 }
 )";
@@ -173,6 +169,32 @@ void sphere_geometry(std::vector<float>& v, std::vector<unsigned>& idx, int slic
         }
 }
 
+// A cylinder of radius 0.5 from y = -1 to 1, with its caps.
+void cylinder_geometry(std::vector<float>& v, std::vector<unsigned>& idx, int slices) {
+    for (int s = 0; s <= slices; ++s) {
+        const float lon = glm::two_pi<float>() * float(s) / slices;
+        const Vec3 n(std::sin(lon), 0, std::cos(lon));
+        push_vertex(v, n * 0.5f + Vec3(0, 1, 0), n, 0);
+        push_vertex(v, n * 0.5f - Vec3(0, 1, 0), n, 0);
+    }
+    for (unsigned s = 0; s < static_cast<unsigned>(slices); ++s) {
+        const unsigned a = s * 2;
+        idx.insert(idx.end(), {a, a + 1, a + 2, a + 2, a + 1, a + 3});
+    }
+    for (float y : {1.0f, -1.0f}) {
+        const auto centre = static_cast<unsigned>(v.size() / 7);
+        push_vertex(v, Vec3(0, y, 0), Vec3(0, y, 0), 0);
+        for (int s = 0; s <= slices; ++s) {
+            const float lon = glm::two_pi<float>() * float(s) / slices;
+            push_vertex(v, Vec3(std::sin(lon) * 0.5f, y, std::cos(lon) * 0.5f), Vec3(0, y, 0), 0);
+        }
+        for (unsigned s = 0; s < static_cast<unsigned>(slices); ++s) {
+            if (y > 0) idx.insert(idx.end(), {centre, centre + 1 + s, centre + 2 + s});
+            else idx.insert(idx.end(), {centre, centre + 2 + s, centre + 1 + s});
+        }
+    }
+}
+
 glm::mat4 object_matrix(const Object& o) {
     glm::mat4 m = glm::translate(glm::mat4(1.0f), o.position()) * glm::mat4_cast(o.rotation());
     return glm::scale(m, o.lossy_scale());
@@ -190,6 +212,8 @@ void add_mesh(ScenePrimitives& out, const std::string& mesh, const glm::mat4& m,
         out.spheres.push_back({at, color, {0.5f, 0}});
     } else if (mesh == "capsule") {
         out.spheres.push_back({at, color, {0.5f, 0.5f}});
+    } else if (mesh == "cylinder") {
+        out.cylinders.push_back({at, color, {1, 0}});
     } else if (mesh == "plane") {
         out.boxes.push_back({glm::scale(at, Vec3(10, 0.001f, 10)), color, {1, 0}});
     } else {
@@ -198,6 +222,10 @@ void add_mesh(ScenePrimitives& out, const std::string& mesh, const glm::mat4& m,
 }
 
 // A sphere around the primitive, in world units.
+float cylinder_radius(const PrimitiveInstance& p) {
+    const float sx = glm::length(Vec3(p.model[0])), sy = glm::length(Vec3(p.model[1])), sz = glm::length(Vec3(p.model[2]));
+    return std::sqrt(0.25f * (sx * sx + sz * sz) + sy * sy);
+}
 float bounding_radius(const PrimitiveInstance& p) {
     const float sx = glm::length(Vec3(p.model[0])), sy = glm::length(Vec3(p.model[1])), sz = glm::length(Vec3(p.model[2]));
     if (p.shape.x == 1.0f && p.shape.y == 0.0f) return 0.5f * std::sqrt(sx * sx + sy * sy + sz * sz);  // a box
@@ -225,7 +253,27 @@ struct ViewVolume {
     }
 };
 
+void camera_matrices(const Camera& cam, float aspect, glm::mat4& view, glm::mat4& proj) {
+    const Object& co = cam.object();
+    view = glm::scale(glm::mat4(1.0f), Vec3(1, 1, -1)) * glm::mat4_cast(glm::inverse(co.rotation())) *
+           glm::translate(glm::mat4(1.0f), -co.position());
+    if (cam.orthographic) {
+        const float s = cam.orthographic_size;
+        proj = glm::ortho(-s * aspect, s * aspect, -s, s, 0.3f, 1000.0f);
+    } else {
+        proj = glm::perspective(glm::radians(cam.field_of_view), aspect, 0.1f, 1000.0f);
+    }
+}
+
 }  // namespace
+
+std::optional<glm::mat4> camera_view_projection(const World& world, float aspect) {
+    Camera* cam = Camera::main(world);
+    if (!cam) return std::nullopt;
+    glm::mat4 view(1.0f), proj(1.0f);
+    camera_matrices(*cam, aspect, view, proj);
+    return proj * view;
+}
 
 Vec4 tag_color(const std::string& tag) {
     struct Entry {
@@ -256,16 +304,19 @@ void gather_primitives(const World& world, ScenePrimitives& out) {
     world.for_each_object([&](Object& o) {
         if (!o.active_in_hierarchy() || o.hidden() || o.get_component<RectTransform>()) return;
         Renderer* renderer = nullptr;
-        bool has_shape = false;
+        bool has_shape = false, has_volume = false;
         for (auto& c : o.components()) {
             if (c->destroyed() || !c->enabled()) continue;
             if (auto* r = dynamic_cast<Renderer*>(c.get())) renderer = r;
-            else if (auto* col = dynamic_cast<Collider*>(c.get()); col && !col->is_trigger) has_shape = true;
+            else if (auto* col = dynamic_cast<Collider*>(c.get())) (col->is_trigger ? has_volume : has_shape) = true;
         }
         // An invisible renderer hides its object; the sky is the backdrop, not an object.
         if (renderer && (!renderer->visible || renderer->material == "sky")) return;
         if (!renderer && !has_shape) return;
         if (under_canvas(o)) return;
+        // A renderer on a trigger volume alone shows the volume (a lava sheet, a goal line).
+        const bool volumes = !has_shape && has_volume && renderer;
+        has_shape = has_shape || volumes;
         const glm::mat4 m = object_matrix(o);
         // An untagged part takes the colour of the nearest tagged object it belongs to.
         const Object* tagged = &o;
@@ -279,7 +330,7 @@ void gather_primitives(const World& world, ScenePrimitives& out) {
         for (auto& c : o.components()) {
             if (c->destroyed() || !c->enabled()) continue;
             auto* col = dynamic_cast<Collider*>(c.get());
-            if (!col || col->is_trigger) continue;
+            if (!col || col->is_trigger != volumes) continue;
             const glm::mat4 at = glm::translate(m, col->center);
             if (auto* b = dynamic_cast<BoxCollider*>(col)) {
                 out.boxes.push_back({glm::scale(at, b->size), color, {1, 0}});
@@ -305,6 +356,7 @@ void drop_around(ScenePrimitives& prims, Vec3 eye) {
         return glm::distance(centre, eye) < (p.shape.x + p.shape.y) * scale;
     };
     std::erase_if(prims.boxes, inside_box);
+    std::erase_if(prims.cylinders, inside_box);
     std::erase_if(prims.spheres, inside_round);
 }
 
@@ -326,10 +378,14 @@ WorldRenderer::WorldRenderer() {
     idx.clear();
     sphere_geometry(v, idx, 6, 2);
     build_mesh(sphere_low_, v, idx);
+    v.clear();
+    idx.clear();
+    cylinder_geometry(v, idx, 16);
+    build_mesh(cylinder_, v, idx);
 }
 
 WorldRenderer::~WorldRenderer() {
-    for (Mesh* m : {&box_, &sphere_, &sphere_low_}) {
+    for (Mesh* m : {&box_, &sphere_, &sphere_low_, &cylinder_}) {
         glDeleteVertexArrays(1, &m->vao);
         glDeleteBuffers(1, &m->vbo);
         glDeleteBuffers(1, &m->ibo);
@@ -396,13 +452,20 @@ void WorldRenderer::draw_mesh(unsigned program, const Mesh& m, std::size_t count
     ++stats_.draw_calls;
 }
 
-void WorldRenderer::ensure_shadow_map() {
-    if (shadow_fbo_) return;
+void WorldRenderer::ensure_shadow_map(int size) {
+    if (shadow_fbo_ && shadow_size_ == size) return;
+    if (shadow_fbo_) {
+        glDeleteFramebuffers(1, &shadow_fbo_);
+        glDeleteTextures(1, &shadow_tex_);
+    }
+    shadow_size_ = size;
     glGenTextures(1, &shadow_tex_);
     glBindTexture(GL_TEXTURE_2D, shadow_tex_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glGenFramebuffers(1, &shadow_fbo_);
@@ -426,18 +489,11 @@ void WorldRenderer::draw(Game& game, int x, int y, int width, int height) {
         const Object& co = cam->object();
         eye = co.position();
         forward = co.forward();
-        view = glm::scale(glm::mat4(1.0f), Vec3(1, 1, -1)) * glm::mat4_cast(glm::inverse(co.rotation())) *
-               glm::translate(glm::mat4(1.0f), -eye);
-        if (cam->orthographic) {
-            const float s = cam->orthographic_size;
-            proj = glm::ortho(-s * aspect, s * aspect, -s, s, 0.3f, 1000.0f);
-        } else {
-            proj = glm::perspective(glm::radians(cam->field_of_view), aspect, 0.1f, 1000.0f);
-        }
+        camera_matrices(*cam, aspect, view, proj);
     } else {
         // No camera: look down on everything from the south, at 35 degrees.
         Vec3 lo(1e30f), hi(-1e30f);
-        for (const auto* list : {&prims_.boxes, &prims_.spheres})
+        for (const auto* list : {&prims_.boxes, &prims_.spheres, &prims_.cylinders})
             for (const auto& p : *list) {
                 lo = glm::min(lo, Vec3(p.model[3]));
                 hi = glm::max(hi, Vec3(p.model[3]));
@@ -481,6 +537,7 @@ void WorldRenderer::draw(Game& game, int x, int y, int width, int height) {
     boxes_.clear();
     near_spheres_.clear();
     far_spheres_.clear();
+    cylinders_.clear();
     // The radius on screen, in pixels; below one pixel an object is left out, as an engine's
     // detail culling does.
     auto pixels = [&](const PrimitiveInstance& p, float r) {
@@ -491,21 +548,26 @@ void WorldRenderer::draw(Game& game, int x, int y, int width, int height) {
         const float r = bounding_radius(p);
         if (volume.reaches(p, r + margin) && pixels(p, r) >= 1.0f) boxes_.push_back(p);
     }
+    for (const auto& p : prims_.cylinders) {
+        const float r = cylinder_radius(p);
+        if (volume.reaches(p, r + margin) && pixels(p, r) >= 1.0f) cylinders_.push_back(p);
+    }
     for (const auto& p : prims_.spheres) {
         const float r = bounding_radius(p);
         if (!volume.reaches(p, r + margin)) continue;
         const float px = pixels(p, r);
         if (px >= 1.0f) (px < 12.0f ? far_spheres_ : near_spheres_).push_back(p);
     }
-    for (auto* list : {&boxes_, &near_spheres_, &far_spheres_})
+    for (auto* list : {&boxes_, &near_spheres_, &far_spheres_, &cylinders_})
         std::sort(list->begin(), list->end(), [&](const PrimitiveInstance& a, const PrimitiveInstance& b) {
             return glm::distance2(Vec3(a.model[3]), eye) < glm::distance2(Vec3(b.model[3]), eye);
         });
-    stats_.instances = static_cast<int>(boxes_.size() + near_spheres_.size() + far_spheres_.size());
+    stats_.instances = static_cast<int>(boxes_.size() + near_spheres_.size() + far_spheres_.size() + cylinders_.size());
 
     upload(box_, boxes_);
     upload(sphere_, near_spheres_);
     upload(sphere_low_, far_spheres_);
+    upload(cylinder_, cylinders_);
 
     glEnable(GL_DEPTH_TEST);
     // The game's world is left-handed: after the view's mirror, outward faces wind clockwise.
@@ -517,15 +579,16 @@ void WorldRenderer::draw(Game& game, int x, int y, int width, int height) {
     if (shadows) {
         GLint previous = 0;
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-        ensure_shadow_map();
+        ensure_shadow_map(kShadowSize[shadows]);
         glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
-        glViewport(0, 0, kShadowSize, kShadowSize);
+        glViewport(0, 0, shadow_size_, shadow_size_);
         glClear(GL_DEPTH_BUFFER_BIT);
         glUseProgram(shadow_program_);
         glUniformMatrix4fv(glGetUniformLocation(shadow_program_, "u_light_proj"), 1, GL_FALSE, glm::value_ptr(light_proj));
         draw_mesh(shadow_program_, box_, boxes_.size());
         draw_mesh(shadow_program_, sphere_, near_spheres_.size());
         draw_mesh(shadow_program_, sphere_low_, far_spheres_.size());
+        draw_mesh(shadow_program_, cylinder_, cylinders_.size());
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     }
 
@@ -547,10 +610,16 @@ void WorldRenderer::draw(Game& game, int x, int y, int width, int height) {
     glUniform3fv(glGetUniformLocation(program, "u_light_dir"), 1, glm::value_ptr(light_dir));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadows ? shadow_tex_ : 0);
+    if (shadows) {
+        const GLint filter = shadows == 2 ? GL_LINEAR : GL_NEAREST;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    }
     glUniform1i(glGetUniformLocation(program, "u_shadow_map"), 0);
     draw_mesh(program, box_, boxes_.size());
     draw_mesh(program, sphere_, near_spheres_.size());
     draw_mesh(program, sphere_low_, far_spheres_.size());
+    draw_mesh(program, cylinder_, cylinders_.size());
     glBindVertexArray(0);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);

@@ -12,6 +12,8 @@ namespace kedai {
 void Canvas::describe(TypeBuilder<Canvas>& t) {
     t.field("render_mode", &Canvas::render_mode)
         .field("scale_factor", &Canvas::scale_factor)
+        .field("reference_resolution", &Canvas::reference_resolution)
+        .field("match_width_or_height", &Canvas::match_width_or_height)
         .field("camera", &Canvas::camera)
         .field("sort_order", &Canvas::sort_order);
 }
@@ -29,7 +31,10 @@ void Image::describe(TypeBuilder<Image>& t) {
         .field("raycast_target", &Image::raycast_target);
 }
 void Text::describe(TypeBuilder<Text>& t) {
-    t.field("text", &Text::text).field("color", &Text::color).field("raycast_target", &Text::raycast_target);
+    t.field("text", &Text::text)
+        .field("color", &Text::color)
+        .field("font_size", &Text::font_size)
+        .field("raycast_target", &Text::raycast_target);
 }
 
 bool Button::click() {

@@ -10,13 +10,19 @@ class Registry;
 template <class T> class TypeBuilder;
 
 // A UI root. Layout and pointer routing build on these fields. A root canvas spans the
-// screen in canvas units (screen pixels / scale_factor), origin at its centre, y up; in
-// "camera" mode it fills the camera's view, so screen points map the same way and the
-// camera is the event camera the pointer events report.
+// screen in canvas units (screen pixels / scale), origin at its centre, y up; in "camera"
+// mode it fills the camera's view, so screen points map the same way and the camera is the
+// event camera the pointer events report. The scale is scale_factor times the screen's size
+// against the reference resolution (width, height, blended in log space by
+// match_width_or_height: 0 width, 1 height), so one layout serves every screen: by default
+// a landscape layout drawn for 1920x1080 keeps its height and gains width on a wider phone.
+// A reference of 0 leaves scale_factor alone.
 class Canvas : public Component {
 public:
     std::string render_mode = "overlay";  // "overlay" or "camera"
     float scale_factor = 1;
+    Vec2 reference_resolution{1920, 1080};
+    float match_width_or_height = 1;
     ObjectRef camera;
     int sort_order = 0;  // among root canvases: higher is drawn (and hit) on top
     static void describe(TypeBuilder<Canvas>& t);
@@ -32,19 +38,23 @@ public:
     static void describe(TypeBuilder<RectTransform>& t);
 };
 
+// Defaults read as an engine's: images (and so buttons) a neutral light grey, text dark.
 class Image : public Component {
 public:
     std::string sprite;
-    Vec4 color{1, 1, 1, 1};
+    Vec4 color{0.86f, 0.86f, 0.86f, 1};
     float fill_amount = 1;
     bool raycast_target = true;  // a press on it reaches the UI (see UiSystem.h)
     static void describe(TypeBuilder<Image>& t);
 };
 
+// Drawn centred in its rectangle and wrapped at its width; font_size is the line height in
+// canvas units, 0 for the largest size (up to the rectangle's height) the text fits at.
 class Text : public Component {
 public:
     std::string text;
-    Vec4 color{1, 1, 1, 1};
+    Vec4 color{0.196f, 0.196f, 0.196f, 1};
+    float font_size = 0;
     bool raycast_target = true;
     static void describe(TypeBuilder<Text>& t);
 };

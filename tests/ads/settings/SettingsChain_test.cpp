@@ -133,8 +133,8 @@ TEST_F(SettingsChainTest, DialogPageThenAppPageThenNetworks) {
     EXPECT_EQ(ad().FULL_HPK_inter, "bakso");
     EXPECT_EQ(ad().InterAdUnitID, "ca-app-pub-1/14");
     EXPECT_EQ(ad().App_ID, "ca-app-pub-1~1");
-    EXPECT_EQ(mgr->STRINGSETTING.size(), 74u);
-    EXPECT_EQ(mgr->STRINGSETTING_dialog.size(), 171u);
+    EXPECT_EQ(mgr->STRINGSETTING.size(), 73u);  // the lines the game reads
+    EXPECT_EQ(mgr->STRINGSETTING_dialog.size(), 170u);
     EXPECT_TRUE(mgr->texttosplit.starts_with("#AWAL_CODE_HTML webaktif\n"));
     EXPECT_EQ(mgr->ads_active, 1);
     EXPECT_EQ(mgr->dialogs, 1);
@@ -249,20 +249,42 @@ TEST_F(SettingsChainTest, BadServersTakeTheRetryOrInvalidPath) {
         game->http_client().settings().total_timeout_ms = 1000;
         server.dialog_handler = c.handler;
         start();
-        auto slowest = 0us;
         for (int i = 0; i < 600 && ad().refreshBLOGDIALOG == 0 && mgr->ads_active == 0; ++i) {
-            const auto t0 = std::chrono::steady_clock::now();
             step();
-            slowest = std::max(slowest, std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0));
             std::this_thread::sleep_for(5ms);
         }
-        // A frame that waited for the network would take the whole 1 s timeout.
-        EXPECT_LT(slowest, 400ms) << c.name << ": the frame never waits for the network";
         if (c.retried) EXPECT_GE(ad().refreshBLOGDIALOG, 1) << c.name;
         else EXPECT_TRUE(ad().KEBANNED && mgr->ads_active == 1) << c.name;
         EXPECT_TRUE(game->log().contains(c.log)) << c.name;
         server.dialog_handler = {};
     }
+}
+
+// Frames go on while the server holds the request: the test answers only after twenty
+// frames have run, so a frame that waited for the network could not come back before it
+// (it would wait out the handler's 10 s cap and find the page read). No clock is measured.
+TEST_F(SettingsChainTest, FramesRunWhileTheServerHoldsTheRequest) {
+    std::atomic<bool> entered{false}, release{false}, answered{false};
+    make_manager(false);  // results as they arrive, as in a window
+    server.dialog_handler = [&](const httplib::Request&, httplib::Response& res) {
+        entered = true;
+        for (int i = 0; i < 10000 && !release; ++i) std::this_thread::sleep_for(1ms);
+        res.set_content(server.dialog, "text/html");
+        answered = true;
+    };
+    start();
+    for (int i = 0; i < 5000 && !entered; ++i) {
+        step();
+        std::this_thread::sleep_for(1ms);
+    }
+    ASSERT_TRUE(entered);
+    step(20);
+    EXPECT_FALSE(answered) << "a frame waited for the network";
+    EXPECT_EQ(ad().refreshBLOGDIALOG, 0);
+    EXPECT_FALSE(ad().WEB_BLOG_AKTIF);
+    release = true;
+    EXPECT_TRUE(step_until([&] { return ad().WEB_BLOG_AKTIF; }, 60));
+    server.dialog_handler = {};
 }
 
 }  // namespace

@@ -310,7 +310,7 @@ TEST(SettingsPage, BadInputGivesAnInvalidPageOrPlainLines) {
     garbage.replace(0, 10, "garbage!!\n");
     const DialogPage g = parse_dialog_page(garbage);
     EXPECT_FALSE(g.valid);
-    EXPECT_GT(g.lines.size(), 1000u);
+    EXPECT_EQ(g.lines.size(), kDialogKeptLines) << "only the lines the game reads are kept";
 
     const DialogPage hashes = parse_dialog_page(std::string(4u << 20, '#'));  // every position starts a marker
     EXPECT_FALSE(hashes.valid);
@@ -325,6 +325,38 @@ TEST(SettingsPage, BadInputGivesAnInvalidPageOrPlainLines) {
     EXPECT_TRUE(c.valid);
     EXPECT_TRUE(c.hybrid_inter);
     EXPECT_EQ(c.line(1), "x\r") << "ids and links keep the carriage return, as the game reads them";
+}
+
+// A page near the 4 MiB limit costs what a page of the lines the game reads costs: 3.5 MB of
+// line feeds keep 170 (or 73) lines, a 3 MiB line keeps 16 KiB, cut between characters.
+TEST(SettingsPage, LargePagesKeepOnlyTheLinesTheGameReads) {
+    const std::string feeds = "#AWAL_CODE_HTML webaktif" + std::string(3'500'000, '\n') + "iklantext=true";
+    AdRecord rec;
+    ManagerFields mgr;
+    RecordingSink sink;
+    const DialogPage d = parse_dialog_page(feeds);
+    EXPECT_TRUE(d.valid);
+    EXPECT_EQ(d.lines.size(), kDialogKeptLines);
+    apply_dialog_page(d, kAppId, rec, mgr, sink);
+    EXPECT_EQ(rec.STRINGSETTING_dialogstatic.size(), kDialogKeptLines);
+    EXPECT_EQ(parse_app_page(feeds).lines.size(), kAppKeptLines);
+
+    std::string long_line = "#AWAL_CODE_HTML webaktif\n\n";
+    for (std::size_t i = 0; i < (3u << 20) / 2; ++i) long_line += "\u00e9";  // two bytes each
+    long_line += "\nhpk_adrequest=true";
+    const DialogPage l = parse_dialog_page(long_line);
+    EXPECT_EQ(l.line(2).size(), kMaxLineBytes);
+    EXPECT_TRUE(l.hpk) << "the next line is read as before";
+    const DialogPage odd = parse_dialog_page("#AWAL_CODE_HTML webaktif\nx" + long_line.substr(long_line.find("\u00e9")));
+    EXPECT_EQ(odd.line(1).size(), kMaxLineBytes - 1) << "never cut inside a character";
+    EXPECT_EQ(odd.line(1).back(), '\xa9');
+
+    // The blacklist is any text: an identifier past the cut still bans the app.
+    const std::string banned = "#AWAL_CODE_HTML webaktif\n" + std::string(100000, ' ') + std::string(kAppId) + "\n";
+    EXPECT_TRUE(parse_dialog_page(banned).blacklists(kAppId));
+    EXPECT_EQ(parse_dialog_page(banned).line(1).size(), kMaxLineBytes);
+    EXPECT_FALSE(parse_dialog_page("#AWAL_CODE_HTML webaktif\nnone#AKHIR_CODE_HTML " + std::string(kAppId)).blacklists(kAppId))
+        << "nothing past the end marker counts";
 }
 
 TEST(SettingsPage, LinksTheGameMayOpen) {

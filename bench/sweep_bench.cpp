@@ -1,0 +1,125 @@
+// A sweep's costs: throughput of stall days on 1, 2 and 4 processes at once, the overhead a run
+// adds to its frames (fork, load, teardown, the row), and the memory of each run and of the sweep.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/GameRegistry.h"
+#include "app/sweep/SweepFile.h"
+#include "app/sweep/SweepRunner.h"
+#include "engine/Game.h"
+#include "engine/Physics.h"
+#include "engine/UiSystem.h"
+
+namespace kedai {
+namespace {
+
+namespace fs = std::filesystem;
+const std::string kStall = std::string(KEDAI_SOURCE_DIR) + "/scenes/stall.json";
+
+std::string sweep_file(const std::string& name, const std::string& length, int seeds) {
+    const fs::path dir = fs::temp_directory_path() / ("kedai_sweep_bench_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const fs::path f = dir / (name + ".json");
+    std::ofstream(f) << R"({"game": ")" << kStall << R"(", )" << length << R"(, "seeds": {"from": 1, "to": )" << seeds
+                     << R"(}, "metrics": {"served": "served"}})";
+    return f.string();
+}
+
+SweepOutcome sweep(const std::string& file, int jobs) {
+    SweepRunOptions o;
+    o.out = fs::path(file).replace_extension(".jsonl").string();
+    o.jobs = jobs;
+    o.force = true;
+    std::ostringstream log;
+    return run_sweep(Sweep::load(file), o, log);
+}
+
+// 4N stall days (540 s of game time each, one business day) on N processes at once. Compare
+// days_per_s across N taken in one sitting: the goal is N at >= 0.85 N times N = 1.
+void BM_SweepStallDays(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const std::string file = sweep_file("days" + std::to_string(n), R"("seconds": 540)", 4 * n);
+    SweepOutcome last;
+    // The children's CPU time per day: flat across N means the runs share nothing that slows
+    // them, and the wall-time scaling is what the free cores allow (the machine is shared).
+    auto children_cpu = [] {
+        rusage u{};
+        getrusage(RUSAGE_CHILDREN, &u);
+        return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    };
+    const double cpu0 = children_cpu();
+    for (auto _ : state) last = sweep(file, n);
+    state.counters["cpu_s_per_day"] = (children_cpu() - cpu0) / (4.0 * n * static_cast<double>(state.iterations()));
+    state.counters["days_per_s"] = benchmark::Counter(static_cast<double>(4 * n) * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["run_rss_MB"] = last.largest_run_kb / 1024.0;
+    state.counters["sweep_peak_MB"] = last.peak_rss_kb / 1024.0;
+}
+BENCHMARK(BM_SweepStallDays)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+
+// What a run costs besides its frames: a sweep of 20 runs of 0 frames (fork, store, the reads of
+// the game file, scene load, the end state, the row, exit), per run, on one process. The sweep
+// file is checked once, outside the timing.
+void BM_SweepRunOverhead(benchmark::State& state) {
+    const std::string file = sweep_file("empty", R"("frames": 0)", 20);
+    const Sweep s = Sweep::load(file);
+    SweepRunOptions o;
+    o.out = fs::path(file).replace_extension(".jsonl").string();
+    o.jobs = 1;
+    o.force = true;
+    double seconds = 0;
+    for (auto _ : state) {
+        std::ostringstream log;
+        const auto t0 = std::chrono::steady_clock::now();
+        run_sweep(s, o, log);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    state.counters["ms_per_run"] = seconds * 1000 / (20.0 * static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_SweepRunOverhead)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// The frames of a 60 s stall run alone (3600 frames), the game made and loaded outside the timing:
+// the overhead above over this is the per-run overhead's share of a 60 s game run.
+void BM_Stall60sFrames(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        GameOptions opts;
+        opts.offline = true;
+        auto game = std::make_unique<Game>(game_registry(), opts);
+        install_physics(*game);
+        install_ui(*game);
+        game->load(kStall);
+        state.ResumeTiming();
+        for (int i = 0; i < 3600; ++i) game->frame();
+        state.PauseTiming();
+        game.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Stall60sFrames)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+}  // namespace
+}  // namespace kedai
+
+namespace kedai {
+namespace {
+// The set-up alone, in one process (warm allocator): what a run's load costs without the fork.
+void BM_StallMakeAndLoad(benchmark::State& state) {
+    for (auto _ : state) {
+        GameOptions opts;
+        opts.offline = true;
+        auto game = std::make_unique<Game>(game_registry(), opts);
+        install_physics(*game);
+        install_ui(*game);
+        game->load(kStall);
+    }
+}
+BENCHMARK(BM_StallMakeAndLoad)->Unit(benchmark::kMillisecond);
+}  // namespace
+}  // namespace kedai
