@@ -384,6 +384,7 @@ void World::flush_destroys() {
         for (auto h : batch)
             if (Object* o = get_even_if_destroying(h)) release_tree(*o);
     }
+    if (physics_) physics_->destroys_flushed();
     compact_lists();
 }
 

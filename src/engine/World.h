@@ -38,6 +38,8 @@ public:
     virtual void object_active_changed(Object& o) = 0;
     // A watched object's transform was written (see Object::watch_pose).
     virtual void pose_changed(Object& o) = 0;
+    // A flush of deferred destroys has released its objects (removals may be batched till now).
+    virtual void destroys_flushed() {}
 };
 
 // The scene graph: objects, tags, the component lists and the lifecycle contract.
