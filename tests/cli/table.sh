@@ -11,7 +11,12 @@ mkdir -p "$T/scratch"
 trap 'rm -rf "$T"' EXIT
 pass=0
 fail=0
+skipped=0
 n=0
+# A build without the windowed player (the sanitizer build) answers every `kedai play` alike;
+# its rows are left out there and counted as skipped.
+has_player=1
+"$KEDAI" play --help >/dev/null 2>&1 || has_player=0
 while IFS= read -r row; do
   n=$((n + 1))
   case "$row" in ''|'#'*) continue ;; esac
@@ -19,6 +24,7 @@ while IFS= read -r row; do
   rest=${row#* | }
   want_line=${rest%% | *}
   cmd=${rest#* | }
+  if [ $has_player = 0 ] && [[ "$cmd" == "kedai play"* ]]; then skipped=$((skipped + 1)); continue; fi
   # "kedai" in a command is the binary under test.
   SCRATCH="$T/scratch" bash -c 'set -o pipefail; kedai() { "$KEDAI_BIN" "$@"; }; eval "$1"' _ "$cmd" >"$T/out" 2>"$T/err" </dev/null
   rc=$?
@@ -38,5 +44,5 @@ while IFS= read -r row; do
     echo "  got:  $rc | $line"
   fi
 done < "$TABLE"
-echo "$pass passed, $fail failed"
+echo "$pass passed, $fail failed, $skipped skipped (no windowed player in this build)"
 [ $fail -eq 0 ]
