@@ -21,9 +21,8 @@ namespace {
 std::string one_line(const std::string& text) {
     constexpr std::size_t kWidth = 100, kKept = 80;
     if (text.size() <= kWidth) return text;
-    std::size_t cut = kKept;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xc0) == 0x80) --cut;
-    return text.substr(0, cut) + "... (" + std::to_string(text.size()) + " characters; the dump has it whole)";
+    return std::string(utf8_prefix(text, kKept)) + "... (" + std::to_string(text.size()) +
+           " characters; the dump has it whole)";
 }
 }  // namespace
 

@@ -167,9 +167,7 @@ bool is_game_file(JsonView j) { return j.is_object() && j.contains("scenes"); }
 std::string shown_name(const std::string& name) {
     constexpr std::size_t kShown = 80;
     if (name.size() <= kShown) return name;
-    std::size_t cut = kShown;
-    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;  // whole UTF-8 characters
-    return name.substr(0, cut) + "... (" + std::to_string(name.size()) + " bytes)";
+    return std::string(utf8_prefix(name, kShown)) + "... (" + std::to_string(name.size()) + " bytes)";
 }
 
 // Scene files lie in the game file's folder or below it: the game file names its own scenes,

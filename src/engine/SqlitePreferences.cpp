@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 #include <zlib.h>
 
+#include "core/Utf8.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -223,10 +225,7 @@ bool is_full_error(int rc, sqlite3* db) {
 
 // Text from a file, made fit for a one-line message: control bytes shown as '?', cut at `max`.
 std::string shown(std::string text, size_t max) {
-    if (text.size() > max) {
-        while (max > 0 && (static_cast<unsigned char>(text[max]) & 0xC0) == 0x80) --max;  // whole UTF-8 characters
-        text = text.substr(0, max) + "...";
-    }
+    if (text.size() > max) text = std::string(utf8_prefix(text, max)) + "...";
     for (char& c : text)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
     return text;
