@@ -1,8 +1,15 @@
 // The ad manager's frame once online with nothing requested: the steady cost every frame pays.
+// BM_AdManagerIdleFrameOnline times on_frame() alone; BM_AdManagerWholeIdleFrame adds the
+// frame-end commit of the preference it writes, with the in-memory and the file store.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -43,6 +50,48 @@ void BM_AdManagerIdleFrameOnline(benchmark::State& state) {
     std::filesystem::remove(file);
 }
 BENCHMARK(BM_AdManagerIdleFrameOnline);
+
+// The whole idle frame of the ad manager: its on_frame() (inside a play minute it stores the
+// play clock) and the frame-end commit of that write, against nothing; goal at most 1 us with
+// either store. Real time per frame; p50 apart from the mean, as a preempted frame is no
+// figure of the code.
+void BM_AdManagerWholeIdleFrame(benchmark::State& state) {
+    const bool file_store = state.range(0) != 0;
+    const auto dir = std::filesystem::temp_directory_path() / ("kedai-ad-frame-bench-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    GameOptions o;
+    o.offline = true;
+    o.keep_log = false;
+    if (file_store) o.prefs_path = (dir / "prefs.db").string();
+    {
+        Game game(game_registry(), o);
+        const auto file = dir / "scene.json";
+        std::filesystem::create_directories(dir);
+        std::ofstream(file) << nlohmann::json{
+            {"name", "bench"},
+            {"objects", {{{"name", "AdManager"}, {"components", {{{"type", "ADMOBFULLSETTING"}, {"AKTIFKAN_REWARD", true}}}}}}}}.dump();
+        game.load(file.string());
+        game.step(2);
+        AdRecord& ad = game.context().get<Records>().ADMOBFULLSETTING;
+        ad.INTERNETSUDAHAKTIF = true;
+        ad.npaValue = 0;
+        auto* m = game.world().find("AdManager")->get_component<ADMOBFULLSETTING>();
+        game.step(1);
+        std::vector<double> ns;
+        ns.reserve(1 << 20);
+        for (auto _ : state) {
+            if (ad.detik_bermain > 50) ad.detik_bermain = 10;  // the clock runs on: a changed key per frame
+            const auto t0 = std::chrono::steady_clock::now();
+            m->on_frame();
+            game.prefs().commit();
+            if (ns.size() < ns.capacity()) ns.push_back(std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count());
+        }
+        std::sort(ns.begin(), ns.end());
+        if (!ns.empty()) state.counters["p50_ns"] = ns[ns.size() / 2];
+    }
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_AdManagerWholeIdleFrame)->ArgName("file_store")->Arg(0)->Arg(1);
 
 }  // namespace
 }  // namespace kedai

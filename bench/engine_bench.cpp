@@ -117,6 +117,9 @@ void dispatch_counters(benchmark::State& state, int n) {
         benchmark::Counter(static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// Every on_frame of n ticking components through the World's run list (what a frame's logic
+// phase does), against BM_CompactViewAnchor and BM_ContiguousLoopAnchor at 100k; goal within
+// 1.3x of the compact view, flat from 1k to 100k.
 void BM_FrameDispatch(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     Game game(bench_registry(), quiet());
@@ -124,7 +127,13 @@ void BM_FrameDispatch(benchmark::State& state) {
     for (auto _ : state) game.world().run_frames();
     dispatch_counters(state, n);
 }
-BENCHMARK(BM_FrameDispatch)->ArgNames({"n", "scene_like"})->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameDispatch)
+    ->ArgNames({"n", "scene_like"})
+    ->Args({1000, 1})
+    ->Args({10000, 0})
+    ->Args({10000, 1})
+    ->Args({100000, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 // The anchor: a packed array of the same components, one virtual call each.
 void BM_PackedLoopAnchor(benchmark::State& state) {
@@ -138,6 +147,40 @@ void BM_PackedLoopAnchor(benchmark::State& state) {
     dispatch_counters(state, n);
 }
 BENCHMARK(BM_PackedLoopAnchor)->ArgNames({"n", "scene_like"})->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMicrosecond);
+
+// The contiguous anchor: n components of the same type side by side in one array, each
+// called through its virtual on_frame() in order, as a packed loop over a dense pool would.
+void BM_ContiguousLoopAnchor(benchmark::State& state) {
+    const std::size_t n = static_cast<std::size_t>(state.range(0));
+    std::vector<Tick> ticks(n);
+    for (auto _ : state) {
+        for (Tick& t : ticks) static_cast<Component&>(t).on_frame();
+        benchmark::ClobberMemory();
+    }
+    dispatch_counters(state, static_cast<int>(n));
+}
+BENCHMARK(BM_ContiguousLoopAnchor)->ArgName("n")->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// The compact-view anchor, as an EnTT view runs a system over a dense pool: components of one
+// type packed side by side with only their state (a counter, no engine fields), each one's hook
+// called in order (the compiler sees the type, as a view's system does).
+struct CompactTick {
+    virtual ~CompactTick() = default;
+    virtual void on_frame() { ++frames; }
+    int frames = 0;
+};
+void BM_CompactViewAnchor(benchmark::State& state) {
+    const std::size_t n = static_cast<std::size_t>(state.range(0));
+    std::vector<CompactTick> ticks(n);
+    for (auto _ : state) {
+        CompactTick* p = ticks.data();
+        benchmark::DoNotOptimize(p);
+        for (std::size_t i = 0; i < n; ++i) p[i].on_frame();
+        benchmark::ClobberMemory();
+    }
+    dispatch_counters(state, static_cast<int>(n));
+}
+BENCHMARK(BM_CompactViewAnchor)->ArgName("n")->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 // A whole frame with nothing to do: the fixed cost the next benchmarks include.
 void BM_EmptyFrame(benchmark::State& state) {

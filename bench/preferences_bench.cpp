@@ -10,6 +10,8 @@
 #include <variant>
 #include <vector>
 
+#include <sqlite3.h>
+
 #include "core/FloatText.h"
 #include "engine/SqlitePreferences.h"
 
@@ -74,7 +76,8 @@ void BM_PrefsReadInt(benchmark::State& state) {
 }
 BENCHMARK(BM_PrefsReadInt);
 
-// Goal: at most 50 us for the frame-end commit of a frame's 10 writes to a file store.
+// Goal: at most 50 us for the frame-end commit of a frame's 10 writes to a file store, against
+// BM_SqliteWalNormalAnchor/keys:10 (same durability).
 // Each iteration is one frame: 10 writes then commit(). The p50/p99/max counters are per
 // frame in us; the writer thread applies the records (and checkpoints) meanwhile.
 void BM_PrefsFrameCommit10(benchmark::State& state) {
@@ -135,8 +138,9 @@ void BM_PrefsFramesSpaced1ms(benchmark::State& state) {
 }
 BENCHMARK(BM_PrefsFramesSpaced1ms)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The anchor: a frame's commit as a whole-file rewrite (every key as text, written to a new
-// file, fsynced, renamed over the old one).
+// The durable anchor: a frame's commit as a whole-file rewrite (every key as text, written to
+// a new file, fsynced, renamed over the old one): survives a power loss, which the store's
+// commit does not promise (see BM_SqliteWalNormalAnchor for the anchor of equal durability).
 void BM_WholeFileRewriteFsyncAnchor(benchmark::State& state) {
     const fs::path dir = fs::temp_directory_path() / ("kedai-prefs-rewrite-" + std::to_string(::getpid()));
     fs::create_directories(dir);
@@ -165,6 +169,98 @@ void BM_WholeFileRewriteFsyncAnchor(benchmark::State& state) {
     fs::remove_all(dir);
 }
 BENCHMARK(BM_WholeFileRewriteFsyncAnchor)->Unit(benchmark::kMicrosecond);
+
+// Per-frame real-time latencies in us: p50, p99 and the worst; frames slower than 20x the p50
+// are counted apart as preempted (on a shared machine a frame can lose its core).
+void latency_counters(benchmark::State& state, std::vector<double>& us) {
+    if (us.empty()) return;
+    std::sort(us.begin(), us.end());
+    const double p50 = us[us.size() / 2];
+    const auto preempted = static_cast<std::size_t>(us.end() - std::upper_bound(us.begin(), us.end(), 20 * p50));
+    state.counters["p50_us"] = p50;
+    state.counters["p99_us"] = us[static_cast<std::size_t>(0.99 * static_cast<double>(us.size() - 1))];
+    state.counters["max_us"] = us[us.size() - 1 - preempted];
+    state.counters["preempted"] = static_cast<double>(preempted);
+}
+
+// One changed key and the frame-end commit, the steady frame of a game that stores a clock:
+// file store (kill-safe hand-off, SQLite applied by the writer thread) or in-memory store.
+// Goal: p50 at most 1 us either way.
+void BM_PrefsFrameCommit1(benchmark::State& state) {
+    std::unique_ptr<FileStore> file;
+    std::unique_ptr<kedai::SqlitePreferences> memory;
+    kedai::SqlitePreferences* prefs = nullptr;
+    if (state.range(0)) {
+        file = std::make_unique<FileStore>();
+        prefs = file->prefs.get();
+    } else {
+        memory = kedai::SqlitePreferences::open(":memory:", nullptr);
+        fill(*memory);
+        prefs = memory.get();
+    }
+    std::vector<double> us;
+    us.reserve(1 << 20);
+    float v = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        prefs->set_float("detik_bermain", v += 0.25f);
+        prefs->commit();
+        if (us.size() < us.capacity()) us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+    }
+    latency_counters(state, us);
+    if (!prefs->last_error().empty()) state.SkipWithError(prefs->last_error().c_str());
+}
+BENCHMARK(BM_PrefsFrameCommit1)->ArgName("file_store")->Arg(0)->Arg(1);
+
+// The anchor with the same durability as the store's commit (survives a killed process, not a
+// power loss): SQLite in WAL mode with synchronous=NORMAL, one transaction per frame with the
+// same writes (1 or 10 keys). The fsync anchor above is the durable-to-disk one.
+void BM_SqliteWalNormalAnchor(benchmark::State& state) {
+    const int keys = static_cast<int>(state.range(0));
+    const fs::path dir = fs::temp_directory_path() / ("kedai-prefs-wal-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    sqlite3* db = nullptr;
+    sqlite3_open((dir / "anchor.db").string().c_str(), &db);
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+                     "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind INTEGER, i INTEGER, f REAL, s TEXT)", nullptr, nullptr, nullptr);
+    sqlite3_stmt* write = nullptr;
+    sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs(key, kind, i) VALUES(?1, 0, ?2)", -1, &write, nullptr);
+    sqlite3_stmt* begin = nullptr;
+    sqlite3_stmt* commit = nullptr;
+    sqlite3_prepare_v2(db, "BEGIN", -1, &begin, nullptr);
+    sqlite3_prepare_v2(db, "COMMIT", -1, &commit, nullptr);
+    auto run = [](sqlite3_stmt* s) {
+        const int rc = sqlite3_step(s);
+        sqlite3_reset(s);
+        return rc == SQLITE_DONE;
+    };
+    std::vector<std::string> names;
+    for (int k = 0; k < keys; ++k) names.push_back("hpk_" + std::to_string(k * 5 + 1) + "_inter");
+    std::vector<double> us;
+    us.reserve(1 << 20);
+    int v = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        ++v;
+        bool ok = run(begin);
+        for (int k = 0; k < keys; ++k) {
+            sqlite3_bind_text(write, 1, names[static_cast<std::size_t>(k)].c_str(), -1, SQLITE_STATIC);
+            sqlite3_bind_int(write, 2, v + k);
+            ok = run(write) && ok;
+        }
+        ok = run(commit) && ok;
+        if (!ok) state.SkipWithError(sqlite3_errmsg(db));
+        if (us.size() < us.capacity()) us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+    }
+    latency_counters(state, us);
+    sqlite3_finalize(write);
+    sqlite3_finalize(begin);
+    sqlite3_finalize(commit);
+    sqlite3_close(db);
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_SqliteWalNormalAnchor)->ArgName("keys")->Arg(1)->Arg(10);
 
 // For comparison: what flush() (commit, WAL sync and checkpoint) costs on the same store.
 void BM_PrefsFlush10(benchmark::State& state) {

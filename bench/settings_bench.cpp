@@ -13,7 +13,10 @@ namespace kedai {
 namespace {
 
 std::string read(const std::string& rel) {
-    std::ifstream in(std::string(KEDAI_SOURCE_DIR) + "/" + rel, std::ios::binary);
+    // Appended in place: GCC 12 sees a false out-of-bounds copy in the `+` chain (-Warray-bounds).
+    std::string path = KEDAI_SOURCE_DIR;
+    path.append("/").append(rel);
+    std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 

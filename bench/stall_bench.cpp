@@ -9,6 +9,8 @@
 #include "core/Records.h"
 #include "engine/BulletPhysics.h"
 #include "engine/Game.h"
+#include "engine/Physics.h"
+#include "engine/UiSystem.h"
 
 namespace kedai {
 namespace {
@@ -86,6 +88,43 @@ void BM_StallFrame16Customers(benchmark::State& state) {
     state.counters["customers"] = game.context().get<Records>().PlayerInventory.jumlahPEMBELI;
 }
 BENCHMARK(BM_StallFrame16Customers)->Unit(benchmark::kMicrosecond);
+
+// A steady frame of the stall as `kedai run` plays it (physics and the UI layer installed)
+// with n customers walking in, ordering and heading for seats, against real time: the goals
+// are a cost per customer flat within 1.5x from 16 to 256 customers and 256 customers at
+// least 5x real time (x_real_time: the frame's game time over its real time). physics:0 is the
+// same frame without the physics layer: the game logic's share.
+void BM_StallCustomers(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    GameOptions opts;
+    opts.keep_log = false;
+    Game game(game_registry(), opts);
+    if (state.range(1)) install_physics(game);
+    install_ui(game);
+    game.prefs().set_int("MEJALEVELBERAPA", 4);
+    game.load(kStallScene);
+    game.step(1);
+    game.context().get<Records>().PlayerInventory.JAM = 10;
+    auto tmpl = game.world().find_template("Pembeli1");
+    for (int i = 0; i < n; ++i)
+        game.world().instantiate(Prefab(tmpl), {-30.0f + 0.75f * static_cast<float>(i % 48), 0, -12.0f - 1.5f * static_cast<float>(i / 48)},
+                                 Quat(1, 0, 0, 0));
+    game.run_for(6);
+    for (auto _ : state) {
+        game.context().get<Records>().PlayerInventory.JAM = 10;
+        game.frame();
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["us_per_customer"] =
+        benchmark::Counter(frames * n * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["x_real_time"] = benchmark::Counter(frames * game.options().dt, benchmark::Counter::kIsRate);
+    state.counters["customers"] = game.context().get<Records>().PlayerInventory.jumlahPEMBELI;
+}
+BENCHMARK(BM_StallCustomers)
+    ->ArgNames({"customers", "physics"})
+    ->ArgsProduct({{16, 64, 256}, {1, 0}})
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace kedai

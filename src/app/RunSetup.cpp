@@ -1,5 +1,7 @@
 #include "app/RunSetup.h"
 
+#include <chrono>
+#include <cstdio>
 #include <iostream>
 #include <variant>
 
@@ -69,7 +71,23 @@ int run_headless(const RunOptions& run, const HeadlessRun& how, std::ostream& ou
     Game& game = *prepared->game;
     const double seconds = how.seconds.value_or(10.0);
     const long long n = how.frames ? *how.frames : static_cast<long long>(seconds / run.dt + 0.5);
-    for (long long i = 0; i < n && !game.quit_requested(); ++i) game.frame();
+    const auto started = std::chrono::steady_clock::now();
+    auto next_report = started + std::chrono::seconds(3);
+    bool reported = false;
+    for (long long i = 0; i < n && !game.quit_requested(); ++i) {
+        game.frame();
+        if (!how.progress || (i & 63) != 63) continue;
+        const auto now = std::chrono::steady_clock::now();
+        if (now < next_report) continue;
+        next_report = now + std::chrono::milliseconds(500);
+        const double wall = std::chrono::duration<double>(now - started).count();
+        char line[160];
+        std::snprintf(line, sizeof line, "%.1f of %.1f s of game time, %.0fx real time ", game.time().time(),
+                      how.frames ? static_cast<double>(n) * run.dt : seconds, game.time().time() / wall);
+        err << '\r' << made->run_name << ": " << line << std::flush;
+        reported = true;
+    }
+    if (reported) err << "\r\033[K" << std::flush;
     int rc = game.exit_code();
     if (const std::string lost = game.flush_prefs_at_exit(); !lost.empty()) {
         err << "kedai run: " << lost << '\n';

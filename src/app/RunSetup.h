@@ -33,6 +33,9 @@ struct HeadlessRun {
     std::optional<long long> frames;
     std::string dump, trace;
     bool quiet = false;  // no summary on out
+    // After a few seconds of wall time, how far the run got (game time, times real time) on
+    // err, overwritten in place: for a terminal only.
+    bool progress = false;
     // Without a dump file, the end state handed back holds only the objects this accepts
     // (all when empty): a sweep's metrics read a few of them.
     std::function<bool(const Object&)> end_state_objects;

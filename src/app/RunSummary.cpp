@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <ostream>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -13,6 +14,17 @@
 #include "engine/Game.h"
 
 namespace kedai {
+
+namespace {
+// A value as one summary line: cut (at a whole character) when longer than a line, saying how
+// long it is; the dump keeps it whole.
+std::string one_line(const std::string& text) {
+    constexpr std::size_t kWidth = 100, kKept = 80;
+    if (text.size() <= kWidth) return text;
+    return std::string(utf8_prefix(text, kKept)) + "... (" + std::to_string(text.size()) +
+           " characters; the dump has it whole)";
+}
+}  // namespace
 
 void print_run_summary(Game& game, std::ostream& out) {
     char buf[64];
@@ -28,7 +40,7 @@ void print_run_summary(Game& game, std::ostream& out) {
             break;
         }
         std::snprintf(buf, sizeof buf, "  %8.2f s  ", l.time);
-        out << buf << (l.error ? "ERROR " : "") << printable_line(l.text) << '\n';
+        out << buf << (l.error ? "ERROR " : "") << one_line(printable_line(l.text)) << '\n';
     }
     print_ads_report(game, out);
     Game fresh(game_registry(), GameOptions{});
@@ -37,19 +49,20 @@ void print_run_summary(Game& game, std::ostream& out) {
     for (auto it = now.begin(); it != now.end(); ++it) {
         const auto& base = before[it.key()];
         for (auto f = it.value().begin(); f != it.value().end(); ++f)
-            if (base[f.key()] != f.value()) out << "  " << it.key() << "." << f.key() << " = " << json_text(f.value()) << '\n';
+            if (base[f.key()] != f.value())
+                out << "  " << it.key() << "." << f.key() << " = " << one_line(json_text(f.value())) << '\n';
     }
     out << "\npreferences:\n";
     game.prefs().for_each([&](const std::string& k, const PrefValue& v) {
         // Keys and texts may come from a store another program wrote: shown as JSON text.
-        out << "  " << printable_line(k) << " = ";
+        std::ostringstream value;
         std::visit([&](const auto& x) {
             using T = std::decay_t<decltype(x)>;
-            if constexpr (std::is_same_v<T, std::string>) out << json_text(x);
-            else if constexpr (std::is_same_v<T, float>) out << decimal_text(x);
-            else out << x;
+            if constexpr (std::is_same_v<T, std::string>) value << json_text(x);
+            else if constexpr (std::is_same_v<T, float>) value << decimal_text(x);
+            else value << x;
         }, v);
-        out << '\n';
+        out << "  " << printable_line(k) << " = " << one_line(value.str()) << '\n';
     });
     if (!game.headless_app().opened_urls().empty()) {
         out << "\nopened links:\n";

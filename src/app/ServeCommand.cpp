@@ -8,8 +8,10 @@
 #include <mutex>
 #include <thread>
 
+#include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include "app/RunOptions.h"
 #include "engine/Game.h"
 #include "engine/JsonReader.h"
 
@@ -20,30 +22,15 @@ volatile std::sig_atomic_t g_stop = 0;
 void on_signal(int) { g_stop = 1; }
 }  // namespace
 
-int run_serve_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int serve_command(int argc, char** argv) {
+    CLI::App app{"Serve a settings site folder on 127.0.0.1 until interrupted", "kedai serve"};
     std::string dir;
     int port = 0;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--port" && i + 1 < args.size()) {
-            try {
-                std::size_t used = 0;
-                port = std::stoi(args[++i], &used);
-                if (used != args[i].size() || port < 1 || port > 65535) throw std::invalid_argument("port");
-            } catch (const std::exception&) {
-                err << "kedai serve: --port must be 1-65535, got '" << args[i] << "'\n";
-                return 2;
-            }
-        } else if (dir.empty() && !args[i].starts_with("--")) {
-            dir = args[i];
-        } else {
-            err << "usage: kedai serve DIR [--port N]\n";
-            return 2;
-        }
-    }
-    if (dir.empty()) {
-        err << "usage: kedai serve DIR [--port N]\n";
-        return 2;
-    }
+    app.add_option("dir", dir, "the site folder")->required();
+    app.add_option("--port", port, "port to listen on (default: a free one)")->check(CLI::Range(1, 65535));
+    if (auto rc = parse_command_line(app, argc, argv)) return *rc;
+    std::ostream& out = std::cout;
+    std::ostream& err = std::cerr;
     std::mutex out_mutex;
     std::string error;
     auto server = SiteServer::start(dir, port, &error, [&](const SiteServer::Hit& hit) {

@@ -10,8 +10,8 @@ namespace kedai {
 
 struct GameOptions;
 
-// `kedai serve DIR [--port N]`: the settings site alone, until interrupted.
-int run_serve_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// `kedai serve DIR [--port N]`: the settings site alone, until interrupted. argv[0] is "serve".
+int serve_command(int argc, char** argv);
 
 // The site a run uses. `--site URL` names another server; `--offline` uses none; otherwise a
 // game whose settings name a "site" folder (relative to the game file) gets an in-process

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -13,6 +15,8 @@
 
 #include "ads/AdReport.h"
 #include "ads/networks/AdsScript.h"
+#include "core/NearestName.h"
+#include "app/CheckCommand.h"
 #include "app/GameRegistry.h"
 #include "app/PagesCommand.h"
 #include "app/RunOptions.h"
@@ -40,7 +44,7 @@ constexpr double kMaxSeconds = 1e7;          // about 115 days of game time
 constexpr long long kMaxFrames = 1'000'000'000;
 
 int run_command(int argc, char** argv) {
-    CLI::App app{"kedai run: run a game or scene headless"};
+    CLI::App app{"Run a game or scene headless", "kedai run"};
     kedai::RunOptions run;
     std::string dump, trace;
     std::optional<double> seconds;
@@ -55,11 +59,7 @@ int run_command(int argc, char** argv) {
     app.add_option("--dump", dump, "write the end-of-run dump here");
     app.add_option("--trace", trace, "write the JSON-lines trace here");
     app.add_flag("--quiet", quiet, "print no summary");
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::ParseError& e) {
-        return app.exit(e) == 0 ? 0 : 2;
-    }
+    if (auto rc = kedai::parse_command_line(app, argc, argv)) return *rc;
 
     kedai::HeadlessRun how;
     how.seconds = seconds;
@@ -67,70 +67,72 @@ int run_command(int argc, char** argv) {
     how.dump = dump;
     how.trace = trace;
     how.quiet = quiet;
+    how.progress = isatty(STDERR_FILENO) == 1;
     return kedai::run_headless(run, how, std::cout, std::cerr);
 }
 
-int check_command(int argc, char** argv) {
-    if (argc < 2) {
-        std::cerr << "usage: kedai check FILE...\n";
-        return 2;
-    }
-    int bad = 0;
-    for (int i = 1; i < argc; ++i) {
-        try {
-            kedai::Game::check_file(kedai::game_registry(), argv[i]);
-            std::cout << argv[i] << ": ok\n";
-        } catch (const kedai::LoadError& e) {
-            std::cerr << e.what() << '\n';
-            ++bad;
-        }
-    }
-    return bad ? 2 : 0;
+constexpr const char* kUsage =
+    "usage: kedai COMMAND [ARGS] (kedai COMMAND --help for each one's options)\n"
+    "  kedai run  GAME_OR_SCENE [--seconds S | --frames N] [--dt S] [--seed N] [--input FILE]\n"
+    "             [--prefs FILE | --fresh] [--date YYYY-MM-DD] [--ads FILE] [--offline]\n"
+    "             [--site URL] [--dump FILE] [--trace FILE] [--quiet] [--verbose]\n"
+    "  kedai play GAME_OR_SCENE [run's options] [--record FILE] [--screenshot FILE [--frames N]]\n"
+    "             [--size WxH] [--dump FILE]\n"
+    "  kedai sweep FILE [--out ROWS] [--jobs N] [--resume | --force] [--shard I/N] [--time-limit S]\n"
+    "             [--plot DIR] [--dumps DIR]\n"
+    "  kedai sweep merge SLICE... --out ROWS [--plot DIR]\n"
+    "  kedai serve DIR [--port N]\n"
+    "  kedai pages check FILE_OR_URL [--dialog | --app] [--app-id ID] [--json] [--strict]\n"
+    "  kedai check FILE... [--as game|scene|input|ads]\n"
+    "  kedai prefs STORE list | get KEY | set KEY int|float|string VALUE | delete KEY\n"
+    "  kedai --help | --version\n";
+
+std::string g_binary = "kedai";  // main's argv[0], for the replay line of a recorded session
+
+int play(int argc, char** argv) {
+#ifdef KEDAI_HAVE_PLAYER
+    return kedai::play_command(argc, argv, g_binary);
+#else
+    std::cerr << "kedai play: this build has no windowed player (it needs SDL2, libepoxy and Dear ImGui)\n";
+    return 2;
+#endif
 }
 
-void usage() {
-    std::cerr << "usage:\n"
-                 "  kedai run  GAME_OR_SCENE [--seconds S | --frames N] [--dt S] [--seed N] [--input FILE]\n"
-                 "             [--prefs FILE | --fresh] [--date YYYY-MM-DD] [--ads FILE] [--offline]\n"
-                 "             [--site URL] [--dump FILE] [--trace FILE] [--quiet]\n"
-                 "  kedai play GAME_OR_SCENE [run's options] [--record FILE] [--screenshot FILE [--frames N]]\n"
-                 "             [--size WxH] [--dump FILE]\n"
-                 "  kedai sweep FILE [--out ROWS] [--jobs N] [--resume | --force] [--shard I/N] [--time-limit S]\n"
-                 "             [--plot DIR] [--dumps DIR]\n"
-                 "  kedai sweep merge SLICE... --out ROWS [--plot DIR]\n"
-                 "  kedai serve DIR [--port N]\n"
-                 "  kedai pages check FILE [--dialog | --app] [--app-id ID]\n"
-                 "  kedai check FILE...\n"
-                 "  kedai prefs STORE list | get KEY | set KEY int|float|string VALUE | delete KEY\n";
-}
+struct Command {
+    const char* name;
+    int (*run)(int argc, char** argv);
+};
+constexpr Command kCommands[] = {
+    {"run", run_command},       {"check", kedai::check_command}, {"play", play},
+    {"sweep", kedai::sweep_command}, {"serve", kedai::serve_command}, {"pages", kedai::pages_command}, {"prefs", kedai::prefs_command},
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        usage();
-        return 2;
+    if (argc > 0 && argv[0] && *argv[0]) g_binary = argv[0];
+    const std::string cmd = argc < 2 ? "" : argv[1];
+    if (cmd == "--help" || cmd == "-h") {
+        std::cout << "kedai " << kedai::kedai_version() << ": the game and its headless host\n" << kUsage;
+        return 0;
     }
-    const std::string cmd = argv[1];
+    if (cmd == "--version") {
+        std::cout << "kedai " << kedai::kedai_version() << '\n';
+        return 0;
+    }
     try {
-        if (cmd == "run") return run_command(argc - 1, argv + 1);
-        if (cmd == "check") return check_command(argc - 1, argv + 1);
-        if (cmd == "sweep") return kedai::sweep_command(argc - 1, argv + 1);
-        if (cmd == "play") {
-#ifdef KEDAI_HAVE_PLAYER
-            return kedai::play_command(argc - 1, argv + 1);
-#else
-            std::cerr << "kedai play: this build has no windowed player (it needs SDL2, libepoxy and Dear ImGui)\n";
-            return 2;
-#endif
-        }
-        if (cmd == "serve") return kedai::run_serve_command(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
-        if (cmd == "pages") return kedai::run_pages_command(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
-        if (cmd == "prefs") return kedai::run_prefs_command(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
+        for (const Command& c : kCommands)
+            if (cmd == c.name) return c.run(argc - 1, argv + 1);
     } catch (const std::exception& e) {
         std::cerr << "kedai: internal failure: " << e.what() << '\n';
         return 1;
     }
-    usage();
+    if (cmd.empty()) {
+        std::cerr << "kedai: no command given\n" << kUsage;
+        return 2;
+    }
+    std::vector<std::string> names;
+    for (const Command& c : kCommands) names.push_back(c.name);
+    std::cerr << "kedai: unknown command '" << cmd << "'" << kedai::did_you_mean(cmd, names) << '\n' << kUsage;
     return 2;
 }

@@ -1,5 +1,6 @@
 #include "core/Calendar.h"
 
+#include <chrono>
 #include <cstdio>
 
 namespace kedai {
@@ -10,16 +11,31 @@ std::string Date::iso() const {
     return buf;
 }
 
-bool parse_iso_date(const std::string& text, Date& out) {
-    int y = 0, m = 0, d = 0;
-    char tail = 0;
-    if (text.size() != 10 || std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) != 3) return false;
-    if (m < 1 || m > 12 || d < 1) return false;
-    static const int days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-    if (d > days[m - 1] || (m == 2 && d == 29 && !leap)) return false;
+DateText read_iso_date(const std::string& text, Date& out) {
+    const auto digits = [&](std::size_t from, std::size_t n) {
+        for (std::size_t i = from; i < from + n; ++i)
+            if (text[i] < '0' || text[i] > '9') return false;
+        return true;
+    };
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-' || !digits(0, 4) || !digits(5, 2) || !digits(8, 2))
+        return DateText::NotIso;
+    const int y = std::stoi(text.substr(0, 4)), m = std::stoi(text.substr(5, 2)), d = std::stoi(text.substr(8, 2));
+    const std::chrono::year_month_day ymd{std::chrono::year{y}, std::chrono::month{static_cast<unsigned>(m)},
+                                          std::chrono::day{static_cast<unsigned>(d)}};
+    if (!ymd.ok()) return DateText::NoSuchDate;
     out = {y, m, d};
-    return true;
+    return DateText::Ok;
+}
+
+std::string why_no_such_date(const std::string& text) {
+    const int y = std::stoi(text.substr(0, 4)), m = std::stoi(text.substr(5, 2));
+    if (m < 1 || m > 12) return "a year has 12 months";
+    static const char* kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
+                                    "July",    "August",   "September", "October", "November", "December"};
+    const std::chrono::year_month_day_last last{std::chrono::year{y} / std::chrono::month{static_cast<unsigned>(m)} /
+                                                std::chrono::last};
+    return std::string(kMonths[m - 1]) + " " + text.substr(0, 4) + " has " +
+           std::to_string(static_cast<unsigned>(last.day())) + " days";
 }
 
 }  // namespace kedai

@@ -15,6 +15,15 @@ namespace kedai {
 std::size_t valid_utf8_prefix(std::string_view s);
 inline bool is_utf8(std::string_view s) { return valid_utf8_prefix(s) == s.size(); }
 
+// The first at most max_bytes of s, never splitting a character (backs off to the start of a
+// UTF-8 sequence).
+inline std::string_view utf8_prefix(std::string_view s, std::size_t max_bytes) {
+    if (s.size() <= max_bytes) return s;
+    std::size_t n = max_bytes;
+    while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xc0) == 0x80) --n;
+    return s.substr(0, n);
+}
+
 // s with every invalid sequence replaced by U+FFFD.
 std::string utf8_replacing_invalid(std::string_view s);
 // In place; allocates only when s holds an invalid sequence.

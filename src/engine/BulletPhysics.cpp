@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <unordered_map>
 
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <btBulletDynamicsCommon.h>
@@ -90,6 +91,7 @@ struct BulletPhysics::Slot {
     std::string mesh;
     std::shared_ptr<btCollisionShape> shape;  // shared with equal colliders
     std::unique_ptr<btCollisionObject> own;  // a static piece, or a trigger riding on its body
+    float keep = 0;  // own's contact breaking threshold (Bullet's, from its shape's bounds)
     btTransform offset = btTransform::getIdentity();
     bool centred = true;  // offset is the identity
     bool warned = false;
@@ -153,6 +155,9 @@ struct BulletPhysics::Entry {
     Object* object = nullptr;
     ObjectHandle handle;
     std::uint64_t order = 0;  // serial of its first physics component
+    std::size_t index = 0;    // place in entries_
+    bool retired = false;     // its last physics component went; waits in retired_
+    bool listed = false;      // in bodies_
     Rigidbody* rb = nullptr;
     std::vector<Slot> slots;  // by serial
 
@@ -166,6 +171,7 @@ struct BulletPhysics::Entry {
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btCollisionShape> empty;
+    float body_keep = 0;  // the body's contact breaking threshold
     std::vector<int> child_slot;  // body shape child index -> slot
     int riders = 0;               // trigger objects riding on the body
 
@@ -223,6 +229,273 @@ private:
     BulletPhysics& owner_;
 };
 
+// Bullet's hashed pair cache finds a proxy's pairs by scanning every pair, once to clean them
+// and once to remove them, each time a collision object leaves the world. This one also lists
+// each proxy's partners, and does the same work on those pairs only, in the order the scan
+// would have met them (the pair array's order), so the pairs and manifolds left behind stay in
+// Bullet's own order and stepping stays as it was.
+class BulletPhysics::PairCache final : public btHashedOverlappingPairCache {
+public:
+    btBroadphasePair* addOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1) override {
+        const int before = getNumOverlappingPairs();
+        btBroadphasePair* pair = btHashedOverlappingPairCache::addOverlappingPair(p0, p1);
+        if (getNumOverlappingPairs() != before) {
+            partners_[p0].push_back(p1);
+            partners_[p1].push_back(p0);
+        }
+        return pair;
+    }
+    void* removeOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1, btDispatcher* d) override {
+        const int before = getNumOverlappingPairs();
+        void* info = btHashedOverlappingPairCache::removeOverlappingPair(p0, p1, d);
+        if (getNumOverlappingPairs() != before) {
+            unlink(p0, p1);
+            unlink(p1, p0);
+        }
+        return info;
+    }
+    void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* d) override {
+        for (int i : pair_indices(proxy)) cleanOverlappingPair(getOverlappingPairArray()[i], d);
+    }
+    // The scan removes the pair at the lowest index first; the last pair then moves into its
+    // place and is looked at next.
+    void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* d) override {
+        std::vector<int> left = pair_indices(proxy);
+        std::size_t next = 0;
+        while (next < left.size()) {
+            const int at = left[next];
+            const int last = getNumOverlappingPairs() - 1;
+            btBroadphasePair& pair = getOverlappingPairArray()[at];
+            removeOverlappingPair(pair.m_pProxy0, pair.m_pProxy1, d);
+            if (last != at && !left.empty() && left.back() == last) left.pop_back();  // now at `at`
+            else ++next;
+        }
+    }
+
+private:
+    std::vector<int> pair_indices(btBroadphaseProxy* proxy) {
+        std::vector<int> out;
+        auto it = partners_.find(proxy);
+        if (it == partners_.end()) return out;
+        const btBroadphasePair* base = getOverlappingPairArrayPtr();
+        for (btBroadphaseProxy* other : it->second)
+            if (const btBroadphasePair* pair = findPair(proxy, other)) out.push_back(static_cast<int>(pair - base));
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    void unlink(btBroadphaseProxy* from, btBroadphaseProxy* to) {
+        auto it = partners_.find(from);
+        if (it == partners_.end()) return;
+        auto& list = it->second;
+        if (auto at = std::find(list.begin(), list.end(), to); at != list.end()) {
+            *at = list.back();
+            list.pop_back();
+        }
+        if (list.empty()) partners_.erase(it);
+    }
+    std::unordered_map<const btBroadphaseProxy*, std::vector<btBroadphaseProxy*>> partners_;
+};
+
+// Bullet's tree broadphase, with one search left out: when a static piece moves (a platform
+// moved by its transform), Bullet looks for its new pairs in both trees, the moving one and
+// the settled one. The settled tree holds static pieces only (bodies are moved every step and
+// never settle), and no pair of static pieces passes PairFilter, so that search only ever
+// finds pairs the filter refuses; here a static piece searches the moving tree alone. The
+// bookkeeping is Bullet's own (see btDbvtBroadphase::setAabb).
+class BulletPhysics::Broadphase final : public btDbvtBroadphase {
+public:
+    explicit Broadphase(btOverlappingPairCache* pairs) : btDbvtBroadphase(pairs) {}
+    void setAabb(btBroadphaseProxy* base, const btVector3& lo, const btVector3& hi, btDispatcher* d) override {
+        if (base->m_collisionFilterGroup != kStaticGroup) {
+            btDbvtBroadphase::setAabb(base, lo, hi, d);
+            return;
+        }
+        auto* proxy = static_cast<btDbvtProxy*>(base);
+        btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
+        bool moved = false;
+        if (proxy->stage == STAGECOUNT) {  // settled: back into the moving tree
+            m_sets[1].remove(proxy->leaf);
+            proxy->leaf = m_sets[0].insert(box, proxy);
+            moved = true;
+        } else {
+            ++m_updates_call;
+            if (Intersect(proxy->leaf->volume, box)) {
+                btVector3 ahead = (proxy->m_aabbMax - proxy->m_aabbMin) * 0.5f * m_prediction;
+                const btVector3 step = lo - proxy->m_aabbMin;
+                for (int i = 0; i < 3; ++i)
+                    if (step[i] < 0) ahead[i] = -ahead[i];
+                moved = m_sets[0].update(proxy->leaf, box, ahead, gDbvtMargin);
+            } else {
+                m_sets[0].update(proxy->leaf, box);
+                moved = true;
+            }
+            if (moved) ++m_updates_done;
+        }
+        unstage(proxy);
+        proxy->m_aabbMin = lo;
+        proxy->m_aabbMax = hi;
+        proxy->stage = m_stageCurrent;
+        stage(proxy);
+        if (moved) {
+            m_needcleanup = true;
+            if (!m_deferedcollide) {
+                Finder finder(*this);
+                m_sets[0].collideTTpersistentStack(m_sets[0].m_root, proxy->leaf, finder);
+            }
+        }
+    }
+
+    // Frees every proxy and empties both trees, keeping what steers later tree optimisation.
+    void free_all_proxies() {
+        for (btDbvtProxy*& head : m_stageRoots) {
+            for (btDbvtProxy* p = head; p;) {
+                btDbvtProxy* next = p->links[1];
+                btAlignedFree(p);
+                p = next;
+            }
+            head = nullptr;
+        }
+        for (btDbvt& tree : m_sets) {
+            const unsigned path = tree.m_opath;
+            const int lookahead = tree.m_lkhd;
+            tree.clear();
+            tree.m_opath = path;
+            tree.m_lkhd = lookahead;
+        }
+        m_needcleanup = true;
+    }
+
+private:
+    // Offers each overlapping leaf pair to the pair cache, as Bullet's tree collider does.
+    struct Finder final : btDbvt::ICollide {
+        explicit Finder(btDbvtBroadphase& bp) : bp_(bp) {}
+        void Process(const btDbvtNode* a, const btDbvtNode* b) override {
+            if (a == b) return;
+            bp_.m_paircache->addOverlappingPair(static_cast<btDbvtProxy*>(a->data), static_cast<btDbvtProxy*>(b->data));
+            ++bp_.m_newpairs;
+        }
+        btDbvtBroadphase& bp_;
+    };
+    // The stage lists: doubly linked through links[0] (previous) and links[1] (next), newest first.
+    void unstage(btDbvtProxy* p) {
+        btDbvtProxy*& head = m_stageRoots[p->stage];
+        if (p->links[0]) p->links[0]->links[1] = p->links[1];
+        else head = p->links[1];
+        if (p->links[1]) p->links[1]->links[0] = p->links[0];
+    }
+    void stage(btDbvtProxy* p) {
+        btDbvtProxy*& head = m_stageRoots[p->stage];
+        p->links[0] = nullptr;
+        p->links[1] = head;
+        if (head) head->links[0] = p;
+        head = p;
+    }
+};
+
+// Bullet's dynamics world with two costs that grew with the world's size taken out:
+// - Bullet finds a removed body in its list of movable bodies by a linear search; this world
+//   keeps each body's place in that list (in the body's second user index) and removes it from
+//   there, with the same swap with the last one.
+// - Each step Bullet reads every collision object to find the awake ones whose bounds it
+//   refreshes. Static pieces sleep for good (nothing wakes a static object), so this world
+//   keeps the others apart (their place in the third user index) and refreshes those, in the
+//   world's own order, as Bullet would.
+class BulletPhysics::DynamicsWorld final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void addCollisionObject(btCollisionObject* co, int group, int mask) override {
+        btDiscreteDynamicsWorld::addCollisionObject(co, group, mask);
+        if (group != kStaticGroup) track(co);
+        resort_ = true;
+    }
+    void addRigidBody(btRigidBody* body, int group, int mask) override {
+        const int before = m_nonStaticRigidBodies.size();
+        btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+        body->setUserIndex2(m_nonStaticRigidBodies.size() != before ? before : -1);
+        track(body);
+        resort_ = true;
+    }
+    void removeCollisionObject(btCollisionObject* co) override {
+        if (btRigidBody::upcast(co)) {
+            removeRigidBody(btRigidBody::upcast(co));
+            return;
+        }
+        untrack(co);
+        btDiscreteDynamicsWorld::removeCollisionObject(co);
+        resort_ = true;
+    }
+    void removeRigidBody(btRigidBody* body) override {
+        untrack(body);
+        resort_ = true;
+        const int at = body->getUserIndex2();
+        if (at < 0 || at >= m_nonStaticRigidBodies.size() || m_nonStaticRigidBodies[at] != body) {
+            btDiscreteDynamicsWorld::removeRigidBody(body);
+            return;
+        }
+        const int last = m_nonStaticRigidBodies.size() - 1;
+        m_nonStaticRigidBodies.swap(at, last);
+        m_nonStaticRigidBodies.pop_back();
+        if (at < last) m_nonStaticRigidBodies[at]->setUserIndex2(at);
+        body->setUserIndex2(-1);
+        btCollisionWorld::removeCollisionObject(body);
+    }
+    void updateAabbs() override {
+        if (m_forceUpdateAllAabbs) {
+            btDiscreteDynamicsWorld::updateAabbs();
+            return;
+        }
+        if (resort_) {  // adds append and removals swap in the last object: the order moved
+            std::sort(awake_.begin(), awake_.end(), [](const btCollisionObject* a, const btCollisionObject* b) {
+                return a->getWorldArrayIndex() < b->getWorldArrayIndex();
+            });
+            for (std::size_t i = 0; i < awake_.size(); ++i) awake_[i]->setUserIndex3(static_cast<int>(i));
+            resort_ = false;
+        }
+        for (btCollisionObject* co : awake_)
+            if (co->isActive()) updateSingleAabb(co);
+    }
+
+    // Takes every collision object out at once: all pairs (last first, as each removal is then
+    // one step), every proxy and both trees, the object lists. Bullet's own state afterwards
+    // is that of removing them one by one (the trees keep their optimisation path).
+    void remove_all(btOverlappingPairCache& pairs, Broadphase& bp) {
+        btBroadphasePairArray& all = pairs.getOverlappingPairArray();
+        while (all.size() > 0) {
+            btBroadphasePair& last = all[all.size() - 1];
+            pairs.removeOverlappingPair(last.m_pProxy0, last.m_pProxy1, m_dispatcher1);
+        }
+        bp.free_all_proxies();
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btCollisionObject* co = m_collisionObjects[i];
+            co->setBroadphaseHandle(nullptr);
+            co->setWorldArrayIndex(-1);
+            co->setUserIndex2(-1);
+            co->setUserIndex3(-1);
+        }
+        m_collisionObjects.clear();
+        m_nonStaticRigidBodies.clear();
+        awake_.clear();
+        resort_ = false;
+    }
+
+private:
+    void track(btCollisionObject* co) {
+        if (co->getUserIndex3() >= 0) return;
+        co->setUserIndex3(static_cast<int>(awake_.size()));
+        awake_.push_back(co);
+    }
+    void untrack(btCollisionObject* co) {
+        const int at = co->getUserIndex3();
+        if (at < 0 || static_cast<std::size_t>(at) >= awake_.size() || awake_[static_cast<std::size_t>(at)] != co) return;
+        awake_[static_cast<std::size_t>(at)] = awake_.back();
+        awake_[static_cast<std::size_t>(at)]->setUserIndex3(at);
+        awake_.pop_back();
+        co->setUserIndex3(-1);
+    }
+    std::vector<btCollisionObject*> awake_;  // objects outside the static group
+    bool resort_ = false;
+};
+
 namespace {
 // Bullet's pools start at 4096 manifolds and algorithms (several MB zeroed at construction, a
 // cost every run pays); our scenes keep far fewer pairs, and past a pool Bullet allocates.
@@ -238,10 +511,11 @@ BulletPhysics::BulletPhysics(World& world)
     : world_(world),
       config_(std::make_unique<btDefaultCollisionConfiguration>(small_pools())),
       dispatcher_(std::make_unique<Dispatcher>(config_.get(), *this)),
-      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      pairs_(std::make_unique<PairCache>()),
+      broadphase_(std::make_unique<Broadphase>(pairs_.get())),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       filter_(std::make_unique<PairFilter>()),
-      dynamics_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get())),
+      dynamics_(std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get())),
       shapes_(std::make_unique<Shapes>()) {
     dynamics_->setGravity(btVector3(0, kGravity, 0));
     dynamics_->getPairCache()->setOverlapFilterCallback(filter_.get());
@@ -250,6 +524,7 @@ BulletPhysics::BulletPhysics(World& world)
 }
 
 BulletPhysics::~BulletPhysics() {
+    remove_leaving();
     for (auto& e : entries_) teardown(*e);
 }
 
@@ -313,11 +588,38 @@ BulletPhysics::Entry* BulletPhysics::entry_of(Object& o, bool create) {
     auto e = std::make_unique<Entry>();
     e->object = &o;
     e->handle = o.handle();
+    e->index = entries_.size();
     Entry* raw = e.get();
     entries_.push_back(std::move(e));
     by_object_.insert(&o, raw);
     o.watch_pose(true);
     return raw;
+}
+
+// Out of the index and the entry list at once; bodies_ and queued_ drop it at the next step.
+void BulletPhysics::retire(Entry& e) {
+    e.retired = true;
+    e.object->watch_pose(false);
+    by_object_.erase(e.object);
+    if (e.listed) bodies_stale_ = true;
+    const std::size_t at = e.index;
+    retired_.push_back(std::move(entries_[at]));
+    if (at + 1 != entries_.size()) {
+        entries_[at] = std::move(entries_.back());
+        entries_[at]->index = at;
+    }
+    entries_.pop_back();
+}
+
+void BulletPhysics::drop_retired() {
+    if (bodies_stale_) {
+        std::erase_if(bodies_, [](Entry* e) {
+            const bool drop = e->retired || !e->rb;
+            if (drop) e->listed = false;
+            return drop;
+        });
+        bodies_stale_ = false;
+    }
 }
 
 void BulletPhysics::queue(Entry& e) {
@@ -337,9 +639,14 @@ void BulletPhysics::adopt_existing() {
             if (!c->destroyed()) component_added(*c);
     });
     std::sort(entries_.begin(), entries_.end(), [](const auto& a, const auto& b) { return a->order < b->order; });
+    for (std::size_t i = 0; i < entries_.size(); ++i) entries_[i]->index = i;
+    for (Entry* e : bodies_) e->listed = false;
     bodies_.clear();
     for (auto& e : entries_)
-        if (e->rb) bodies_.push_back(e.get());
+        if (e->rb) {
+            bodies_.push_back(e.get());
+            e->listed = true;
+        }
     for (auto& e : entries_)
         std::sort(e->slots.begin(), e->slots.end(), [](const Slot& a, const Slot& b) { return a.serial < b.serial; });
 }
@@ -364,10 +671,17 @@ void BulletPhysics::component_added(Component& c) {
         if (e->rb) return;  // one body per object; a second Rigidbody is ignored
         e->rb = rb;
         o.watch_pose(false);  // bodies are synced every step; their children stay watched
-        // In the entries' order, so steps stay deterministic.
-        bodies_.insert(std::upper_bound(bodies_.begin(), bodies_.end(), e,
-                                        [](const Entry* a, const Entry* b) { return a->order < b->order; }),
-                       e);
+        // In the entries' order, so steps stay deterministic (a scene's bodies come in order).
+        // One that lost its body before this step is still listed in its place.
+        if (!e->listed) {
+            if (bodies_.empty() || bodies_.back()->order < e->order)
+                bodies_.push_back(e);
+            else
+                bodies_.insert(std::upper_bound(bodies_.begin(), bodies_.end(), e,
+                                                [](const Entry* a, const Entry* b) { return a->order < b->order; }),
+                               e);
+            e->listed = true;
+        }
     } else {
         Slot s;
         s.collider = col;
@@ -384,23 +698,17 @@ void BulletPhysics::component_removed(Component& c) {
     if (!e) return;
     auto slot = std::find_if(e->slots.begin(), e->slots.end(), [&](const Slot& s) { return s.collider == &c; });
     if (e->rb != &c && slot == e->slots.end()) return;
-    teardown(*e);
+    teardown(*e, true);
     if (e->rb == &c) {
         e->rb = nullptr;
-        std::erase(bodies_, e);
+        bodies_stale_ = true;
         c.object().watch_pose(true);
-        queue(*e);
     } else {
         purge_contacts(slot->serial, false);
         e->slots.erase(slot);
     }
-    queue(*e);
-    if (!e->rb && e->slots.empty()) {
-        c.object().watch_pose(false);
-        std::erase(queued_, e);
-        by_object_.erase(&c.object());
-        entries_.erase(std::find_if(entries_.begin(), entries_.end(), [&](const auto& p) { return p.get() == e; }));
-    }
+    if (!e->rb && e->slots.empty()) retire(*e);
+    else queue(*e);
 }
 
 void BulletPhysics::object_active_changed(Object& o) {
@@ -408,22 +716,30 @@ void BulletPhysics::object_active_changed(Object& o) {
 }
 
 void BulletPhysics::purge_contacts(std::uint64_t serial, bool with_exit) {
-    std::vector<Contact> hit;
-    contacts_.for_each([&](ContactTable::Cell& c) {
-        if (c.contact.lo == serial || c.contact.hi == serial) hit.push_back(c.contact);
-    });
-    for (const Contact& c : hit) {
+    for (const Contact& c : contacts_.pairs_of(serial)) {
         if (with_exit) {
             ended_.push_back(c);
             ended_.back().lost = true;
         }
         contacts_.erase(c);
     }
-    if (!with_exit)
+    if (!with_exit && !ended_.empty())
         std::erase_if(ended_, [&](const Contact& c) { return c.lo == serial || c.hi == serial; });
 }
 
-void BulletPhysics::teardown(Entry& e) {
+void BulletPhysics::teardown(Entry& e, bool later) {
+    if (later && (e.body || std::any_of(e.slots.begin(), e.slots.end(), [](const Slot& s) { return s.own != nullptr; }))) {
+        Leaving l;
+        for (Slot& s : e.slots) {
+            if (s.own) l.objects.push_back(std::move(s.own)), ++leaving_objects_;
+            if (s.shape) l.shapes.push_back(std::move(s.shape));
+        }
+        if (e.body) ++leaving_objects_;
+        l.body = std::move(e.body);
+        l.compound = std::move(e.compound);
+        l.empty = std::move(e.empty);
+        leaving_.push_back(std::move(l));
+    }
     for (Slot& s : e.slots)
         if (s.own) {
             dynamics_->removeCollisionObject(s.own.get());
@@ -441,6 +757,25 @@ void BulletPhysics::teardown(Entry& e) {
     e.dirty = true;
 }
 
+void BulletPhysics::destroys_flushed() { remove_leaving(); }
+
+// The flush's removals, in the order they were asked for. When they empty the world (a scene
+// change), the world is emptied wholesale instead: the same end state without walking Bullet's
+// trees once per object.
+void BulletPhysics::remove_leaving() {
+    if (leaving_.empty()) return;
+    if (leaving_objects_ == static_cast<std::size_t>(dynamics_->getNumCollisionObjects())) {
+        dynamics_->remove_all(*pairs_, *static_cast<Broadphase*>(broadphase_.get()));
+    } else {
+        for (Leaving& l : leaving_) {
+            for (auto& o : l.objects) dynamics_->removeCollisionObject(o.get());
+            if (l.body) dynamics_->removeRigidBody(l.body.get());
+        }
+    }
+    leaving_.clear();
+    leaving_objects_ = 0;
+}
+
 void BulletPhysics::step(float dt) {
     sync_in();
     ++stamp_;  // trigger pairs are noted during the step
@@ -454,14 +789,17 @@ void BulletPhysics::step(float dt) {
 }
 
 void BulletPhysics::sync_in() {
+    remove_leaving();
     // Queued entries in queue order: each is rebuilt or moved on its own, so order only
     // matters for Bullet's pair order, which contacts do not depend on (they are sorted).
+    drop_retired();
     for (std::size_t i = 0; i < queued_.size(); ++i) {
         Entry& e = *queued_[i];
         e.queued = false;
-        sync_entry(e);
+        if (!e.retired) sync_entry(e);
     }
     queued_.clear();
+    retired_.clear();
     for (Entry* e : bodies_) sync_entry(*e);
 }
 
@@ -518,6 +856,7 @@ void BulletPhysics::rebuild(Entry& e) {
         if (e.has_body && !s.trigger) continue;  // part of the body's shape
         s.own = std::make_unique<btCollisionObject>();
         s.own->setCollisionShape(s.shape.get());
+        s.keep = s.shape->getContactBreakingThreshold(gContactBreakingThreshold);
         s.own->setWorldTransform(pose * s.offset);
         s.own->setUserPointer(&e);
         s.own->setUserIndex(static_cast<int>(i));
@@ -555,6 +894,7 @@ void BulletPhysics::rebuild(Entry& e) {
     // Added as a dynamic body so the world lists it as movable; made kinematic after.
     btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, shape);
     e.body = std::make_unique<btRigidBody>(info);
+    e.body_keep = shape->getContactBreakingThreshold(gContactBreakingThreshold);
     e.body->setCenterOfMassTransform(pose);
     e.body->setUserPointer(&e);
     e.body->setUserIndex(-1);
@@ -705,27 +1045,120 @@ template <class F> void for_each_part(const btCollisionObject& co, F&& f) {
         f(Part{static_cast<const btConvexShape*>(shape), co.getWorldTransform(), 0});
     }
 }
+
+// The closest distance of two convex parts' cores (each shape without its margin: a sphere's
+// centre, a capsule's segment, a box shrunk by its margin), or a negative value when they
+// overlap; beyond `far` it may return any value beyond `far`. Closed forms where they are exact
+// (sphere and sphere, sphere and box, capsule and sphere, boxes whose axes line up, turned
+// boxes that overlap or lie beyond `far`); GJK for the rest.
+// The largest gap between two boxes' cores along the 15 separating axes of two boxes: at most
+// their distance, and positive exactly when they do not overlap.
+float box_gap(const Part& a, const Part& b) {
+    const btMatrix3x3& ba = a.pose.getBasis();
+    const btMatrix3x3& bb = b.pose.getBasis();
+    const btVector3& ha = static_cast<const btBoxShape*>(a.shape)->getImplicitShapeDimensions();
+    const btVector3& hb = static_cast<const btBoxShape*>(b.shape)->getImplicitShapeDimensions();
+    const btVector3 t = b.pose.getOrigin() - a.pose.getOrigin();
+    const btVector3 axa[3] = {ba.getColumn(0), ba.getColumn(1), ba.getColumn(2)};
+    const btVector3 axb[3] = {bb.getColumn(0), bb.getColumn(1), bb.getColumn(2)};
+    const auto radius = [](const btVector3 (&axes)[3], const btVector3& h, const btVector3& l) {
+        return h.x() * std::fabs(axes[0].dot(l)) + h.y() * std::fabs(axes[1].dot(l)) + h.z() * std::fabs(axes[2].dot(l));
+    };
+    float best = -BT_LARGE_FLOAT;
+    const auto test = [&](const btVector3& l) {
+        best = std::max(best, std::fabs(t.dot(l)) - radius(axa, ha, l) - radius(axb, hb, l));
+    };
+    for (const btVector3& l : axa) test(l);
+    for (const btVector3& l : axb) test(l);
+    for (const btVector3& u : axa)
+        for (const btVector3& v : axb) {
+            const btVector3 l = u.cross(v);
+            const float len = l.length();
+            if (len > 1e-5f) test(l / len);  // parallel edges: a face axis covers them
+        }
+    return best;
+}
+
+float core_distance(const Part& a, const Part& b, float far) {
+    const int ta = a.shape->getShapeType(), tb = b.shape->getShapeType();
+    const auto point_to_point = [](const btVector3& p, const btVector3& q) { return (q - p).length(); };
+    const auto point_to_box = [](const btVector3& p, const Part& box) {
+        const btVector3 q = box.pose.invXform(p).absolute();
+        const btVector3& h = static_cast<const btBoxShape*>(box.shape)->getImplicitShapeDimensions();
+        return btVector3(std::max(q.x() - h.x(), 0.0f), std::max(q.y() - h.y(), 0.0f), std::max(q.z() - h.z(), 0.0f))
+            .length();
+    };
+    const auto point_to_segment = [](const btVector3& p, const Part& capsule) {
+        auto* c = static_cast<const btCapsuleShape*>(capsule.shape);
+        const btVector3 q = capsule.pose.invXform(p);
+        btVector3 on(0, 0, 0);
+        on[c->getUpAxis()] = std::clamp(q[c->getUpAxis()], -c->getHalfHeight(), c->getHalfHeight());
+        return (q - on).length();
+    };
+    if (ta == SPHERE_SHAPE_PROXYTYPE && tb == SPHERE_SHAPE_PROXYTYPE) return point_to_point(a.pose.getOrigin(), b.pose.getOrigin());
+    if (ta == SPHERE_SHAPE_PROXYTYPE && tb == BOX_SHAPE_PROXYTYPE) return point_to_box(a.pose.getOrigin(), b);
+    if (ta == BOX_SHAPE_PROXYTYPE && tb == SPHERE_SHAPE_PROXYTYPE) return point_to_box(b.pose.getOrigin(), a);
+    if (ta == SPHERE_SHAPE_PROXYTYPE && tb == CAPSULE_SHAPE_PROXYTYPE) return point_to_segment(a.pose.getOrigin(), b);
+    if (ta == CAPSULE_SHAPE_PROXYTYPE && tb == SPHERE_SHAPE_PROXYTYPE) return point_to_segment(b.pose.getOrigin(), a);
+    if (ta == BOX_SHAPE_PROXYTYPE && tb == BOX_SHAPE_PROXYTYPE) {
+        // b's axes in a's frame: when each is one of a's (a signed permutation), the Minkowski
+        // difference is a box again and the distance is that of a point to it.
+        const btMatrix3x3 r = a.pose.getBasis().transposeTimes(b.pose.getBasis());
+        constexpr float kAligned = 1e-6f;
+        btVector3 hb(0, 0, 0);
+        const btVector3& ha = static_cast<const btBoxShape*>(a.shape)->getImplicitShapeDimensions();
+        const btVector3& eb = static_cast<const btBoxShape*>(b.shape)->getImplicitShapeDimensions();
+        bool aligned = true;
+        for (int i = 0; i < 3 && aligned; ++i) {
+            int ones = 0;
+            for (int j = 0; j < 3; ++j) {
+                const float v = std::fabs(r[i][j]);
+                if (v > 1 - kAligned) ++ones, hb[i] = eb[j];
+                else if (v > kAligned) aligned = false;
+            }
+            aligned = aligned && ones == 1;
+        }
+        if (aligned) {
+            const btVector3 q = a.pose.invXform(b.pose.getOrigin()).absolute() - ha - hb;
+            return btVector3(std::max(q.x(), 0.0f), std::max(q.y(), 0.0f), std::max(q.z(), 0.0f)).length();
+        }
+        // Turned boxes: the separating axes give a lower bound of the distance that is exact
+        // about overlap. Beyond `far` the pair is out of reach whatever GJK would say.
+        const float gap = box_gap(a, b);
+        if (gap <= 0) return -1;
+        if (gap > far) return gap;
+    }
+    btGjkEpaSolver2::sResults r;
+    const btVector3 guess = b.pose.getOrigin() - a.pose.getOrigin();
+    if (!btGjkEpaSolver2::Distance(a.shape, a.pose, b.shape, b.pose, guess.fuzzyZero() ? btVector3(1, 0, 0) : guess, r))
+        return -1;
+    return r.distance;
+}
 }  // namespace
 
-// An overlap test of each collider pair of a trigger pair: the closest distance by GJK
-// (without margins, added back after), no manifold, no penetration depth.
+// An overlap test of each collider pair of a trigger pair: the closest distance of the cores
+// (margins added back after), no manifold, no penetration depth.
 void BulletPhysics::gather_trigger_pair(const btCollisionObject& a, const btCollisionObject& b) {
     auto* ea = static_cast<Entry*>(a.getUserPointer());
     auto* eb = static_cast<Entry*>(b.getUserPointer());
     if (!ea || !eb) return;
-    const btScalar keep = std::min(a.getCollisionShape()->getContactBreakingThreshold(gContactBreakingThreshold),
-                                   b.getCollisionShape()->getContactBreakingThreshold(gContactBreakingThreshold));
+    // Each side's threshold was read off its shape when it was built.
+    const auto threshold = [](const btCollisionObject& co, const Entry& e) {
+        const int own = co.getUserIndex();
+        if (own < 0) return e.body_keep;
+        if (static_cast<std::size_t>(own) < e.slots.size()) return e.slots[static_cast<std::size_t>(own)].keep;
+        return co.getCollisionShape()->getContactBreakingThreshold(gContactBreakingThreshold);
+    };
+    const btScalar keep = std::min(threshold(a, *ea), threshold(b, *eb));
     for_each_part(a, [&](const Part& pa) {
         const Slot* sa = ea->slot_at(a, pa.index);
         if (!sa || !sa->live) return;
         for_each_part(b, [&](const Part& pb) {
             const Slot* sb = eb->slot_at(b, pb.index);
             if (!sb || !sb->live) return;
-            btGjkEpaSolver2::sResults r;
-            const btVector3 guess = pb.pose.getOrigin() - pa.pose.getOrigin();
-            float distance = -1;  // the cores overlap: deep inside
-            if (btGjkEpaSolver2::Distance(pa.shape, pa.pose, pb.shape, pb.pose, guess.fuzzyZero() ? btVector3(1, 0, 0) : guess, r))
-                distance = r.distance - pa.shape->getMargin() - pb.shape->getMargin();
+            const float margins = pa.shape->getMargin() + pb.shape->getMargin();
+            const float core = core_distance(pa, pb, keep + margins);
+            const float distance = core > 0 ? core - margins : -1;  // -1: deep inside
             if (distance > keep) return;
             note_pair(*ea, *sa, *eb, *sb, distance, true);
         });
@@ -733,8 +1166,12 @@ void BulletPhysics::gather_trigger_pair(const btCollisionObject& a, const btColl
 }
 
 std::size_t BulletPhysics::ContactTable::home(const Contact& key) const {
-    std::uint64_t h = key.lo * 0x9E3779B97F4A7C15ull ^ (key.hi * 2 + (key.trigger ? 1 : 0)) * 0xC2B2AE3D27D4EB4Full;
-    h ^= h >> 29;
+    // Serials of one template's clones step by its component count: their low bits repeat, so
+    // every bit is mixed down (splitmix64's finaliser) before the low ones pick the cell.
+    std::uint64_t h = key.lo * 0x9E3779B97F4A7C15ull + (key.hi * 2 + (key.trigger ? 1 : 0));
+    h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
+    h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
+    h ^= h >> 31;
     return static_cast<std::size_t>(h) & (cells_.size() - 1);
 }
 
@@ -749,12 +1186,36 @@ BulletPhysics::ContactTable::Cell* BulletPhysics::ContactTable::find(const Conta
 }
 
 BulletPhysics::ContactTable::Cell& BulletPhysics::ContactTable::insert(const Contact& contact) {
+    by_serial_[contact.lo].push_back(contact);
+    by_serial_[contact.hi].push_back(contact);
+    return place(contact);
+}
+
+std::vector<BulletPhysics::Contact> BulletPhysics::ContactTable::pairs_of(std::uint64_t serial) const {
+    auto it = by_serial_.find(serial);
+    return it == by_serial_.end() ? std::vector<Contact>{} : it->second;
+}
+
+void BulletPhysics::ContactTable::unlink(std::uint64_t serial, const Contact& key) {
+    auto it = by_serial_.find(serial);
+    if (it == by_serial_.end()) return;
+    auto& list = it->second;
+    for (auto at = list.begin(); at != list.end(); ++at)
+        if (at->key() == key.key()) {
+            *at = list.back();
+            list.pop_back();
+            break;
+        }
+    if (list.empty()) by_serial_.erase(it);
+}
+
+BulletPhysics::ContactTable::Cell& BulletPhysics::ContactTable::place(const Contact& contact) {
     if (2 * (count_ + 1) > cells_.size()) {
         std::vector<Cell> old(std::max<std::size_t>(16, 2 * cells_.size()));
         old.swap(cells_);
         count_ = 0;
         for (const Cell& c : old)
-            if (c.used) insert(c.contact).seen = c.seen;
+            if (c.used) place(c.contact).seen = c.seen;
     }
     const std::size_t mask = cells_.size() - 1;
     std::size_t i = home(contact);
@@ -768,6 +1229,8 @@ BulletPhysics::ContactTable::Cell& BulletPhysics::ContactTable::insert(const Con
 void BulletPhysics::ContactTable::erase(const Contact& key) {
     Cell* found = find(key);
     if (!found) return;
+    unlink(key.lo, key);
+    unlink(key.hi, key);
     const std::size_t mask = cells_.size() - 1;
     std::size_t gap = static_cast<std::size_t>(found - cells_.data());
     cells_[gap].used = false;

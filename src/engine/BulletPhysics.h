@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "core/Handle.h"
@@ -67,6 +68,7 @@ public:
     void component_removed(Component& c) override;
     void object_active_changed(Object& o) override;
     void pose_changed(Object& o) override;
+    void destroys_flushed() override;
 
     // One fixed step of dt seconds: sync from the scene, step, write back, contact events.
     void step(float dt) override;
@@ -79,6 +81,9 @@ public:
     struct Slot;
     class Dispatcher;
     class Shapes;
+    class PairCache;
+    class Broadphase;
+    class DynamicsWorld;
 
 private:
     struct Contact {
@@ -105,7 +110,8 @@ private:
         std::size_t count_ = 0;
     };
 
-    // The pairs in contact, by key, each marked with the last step that found it.
+    // The pairs in contact, by key, each marked with the last step that found it; each
+    // collider's pairs are also listed by its serial, so one leaving finds its own directly.
     class ContactTable {
     public:
         struct Cell {
@@ -117,6 +123,8 @@ private:
         Cell* find(const Contact& key);
         Cell& insert(const Contact& contact);  // the key is not in the table
         void erase(const Contact& key);
+        // The pairs the collider with this serial is in (a copy: erasing changes the list).
+        std::vector<Contact> pairs_of(std::uint64_t serial) const;
         template <class F> void for_each(F&& f) {
             for (Cell& c : cells_)
                 if (c.used) f(c);
@@ -124,8 +132,11 @@ private:
 
     private:
         std::size_t home(const Contact& key) const;
+        Cell& place(const Contact& contact);
+        void unlink(std::uint64_t serial, const Contact& key);
         std::vector<Cell> cells_;  // a power of two of them, at most half used
         std::size_t count_ = 0;
+        std::unordered_map<std::uint64_t, std::vector<Contact>> by_serial_;
     };
     struct Event {
         ObjectHandle self, other;
@@ -133,11 +144,16 @@ private:
     };
 
     Entry* entry_of(Object& o, bool create);
+    void retire(Entry& e);
+    void drop_retired();
     void queue(Entry& e);
     void sync_in();
     void sync_entry(Entry& e);
     void rebuild(Entry& e);
-    void teardown(Entry& e);
+    // Takes an entry's objects out of Bullet; `later` leaves the removal to the end of the
+    // flush (remove_leaving), with the objects and shapes kept alive until then.
+    void teardown(Entry& e, bool later = false);
+    void remove_leaving();
     void set_kinematic(Entry& e, bool kinematic);
     void apply_mass(Entry& e);
     void place_static(Entry& e);
@@ -153,17 +169,33 @@ private:
     World& world_;
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<Dispatcher> dispatcher_;
+    std::unique_ptr<PairCache> pairs_;
     std::unique_ptr<btBroadphaseInterface> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btOverlapFilterCallback> filter_;
-    std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
+    std::unique_ptr<DynamicsWorld> dynamics_;
     std::unique_ptr<Shapes> shapes_;
 
-    // Entries in creation order of their first physics component; lookup by object.
+    // Live entries (in no particular order; Entry::index is the place); lookup by object.
     std::vector<std::unique_ptr<Entry>> entries_;
     EntryIndex by_object_;
-    std::vector<Entry*> bodies_;  // entries with a Rigidbody, in entry order
-    std::vector<Entry*> queued_;  // other entries to sync at the next step
+    // Entries with a Rigidbody, in order of their first physics component. An entry that lost
+    // its body or was retired stays listed until the next step drops it in one pass.
+    std::vector<Entry*> bodies_;
+    bool bodies_stale_ = false;
+    std::vector<Entry*> queued_;  // other entries to sync at the next step; retired ones are skipped
+    // Entries whose last physics component went, kept until no list points at them.
+    std::vector<std::unique_ptr<Entry>> retired_;
+    // Bullet objects of destroyed colliders, still in the world until the flush ends.
+    struct Leaving {
+        std::vector<std::unique_ptr<btCollisionObject>> objects;
+        std::unique_ptr<btRigidBody> body;
+        std::unique_ptr<btCompoundShape> compound;
+        std::unique_ptr<btCollisionShape> empty;
+        std::vector<std::shared_ptr<btCollisionShape>> shapes;
+    };
+    std::vector<Leaving> leaving_;
+    std::size_t leaving_objects_ = 0;
     const Object* writing_back_ = nullptr;  // the body whose pose is Bullet's own just now
 
     ContactTable contacts_;

@@ -36,7 +36,7 @@ bool Component::routine_running(std::string_view name) const { return world().ro
 void Component::log_info(std::string_view text) const { world().services().log->info(text); }
 void Component::log_error(std::string_view text) const { world().services().log->error(text); }
 void Component::log_missing(std::string_view field) const {
-    world().services().log->error(type_name() + " on '" + object_->path() + "': reference '" + std::string(field) +
+    world().services().log->fault(type_name() + " on '" + object_->path() + "': reference '" + std::string(field) +
                        "' is empty; step skipped");
 }
 

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <cstring>
 #include <cmath>
@@ -12,6 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/NearestName.h"
+#include "core/Utf8.h"
 #include "engine/InputScript.h"
 #include "engine/Registry.h"
 #include "engine/SceneBuilder.h"
@@ -33,7 +36,7 @@ Game::Game(const Registry& registry, GameOptions options)
     std::string err;
     auto store = SqlitePreferences::open(options_.prefs_path, &err);
     if (!store) throw LoadError(err);
-    if (!err.empty()) log_.error(err);
+    if (!err.empty()) log_.fault(err);
     prefs_ = std::move(store);
     world_.set_services({&context_, prefs_.get(), &time_, &input_, &random_, &log_});
     calendar_.override_date = options_.date;
@@ -90,9 +93,7 @@ bool is_game_file(JsonView j) { return j.is_object() && j.contains("scenes"); }
 std::string shown_name(const std::string& name) {
     constexpr std::size_t kShown = 80;
     if (name.size() <= kShown) return name;
-    std::size_t cut = kShown;
-    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;  // whole UTF-8 characters
-    return name.substr(0, cut) + "... (" + std::to_string(name.size()) + " bytes)";
+    return std::string(utf8_prefix(name, kShown)) + "... (" + std::to_string(name.size()) + " bytes)";
 }
 
 // Scene files lie in the game file's folder or below it: the game file names its own scenes,
@@ -113,7 +114,8 @@ GameFile parse_game_file(JsonView j, const std::string& file) {
     GameFile g;
     for (auto [key, value] : j.members())
         if (key != "scenes" && key != "settings" && key != "name")
-            throw LoadError(file + ": $: unknown key '" + std::string(key) + "'");
+            throw LoadError(file + ": $: unknown key '" + std::string(key) + "'" +
+                            did_you_mean(key, {"scenes", "settings", "name"}));
     if (j.contains("settings")) {
         if (!j["settings"].is_object()) throw LoadError(file + ": $.settings: expected an object");
         g.settings = to_nlohmann(j["settings"]);
@@ -241,7 +243,7 @@ void Game::frame(float dt) {
     prefs_->commit();
     // A failed commit keeps its writes for the next one; say so once per failure.
     if (const std::string_view e = prefs_->commit_error(); e != last_prefs_error_) {
-        if (!e.empty()) log_.error(e);
+        if (!e.empty()) log_.fault(e);
         last_prefs_error_ = e;
     }
 }

@@ -19,7 +19,11 @@ struct GameOptions {
     std::string prefs_path = ":memory:";
     std::optional<Date> date;       // today's date override
     std::string trace_path;         // JSON lines; empty = none
-    bool echo_errors = false;       // also print error lines to stderr
+    // stderr: faults of the run itself (echo_errors) or every log line as it is made (echo_log).
+    // The game's own error lines (an ad that found no fill) are the run's timeline, not faults.
+    bool echo_errors = false;
+    bool echo_log = false;
+    std::string run_name;           // names the run in echoed lines ("kedai run scenes/game.json")
     bool keep_log = true;           // keep log lines in memory (tests read them)
     bool offline = false;           // every HTTP request fails at once
     std::string site_url;           // base address "{site}" stands for in editor-set addresses; empty = none

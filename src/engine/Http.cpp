@@ -66,6 +66,7 @@ struct Result {
     std::string body;  // raw bytes, kept only for a picture
     std::string text;
     std::size_t bytes = 0;
+    std::string content_type, content_encoding;
     std::string error;
     bool image_tried = false;
     std::optional<DecodedImage> image;
@@ -209,6 +210,8 @@ struct HttpClient::Worker {
         else if (r.status < 200 || r.status > 299) r.error = "HTTP " + std::to_string(r.status);
         std::string body = code == CURLE_OK ? std::move(t.body) : std::string();
         r.bytes = body.size();
+        r.content_type = printable_line(t.content_type);
+        r.content_encoding = printable_line(t.content_encoding);
         if (looks_like_image(body)) {
             if (r.error.empty()) {
                 r.image_tried = true;
@@ -343,6 +346,9 @@ void HttpClient::poll() {
                     {"status", r.status}, {"error", r.error}, {"bytes", r.bytes}});
         if (!req) continue;
         req->finish(r.status, std::move(r.body), std::move(r.text), std::move(r.error));
+        req->content_type_ = std::move(r.content_type);
+        req->content_encoding_ = std::move(r.content_encoding);
+        req->body_bytes_ = r.bytes;
         if (r.image_tried) req->set_image(std::move(r.image), std::move(r.image_error));
     }
 }

@@ -56,6 +56,11 @@ public:
     // The body decoded as PNG/JPEG (decoded once); nullptr with image_error() set otherwise.
     const DecodedImage* image();
     const std::string& image_error() const { return image_error_; }
+    // The answer's Content-Type and Content-Encoding headers (of the last response after
+    // redirects; empty when absent) and the body's size in bytes once decoded.
+    const std::string& content_type() const { return content_type_; }
+    const std::string& content_encoding() const { return content_encoding_; }
+    std::size_t body_bytes() const { return body_bytes_; }
 
 private:
     friend class HttpClient;
@@ -72,6 +77,8 @@ private:
     bool image_tried_ = false;
     std::optional<DecodedImage> image_;
     std::string image_error_;
+    std::string content_type_, content_encoding_;
+    std::size_t body_bytes_ = 0;
 };
 
 // Non-blocking GETs. The transfers run on one worker thread over a libcurl multi handle:

@@ -194,7 +194,7 @@ void InputScript::apply(Game& game, const Event& e) {
                        Object* o = game.world().find(js.path);
                        Joystick* j = o ? o->get_component<Joystick>() : nullptr;
                        if (!j) {
-                           game.log().error("input " + e.path + ": no Joystick at '" + js.path + "'");
+                           game.log().fault("input " + e.path + ": no Joystick at '" + js.path + "'");
                            return;
                        }
                        j->horizontal = js.value.x;
@@ -206,7 +206,7 @@ void InputScript::apply(Game& game, const Event& e) {
                    [&](const ev::AdCard& a) {
                        auto* cards = game.context().find<AdOverlaySource>();
                        if (!cards) {
-                           game.log().error("input " + e.path + ": this run's ad networks show no cards");
+                           game.log().fault("input " + e.path + ": this run's ad networks show no cards");
                            return;
                        }
                        if (a.hold_for_cards) cards->hold_shows_for_cards(true);
@@ -219,7 +219,7 @@ void InputScript::apply(Game& game, const Event& e) {
 void InputScript::click(Game& game, const std::string& at, const std::string& path) {
     Object* o = game.world().find(path);
     if (!o) {
-        game.log().error("input " + at + ": no object '" + path + "' to click");
+        game.log().fault("input " + at + ": no object '" + path + "' to click");
         return;
     }
     if (!o->active_in_hierarchy()) {
@@ -233,7 +233,7 @@ void InputScript::click(Game& game, const std::string& at, const std::string& pa
         if (t->interactable && t->enabled()) t->set_is_on(!t->is_on);
         else game.log().info("input " + at + ": '" + path + "' is not interactable; click ignored");
     } else {
-        game.log().error("input " + at + ": '" + path + "' has no Button or Toggle");
+        game.log().fault("input " + at + ": '" + path + "' has no Button or Toggle");
     }
 }
 
@@ -246,16 +246,16 @@ void InputScript::call(Game& game, const std::string& at, const input_event::Cal
             if (!comp->destroyed() && comp->type().name == type) target = comp.get();
     const OpInfo* info = target ? target->type().op(op) : nullptr;
     if (!info) {
-        game.log().error("input " + at + ": no operation " + type + "." + op + " on '" + path + "'");
+        game.log().fault("input " + at + ": no operation " + type + "." + op + " on '" + path + "'");
         return;
     }
     if (info->arg != OpInfo::Arg::None && !c.arg) {
-        game.log().error("input " + at + ": " + type + "." + op + " needs an \"arg\"");
+        game.log().fault("input " + at + ": " + type + "." + op + " needs an \"arg\"");
         return;
     }
     const std::optional<OpArg> arg = info->arg == OpInfo::Arg::None ? OpArg{} : read_op_arg(info->arg, *c.arg);
     if (!arg) {
-        game.log().error("input " + at + ": the \"arg\" of " + type + "." + op + " has the wrong kind");
+        game.log().fault("input " + at + ": the \"arg\" of " + type + "." + op + " has the wrong kind");
         return;
     }
     info->call(*target, *arg);

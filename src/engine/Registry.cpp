@@ -1,5 +1,8 @@
 #include "engine/Registry.h"
 
+#include "core/Log.h"
+#include "core/NearestName.h"
+
 #include <cxxabi.h>
 
 #include <cstdlib>
@@ -91,7 +94,8 @@ namespace {
 Component* component_named(Object* o, JsonView type_json, LoadContext& ctx, const std::function<bool(Component*)>& matches) {
     if (!type_json.is_string()) throw FieldError("a component reference needs \"component\": \"Type\"");
     const std::string_view type = type_json.str();
-    if (!ctx.world().registry().find(type)) throw FieldError("unknown component type '" + std::string(type) + "'");
+    if (!ctx.world().registry().find(type))
+        throw FieldError("unknown component type '" + std::string(type) + "'" + did_you_mean(type, ctx.world().registry().names()));
     for (auto& c : o->components())
         if (!c->destroyed() && c->type().name == type) {
             if (!matches(c.get())) throw FieldError("component " + std::string(type) + " does not fit this field");
@@ -133,17 +137,6 @@ Json Codec<Prefab>::write(const Prefab& v) {
     return write_object_reference(v.object());
 }
 
-bool op_arg_fits(OpInfo::Arg kind, const Json& a) {
-    switch (kind) {
-        case OpInfo::Arg::None: return true;
-        case OpInfo::Arg::Bool: return a.is_boolean();
-        case OpInfo::Arg::Int: return a.is_number_integer();
-        case OpInfo::Arg::Float: return a.is_number();
-        case OpInfo::Arg::String: return a.is_string();
-    }
-    return false;
-}
-
 std::optional<OpArg> read_op_arg(OpInfo::Arg kind, const Json& a) {
     if (!op_arg_fits(kind, a)) return std::nullopt;
     switch (kind) {
@@ -154,17 +147,6 @@ std::optional<OpArg> read_op_arg(OpInfo::Arg kind, const Json& a) {
         case OpInfo::Arg::String: return OpArg{a.get<std::string>()};
     }
     return std::nullopt;
-}
-
-bool op_arg_fits(OpInfo::Arg kind, JsonView a) {
-    switch (kind) {
-        case OpInfo::Arg::None: return true;
-        case OpInfo::Arg::Bool: return a.is_boolean();
-        case OpInfo::Arg::Int: return a.is_number_integer();
-        case OpInfo::Arg::Float: return a.is_number();
-        case OpInfo::Arg::String: return a.is_string();
-    }
-    return false;
 }
 
 void Codec<Bindings>::read(Bindings& v, JsonView j, LoadContext& ctx) {
@@ -189,7 +171,12 @@ void Codec<Bindings>::read(Bindings& v, JsonView j, LoadContext& ctx) {
         }
         if (!b["call"].is_string()) throw FieldError(at + ".call: expected an operation name");
         const OpInfo* op = c->type().op(b["call"].str());
-        if (!op) throw FieldError(at + ".call: " + c->type().name + " has no operation '" + b["call"].get<std::string>() + "'");
+        if (!op) {
+            std::vector<std::string> ops;
+            for (const OpInfo& o : c->type().ops) ops.push_back(o.name);
+            throw FieldError(at + ".call: " + c->type().name + " has no operation '" + b["call"].get<std::string>() + "'" +
+                             did_you_mean(b["call"].str(), ops));
+        }
         Binding bd;
         bd.target = Ref<Component>(c);
         bd.op = op;
@@ -243,7 +230,7 @@ void invoke_bindings(const Bindings& bindings, const OpArg& passed) {
         if (!c || !b.op) continue;
         const std::optional<OpArg> arg = b.arg ? b.arg : passed_as(b.op->arg, passed);
         if (!arg) {
-            c->log_error(c->type().name + "." + b.op->name + ": binding has no usable argument; skipped");
+            c->world().services().log->fault(c->type().name + "." + b.op->name + ": binding has no usable argument; skipped");
             continue;
         }
         b.op->call(*c, *arg);

@@ -168,9 +168,27 @@ private:
     TypeInfo& info_;
 };
 
-// Whether a JSON value can be passed to an operation taking that kind of argument.
-bool op_arg_fits(OpInfo::Arg kind, const Json& arg);
-bool op_arg_fits(OpInfo::Arg kind, JsonView arg);
+// Whether a JSON value can be passed to an operation taking that kind of argument; one rule
+// for both JSON trees the engine holds.
+//
+// Two JSON libraries, on purpose: RapidJSON reads what users hand us (scenes, game files,
+// input scripts: one in-place parse into a pooled tree, iterative, with its depth bounded, see
+// JsonReader.h), nlohmann builds what we write (dumps, traces, op arguments kept for later
+// calls) and holds small documents made in code. Neither serves both well: nlohmann allocates
+// every node and string of a file on its own where RapidJSON reads in place into a pool, and
+// RapidJSON's Writer makes every dump a page of calls where nlohmann builds values like
+// literals. So a rule that looks at a value is written once, over the few queries both trees
+// answer alike (JsonView mirrors nlohmann's names for that).
+template <class AnyJson> bool op_arg_fits(OpInfo::Arg kind, const AnyJson& a) {
+    switch (kind) {
+        case OpInfo::Arg::None: return true;
+        case OpInfo::Arg::Bool: return a.is_boolean();
+        case OpInfo::Arg::Int: return a.is_number_integer();
+        case OpInfo::Arg::Float: return a.is_number();
+        case OpInfo::Arg::String: return a.is_string();
+    }
+    return false;
+}
 // The JSON value as an argument of that kind; nullopt when it does not fit.
 std::optional<OpArg> read_op_arg(OpInfo::Arg kind, const Json& arg);
 

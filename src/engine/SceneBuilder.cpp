@@ -6,6 +6,7 @@
 #include <string_view>
 #include <sstream>
 
+#include "core/NearestName.h"
 #include "engine/Component.h"
 #include "engine/World.h"
 
@@ -13,8 +14,18 @@ namespace kedai {
 
 namespace {
 
-[[noreturn]] void unknown_key(const std::string& file, const std::string& path, std::string_view key) {
-    throw LoadError(file + ": " + path + ": unknown key '" + std::string(key) + "'");
+[[noreturn]] void unknown_key(const std::string& file, const std::string& path, std::string_view key,
+                              const std::vector<std::string>& known) {
+    throw LoadError(file + ": " + path + ": unknown key '" + std::string(key) + "'" + did_you_mean(key, known));
+}
+
+const std::vector<std::string> kSceneKeys = {"name", "templates", "objects", "settings"};
+const std::vector<std::string> kObjectKeys = {"name", "tag", "active", "position", "rotation", "scale", "components", "children"};
+
+std::vector<std::string> field_names(const TypeInfo& info) {
+    std::vector<std::string> out = {"type", "enabled"};
+    for (const FieldInfo& f : info.fields) out.push_back(f.name);
+    return out;
 }
 
 }  // namespace
@@ -52,7 +63,7 @@ SceneData SceneBuilder::parse_scene(std::shared_ptr<const JsonDocument> doc, con
             if (!value.is_array()) throw LoadError(file + ": $.objects: expected an array of objects");
             s.objects = value;
         } else if (key != "settings") {
-            unknown_key(file, "$", key);
+            unknown_key(file, "$", key, kSceneKeys);
         }
     }
     s.doc = std::move(doc);
@@ -67,6 +78,7 @@ void SceneBuilder::fail(const std::string& path, const std::string& what) const 
 Object* SceneBuilder::create_tree(JsonView node, const std::string& path, Object* parent, bool hidden, int depth) {
     if (!node.is_object()) fail(path, "an object entry is a JSON object");
     JsonView name_j, tag_j, active_j, position_j, rotation_j, scale_j, components_j, children_j;
+    std::string_view unknown;
     for (auto [key, value] : node.members()) {
         if (key == "name") name_j = value;
         else if (key == "tag") tag_j = value;
@@ -76,7 +88,7 @@ Object* SceneBuilder::create_tree(JsonView node, const std::string& path, Object
         else if (key == "scale") scale_j = value;
         else if (key == "components") components_j = value;
         else if (key == "children") children_j = value;
-        else unknown_key(file_.empty() ? "clone" : file_, path, key);
+        else if (unknown.empty()) unknown = key;
     }
     std::string name = "Object";
     if (name_j.exists()) {
@@ -84,6 +96,10 @@ Object* SceneBuilder::create_tree(JsonView node, const std::string& path, Object
         if (has_control_char(name_j.str())) fail(path + ".name", "an object name has no control characters");
         name = name_j.get<std::string>();
     }
+    // Paths below name the object, so a message points at it without counting entries.
+    const bool says_name = !name_j.exists() || path.ends_with("." + name);  // "$.templates.T" of "T"
+    const std::string named = says_name ? path : path + " (" + name + ")";
+    if (!unknown.empty()) unknown_key(file_.empty() ? "clone" : file_, named, unknown, kObjectKeys);
     Object& o = world_.create_object(name, parent, false);
     o.hidden_ = hidden;
     created_.push_back(&o);
@@ -94,31 +110,33 @@ Object* SceneBuilder::create_tree(JsonView node, const std::string& path, Object
         try {
             read_floats<3>(&v.x, j);
         } catch (const FieldError& e) {
-            fail(path + "." + key, e.what());
+            fail(named + "." + key, e.what());
         }
         return v;
     };
     if (tag_j.exists()) {
-        if (!tag_j.is_string()) fail(path + ".tag", "expected a string, got " + json_kind(tag_j));
+        if (!tag_j.is_string()) fail(named + ".tag", "expected a string, got " + json_kind(tag_j));
         world_.set_tag(o, tag_j.get<std::string>());
     }
     if (active_j.exists()) {
-        if (!active_j.is_boolean()) fail(path + ".active", "expected a bool, got " + json_kind(active_j));
+        if (!active_j.is_boolean()) fail(named + ".active", "expected a bool, got " + json_kind(active_j));
         o.active_self_ = active_j.get_bool();
     }
     o.local_position_ = vec3(position_j, "position", Vec3(0));
     o.local_rotation_ = quat_from_euler(vec3(rotation_j, "rotation", Vec3(0)));
     o.local_scale_ = vec3(scale_j, "scale", Vec3(1));
     if (components_j.exists()) {
-        if (!components_j.is_array()) fail(path + ".components", "expected an array of components");
+        if (!components_j.is_array()) fail(named + ".components", "expected an array of components");
         for (std::size_t i = 0; i < components_j.size(); ++i) {
             const JsonView e = components_j[i];
-            const std::string cpath = path + ".components[" + std::to_string(i) + "]";
+            const std::string cpath = named + ".components[" + std::to_string(i) + "]";
             if (!e.is_object()) fail(cpath, "a component entry is a JSON object");
             const JsonView type_j = e["type"], enabled_j = e["enabled"];
             if (!type_j.is_string()) fail(cpath, "missing component \"type\"");
             const TypeInfo* info = world_.registry().find(type_j.str());
-            if (!info) fail(cpath, "unknown component type '" + type_j.get<std::string>() + "'");
+            if (!info)
+                fail(cpath, "unknown component type '" + type_j.get<std::string>() + "'" +
+                                did_you_mean(type_j.str(), world_.registry().names()));
             ComponentPtr c = world_.pools_.make(*info);
             c->type_ = info;
             if (enabled_j.exists()) {
@@ -126,15 +144,15 @@ Object* SceneBuilder::create_tree(JsonView node, const std::string& path, Object
                 c->enabled_ = enabled_j.get_bool();
             }
             Component* raw = world_.attach(o, std::move(c));
-            pending_.push_back({raw, e, cpath + "(" + info->name + ")"});
+            pending_.push_back({raw, e, cpath + " (" + info->name + ")"});
         }
     }
     if (children_j.exists()) {
-        if (!children_j.is_array()) fail(path + ".children", "expected an array of objects");
+        if (!children_j.is_array()) fail(named + ".children", "expected an array of objects");
         if (children_j.size() > 0 && depth >= kMaxObjectDepth)
-            fail(path + ".children", "objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+            fail(named + ".children", "objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
         for (std::size_t i = 0; i < children_j.size(); ++i)
-            create_tree(children_j[i], path + ".children[" + std::to_string(i) + "]", &o, hidden, depth + 1);
+            create_tree(children_j[i], named + ".children[" + std::to_string(i) + "]", &o, hidden, depth + 1);
     }
     return &o;
 }
@@ -145,7 +163,9 @@ void SceneBuilder::apply_fields() {
         for (auto [key, value] : p.entry.members()) {
             if (key == "type" || key == "enabled") continue;
             const FieldInfo* f = info.field(key);
-            if (!f) fail(p.path + "." + std::string(key), "unknown field '" + std::string(key) + "' of " + info.name);
+            if (!f)
+                fail(p.path + "." + std::string(key),
+                     "unknown field '" + std::string(key) + "' of " + info.name + did_you_mean(key, field_names(info)));
             try {
                 f->set(*p.component, value, *this);
             } catch (const FieldError& e) {
@@ -319,7 +339,13 @@ Object* SceneBuilder::resolve_object(std::string_view path) {
         const std::string first(path.substr(0, slash));
         auto it = names_.find(first);
         if (slash == std::string_view::npos) {
-            if (it == names_.end() || it->second.empty()) throw FieldError("no object named '" + first + "'");
+            if (it == names_.end() || it->second.empty()) {
+                std::vector<std::string> known;
+                for (const auto& [n, objects] : names_)
+                    if (!objects.empty()) known.push_back(n);
+                std::sort(known.begin(), known.end());  // the same hint whatever the map's order
+                throw FieldError("no object named '" + first + "'" + did_you_mean(first, known));
+            }
             if (it->second.size() > 1)
                 throw FieldError("object name '" + first + "' is not unique (" + std::to_string(it->second.size()) +
                                  " objects); use a path");

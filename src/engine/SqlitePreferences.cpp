@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 #include <zlib.h>
 
+#include "core/Utf8.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -79,6 +81,10 @@ enum : std::uint8_t { kOpDelete = 0, kOpInt = 1, kOpFloat = 2, kOpString = 3 };
 constexpr int kWriterNice = 10;
 // How long the writer waits before it tries a failed batch again.
 constexpr auto kRetryWait = std::chrono::milliseconds(250);
+// The writer gathers the frames' records for this long (or this many) before it applies them,
+// so a commit wakes no thread: only the first after a quiet spell does.
+constexpr auto kBatchWait = std::chrono::milliseconds(50);
+constexpr std::size_t kBatchRecords = 64;
 constexpr const char* kHandoffSuffix = "-handoff";
 // The hand-off file's first reserved size; it doubles when a slow writer leaves more behind.
 constexpr std::uint64_t kHandoffRoom = 256 * 1024;
@@ -219,10 +225,7 @@ bool is_full_error(int rc, sqlite3* db) {
 
 // Text from a file, made fit for a one-line message: control bytes shown as '?', cut at `max`.
 std::string shown(std::string text, size_t max) {
-    if (text.size() > max) {
-        while (max > 0 && (static_cast<unsigned char>(text[max]) & 0xC0) == 0x80) --max;  // whole UTF-8 characters
-        text = text.substr(0, max) + "...";
-    }
+    if (text.size() > max) text = std::string(utf8_prefix(text, max)) + "...";
     for (char& c : text)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
     return text;
@@ -274,8 +277,9 @@ struct SqlitePreferences::Record {
 
 // Owns the SQLite connection while it runs: applies the handed-on records in order, each
 // batch in one transaction, checkpoints the log when it has grown, and answers flushes.
-// A batch that fails stays queued (and in the hand-off file) and is tried again after
-// kRetryWait, or at once for a flush; stopping applies what is queued first.
+// Records are gathered for kBatchWait before a batch is applied. A batch that fails stays
+// queued (and in the hand-off file) and is tried again after kRetryWait, or at once for a
+// flush; stopping applies what is queued first.
 class SqlitePreferences::Writer {
 public:
     Writer(SqlitePreferences& store, std::uint64_t applied)
@@ -291,11 +295,13 @@ public:
         if (thread_.joinable()) thread_.join();
     }
     void push(Record record) {
+        bool wake = false;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             queue_.push_back(std::move(record));
+            wake = idle_ || queue_.size() >= kBatchRecords;
         }
-        wake_.notify_one();
+        if (wake) wake_.notify_one();
     }
     // Waits until everything pushed is applied and the log is emptied; the error line or "".
     std::string flush() {
@@ -309,6 +315,8 @@ public:
     // Waits until record `seq` is applied, or a batch has failed.
     void wait_applied(std::uint64_t seq) {
         std::unique_lock<std::mutex> lock(mutex_);
+        hurry_ = true;  // no gathering while someone waits
+        wake_.notify_one();
         done_.wait(lock, [&] {
             return applied_.load(std::memory_order_acquire) >= seq || failing_.load(std::memory_order_acquire);
         });
@@ -327,11 +335,23 @@ private:
             // not allowed here: the writer runs at the frame thread's priority
         }
         std::unique_lock<std::mutex> lock(mutex_);
+        const auto due = [&] {
+            return queue_.size() >= kBatchRecords || (hurry_ && !queue_.empty()) || asked_ != answered_ || stopping_;
+        };
         for (;;) {
-            wake_.wait(lock, [&] { return !queue_.empty() || asked_ != answered_ || stopping_; });
+            if (!due()) {
+                wake_.wait_for(lock, kBatchWait, due);
+                if (queue_.empty() && !due()) {  // a quiet spell: sleep until a record comes
+                    idle_ = true;
+                    wake_.wait(lock, [&] { return !queue_.empty() || due(); });
+                    idle_ = false;
+                    continue;
+                }
+            }
             if (!queue_.empty()) {
                 std::vector<Record> batch;
                 batch.swap(queue_);
+                hurry_ = false;
                 lock.unlock();
                 std::string error;
                 const bool ok = store_.apply(batch, &error);
@@ -390,6 +410,8 @@ private:
     std::uint64_t answered_ = 0;
     std::string answer_;
     bool stopping_ = false;
+    bool idle_ = false;  // waiting for a record with nothing queued: the next push wakes it
+    bool hurry_ = false;  // a caller waits for the queued records: apply them without gathering
     std::thread thread_;  // last: starts once the rest exists
 };
 
@@ -1078,6 +1100,11 @@ void SqlitePreferences::settle_pending() {
 }
 
 bool SqlitePreferences::hand_off(std::string* error) {
+    if (path_ == ":memory:") {  // the map is the whole store and nothing outlives the run
+        ++handed_seq_;
+        settle_pending();
+        return true;
+    }
     encode_pending();
     const std::uint64_t seq = handed_seq_ + 1;
     if (!writer_) {  // in memory: straight into the store

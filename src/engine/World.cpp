@@ -384,6 +384,7 @@ void World::flush_destroys() {
         for (auto h : batch)
             if (Object* o = get_even_if_destroying(h)) release_tree(*o);
     }
+    if (physics_) physics_->destroys_flushed();
     compact_lists();
 }
 
@@ -462,7 +463,7 @@ int World::scene_index() const {
 
 void World::load_scene(std::string_view name) {
     if (std::find(scene_list_.begin(), scene_list_.end(), name) == scene_list_.end()) {
-        game_.log().error("scene '" + std::string(name) + "' is not in the game's scene list; not loaded");
+        game_.log().fault("scene '" + std::string(name) + "' is not in the game's scene list; not loaded");
         return;
     }
     pending_scene_ = std::string(name);
@@ -470,7 +471,7 @@ void World::load_scene(std::string_view name) {
 
 void World::load_scene(int index) {
     if (index < 0 || index >= static_cast<int>(scene_list_.size())) {
-        game_.log().error("scene index " + std::to_string(index) + " is out of range; not loaded");
+        game_.log().fault("scene index " + std::to_string(index) + " is out of range; not loaded");
         return;
     }
     pending_scene_ = scene_list_[static_cast<std::size_t>(index)];
@@ -483,7 +484,7 @@ void World::run_pending_scene_load() {
     try {
         load_scene_now(name);
     } catch (const std::exception& e) {
-        game_.log().error(e.what());
+        game_.log().fault(e.what());
         game_.request_quit(1);
     }
 }
@@ -544,7 +545,7 @@ Object* World::instantiate(const Prefab& prefab, const Vec3& position, const Qua
         else if (Object* src = prefab.object().get())
             root = builder.clone_object(*src, parent);
     } catch (const std::exception& e) {
-        game_.log().error(std::string("clone failed: ") + e.what());
+        game_.log().fault(std::string("clone failed: ") + e.what());
         return nullptr;
     }
     if (!root) return nullptr;

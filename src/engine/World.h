@@ -48,6 +48,8 @@ public:
     virtual void object_active_changed(Object& o) = 0;
     // A watched object's transform was written (see Object::watch_pose).
     virtual void pose_changed(Object& o) = 0;
+    // A flush of deferred destroys has released its objects (removals may be batched till now).
+    virtual void destroys_flushed() {}
 };
 
 // What the World's components reach besides the scene graph; owned by its Game, which sets

@@ -85,13 +85,14 @@ bool StallDayBot::stock_for(int kind, const bool (&extras)[4]) {
     PlayerShop* s = shop.get();
     bool ready = true;
     for (int i = 0; i < 10; ++i) {
+        const Item& it = kItems[i];
         const bool needed = i < 6 ? i + 1 == kind : extras[i - 6];
-        if (!needed || r.*kItems[i].stock > 0) continue;
-        if (s && r.UANG >= kItems[i].price) {
-            (s->*kItems[i].buy)();
-            log_info(std::string("bot: buys ") + kItems[i].name + " for this bowl, money left " + std::to_string(r.UANG));
+        if (!needed || r.*it.stock > 0) continue;
+        if (s && r.UANG >= it.price) {
+            (s->*it.buy)();
+            log_info(std::string("bot: buys ") + it.name + " for this bowl, money left " + std::to_string(r.UANG));
         }
-        ready = ready && r.*kItems[i].stock > 0;
+        ready = ready && r.*it.stock > 0;
     }
     return ready;
 }

@@ -535,7 +535,7 @@ TEST(AdsScript, BadScriptsNameTheJsonPath) {
          "s.json: $.primary.units[\"x\"].loads[0].outcome: expected one of fill, no_fill, error"},
         {{{"secondary", {{"init", {{"delay", -1}}}}}}, "s.json: $.secondary.init.delay: expected a finite number of seconds, 0 or more"},
         {{{"consent", {{"gather", {{"outcome", true}}}}}}, "s.json: $.consent.gather.outcome: expected one of ok, error"},
-        {{{"review", {{"lunch", json::object()}}}}, "s.json: $.review: unknown key 'lunch'"},
+        {{{"review", {{"lunch", json::object()}}}}, "s.json: $.review: unknown key 'lunch' (did you mean 'launch'?)"},
         {{{"primary", {{"units", {{"*", {{"shows", json::object()}}}}}}}}, "s.json: $.primary.units[\"*\"].shows: expected a list of show outcomes"},
     };
     for (const auto& c : cases) {

@@ -25,7 +25,7 @@ cat > "$T/bad.json" <<'JSON'
 JSON
 out=$("$KEDAI" run "$T/bad.json" --fresh --frames 5 --dump "$T/bad-dump.json" 2>&1); rc=$?
 [ $rc -eq 2 ] && ok || bad "bad field exit code $rc"
-echo "$out" | grep -q 'bad.json: $.objects\[0\].components\[0\](PlayerSave).totalenemycopi: unknown field' && ok || bad "bad field message: $out"
+echo "$out" | grep -q 'bad.json: $.objects\[0\] (Save).components\[0\] (PlayerSave).totalenemycopi: unknown field' && ok || bad "bad field message: $out"
 [ ! -e "$T/bad-dump.json" ] && ok || bad "a run happened after a load error"
 # Malformed JSON.
 printf '{ "objects": [ \n  { "name": "A", }\n] }' > "$T/broken.json"
@@ -101,6 +101,7 @@ else
       || bad "play --screenshot: $(cat "$T/play.out")"
     [ "$(head -c 8 "$T/shot.png" | od -An -tx1 | tr -d ' ')" = "89504e470d0a1a0a" ] && ok || bad "play: no PNG written"
     grep -q -- "--frames 90" "$T/play.out" && ok || bad "play: no replay line: $(cat "$T/play.out")"
+    grep -qF -- "  $KEDAI run scenes/level1.json --input $T/rec.json" "$T/play.out" && ok || bad "play: the replay line does not name the binary run: $(cat "$T/play.out")"
     "$KEDAI" run scenes/level1.json --fresh --input "$T/rec.json" --frames 90 --dump "$T/replay.json" --quiet || bad "replay run"
     cmp -s "$T/play.json" "$T/replay.json" && ok || bad "replayed record ends elsewhere than the session"
     # The game with its settings site served in the process and its ads script (which changes the
@@ -121,7 +122,7 @@ out=$("$KEDAI" pages check site/p/comkedaibaksorunner.html --app)
 echo "$out" | grep -q 'interstitial unit id: "ca-app-pub-3940256099942544/1033173712"' && ok || bad "app page ids: $out"
 printf '#AWAL_CODE_HTML webaktif\nx\n\n\n\nhybrid_inter=true\n' > "$T/off.html"
 out=$("$KEDAI" pages check "$T/off.html" --dialog)
-echo "$out" | grep -q 'line 5: "hybrid_inter=true" sits here, but the game tests it only on line 4' && ok || bad "off-by-one switch: $out"
+echo "$out" | grep -q 'line 5 (file line 6): "hybrid_inter=true" sits here, but the game tests it only on line 4' && ok || bad "off-by-one switch: $out"
 echo "$out" | grep -q 'lines 7-155 read as empty' && ok || bad "missing lines: $out"
 "$KEDAI" pages check "$T/nope.html" >/dev/null 2>&1; [ $? -eq 2 ] && ok || bad "pages check of a missing file"
 # The site server alone answers on loopback with "{site}" filled in.
@@ -130,6 +131,11 @@ port=$((20000 + RANDOM % 20000))
 spid=$!
 for _ in $(seq 50); do curl -sf "http://127.0.0.1:$port/probe.html" >/dev/null 2>&1 && break; sleep 0.1; done
 curl -sf "http://127.0.0.1:$port/dialog.html" | grep -q "http://127.0.0.1:$port/img/dialog.png" && ok || bad "kedai serve: {site} not filled in"
+# The page checker reads a URL through the game's HTTP client and says what it got.
+got=$("$KEDAI" pages check "http://127.0.0.1:$port/dialog.html" --dialog --strict --json | jq -c '[.exit, .fetch.status, (.fetch.bytes > 1000), .valid, (.fetch.content_encoding | IN("gzip", "br", "deflate"))]')
+[ "$got" = '[0,200,true,true,true]' ] && ok || bad "pages check of a URL: $got"  # the site server compresses text
+"$KEDAI" pages check "http://127.0.0.1:$port/no-such-page.html" >/dev/null 2>"$T/404.err"; rc=$?
+[ $rc -eq 2 ] && grep -q 'HTTP 404' "$T/404.err" && ok || bad "pages check of a missing URL: exit $rc, $(cat "$T/404.err")"
 kill "$spid"; wait "$spid" 2>/dev/null
 "$KEDAI" run scenes/game.json --fresh --frames 2 --site ftp://x --quiet 2>/dev/null; [ $? -eq 2 ] && ok || bad "--site with another scheme"
 
@@ -150,6 +156,19 @@ done
 dbg=$(jq -r '.records.ADMOBFULLSETTING.Debugtext' "$T/off.json")
 echo "$dbg" | grep -q "internet harus aktif3" && ok || bad "offline run shows no failed probes: $dbg"
 [ "$(jq '.records.ADMOBFULLSETTING.INTERNETSUDAHAKTIF' "$T/off.json")" = "false" ] && ok || bad "offline run went online"
+# The simulated ads' outcomes are the run's timeline, not errors of the run: a clean stderr.
+"$KEDAI" run scenes/game.json --fresh --seconds 3 >"$T/nofill.out" 2>"$T/nofill.err" || bad "run with no-fill outcomes"
+[ ! -s "$T/nofill.err" ] && ok || bad "ad outcomes on stderr: $(head -3 "$T/nofill.err")"
+grep -q 'ERROR interstitial ad failed to load an ad with error : No fill.' "$T/nofill.out" && ok || bad "no-fill outcome not in the timeline"
+[ -z "$(grep -E ' = .{101,}' "$T/nofill.out" | grep -v 'characters; the dump has it whole)$')" ] && grep -q 'characters; the dump has it whole)' "$T/nofill.out" \
+  && ok || bad "long summary values are not cut"
+# A fault of the run itself goes to stderr, naming the run; --verbose echoes every line.
+echo '[{"frame": 1, "click": "Nope"}]' > "$T/nope.input.json"
+"$KEDAI" run scenes/menu.json --fresh --frames 3 --input "$T/nope.input.json" --quiet 2>"$T/fault.err" || bad "run with a bad click"
+grep -qF "kedai run scenes/menu.json: 0.02 s: error: input \$[0]: no object 'Nope' to click" "$T/fault.err" && ok || bad "fault line: $(cat "$T/fault.err")"
+"$KEDAI" run scenes/game.json --fresh --seconds 1.2 --quiet --verbose 2>&1 >/dev/null | grep -q '^kedai run scenes/game.json: 0.00 s: scene start loaded$' \
+  && ok || bad "--verbose does not echo the log"
+
 # A bad ads script: exit 2 naming the file and the JSON path.
 echo '{"primary": {"units": {"x": {"loads": [{"outcome": "maybe"}]}}}}' > "$T/bad.ads.json"
 out=$("$KEDAI" run scenes/game.json --fresh --frames 2 --ads "$T/bad.ads.json" 2>&1); rc=$?

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -485,6 +486,104 @@ TEST_F(Physics, TwoGamesRunTheSameSceneBitForBit) {
         EXPECT_EQ(a->position(), b->position()) << name;
         EXPECT_EQ(a->rotation(), b->rotation()) << name;
         EXPECT_NE(a->position(), Vec3(0.3f * static_cast<float>(i), 2.0f + 1.1f * static_cast<float>(i), 0)) << name;
+    }
+}
+
+// A scene change empties the physics world at once; the next scene then runs exactly as in
+// a fresh game, and a partial destroy leaves the survivors working.
+TEST_F(Physics, EmptiedWorldRunsTheNextSceneAsAFreshOne) {
+    auto build = [](Game& g) {
+        box(make(g, "Floor", {0, 0, 0}), {20, 1, 20});
+        box(make(g, "Zone", {0, 1.5f, 0}), {4, 1, 4}, true);
+        for (int i = 0; i < 6; ++i) {
+            Object& o = make(g, "Box" + std::to_string(i), {0.4f * static_cast<float>(i), 2.0f + 1.2f * static_cast<float>(i), 0});
+            o.set_local_euler({15.0f * static_cast<float>(i), 30, 5});
+            o.add_component<Rigidbody>()->add_impulse({0.3f, 0, 0.2f * static_cast<float>(i)});
+            box(o, {1, 1, 1});
+        }
+    };
+    build(*game);
+    game->step(40);
+    ASSERT_GT(static_cast<BulletPhysics*>(game->physics())->contact_count(), 0u);
+    for (Object* r : game->world().roots()) game->world().destroy(*r);
+    game->world().flush_destroys();
+    EXPECT_EQ(physics_objects(), 0u);
+    EXPECT_EQ(static_cast<BulletPhysics*>(game->physics())->contact_count(), 0u);
+
+    auto fresh = make_game();
+    build(*game);
+    build(*fresh);
+    for (int frame = 0; frame < 120; ++frame) {
+        game->step(1);
+        fresh->step(1);
+    }
+    for (int i = 0; i < 6; ++i) {
+        const std::string name = "Box" + std::to_string(i);
+        Object* a = game->world().find(name);
+        Object* b = fresh->world().find(name);
+        EXPECT_EQ(a->position(), b->position()) << name;
+        EXPECT_EQ(a->rotation(), b->rotation()) << name;
+        EXPECT_EQ(log(*a), log(*b)) << name;
+    }
+}
+
+// Trigger pairs begin where the two surfaces meet (within one step of travel), whatever the
+// pair of shapes: the overlap tests agree with the shapes' geometry, turned boxes included.
+TEST_F(Physics, TriggerPairsBeginWhereTheSurfacesMeet) {
+    enum Shape { Ball, Cube, Pill };
+    struct Case {
+        const char* name;
+        Shape mover;
+        float mover_yaw;
+        Shape target;
+        float target_yaw;
+        float meet_x;  // the mover's centre x where the surfaces first touch (the target at 0)
+    };
+    const float diag = 0.5f * std::sqrt(2.0f);  // half a unit cube's diagonal across a face
+    const Case cases[] = {
+        {"ball to ball", Ball, 0, Ball, 0, -1.0f},
+        {"ball to cube face", Ball, 0, Cube, 0, -1.0f},
+        {"ball to turned cube edge", Ball, 0, Cube, 45, -(0.5f + diag)},
+        {"cube to cube", Cube, 0, Cube, 0, -1.0f},
+        {"cube to turned cube edge", Cube, 0, Cube, 45, -(0.5f + diag)},
+        {"turned cube to turned cube", Cube, 30, Cube, 45, -1.0f},  // checked below by ordering only
+        {"pill to ball", Pill, 0, Ball, 0, -1.0f},
+    };
+    constexpr float kStep = 0.01f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto g = make_game();
+        auto add_shape = [](Object& o, Shape s, bool trigger) {
+            if (s == Ball) sphere(o, 0.5f, trigger);
+            else if (s == Cube) box(o, {1, 1, 1}, trigger);
+            else {
+                auto* p = o.add_component<CapsuleCollider>();
+                p->radius = 0.5f;
+                p->height = 2;
+                p->is_trigger = trigger;
+            }
+        };
+        Object& target = make(*g, "Target", {0, 0, 0});
+        target.set_local_euler({0, c.target_yaw, 0});
+        add_shape(target, c.target, true);
+        Object& mover = make(*g, "Mover", {-3, 0, 0});
+        mover.set_local_euler({0, c.mover_yaw, 0});
+        floating_body(mover).is_kinematic = true;
+        add_shape(mover, c.mover, true);
+        float entered_at = 1;
+        for (float x = -3; x < 0.5f && entered_at > 0; x += kStep) {
+            mover.set_position({x, 0, 0});
+            g->step(1);
+            if (!log(mover).empty()) entered_at = x;
+        }
+        ASSERT_EQ(log(mover), Log{"enter:Target"});
+        if (c.mover_yaw == 0) EXPECT_NEAR(entered_at, c.meet_x, 0.05f);
+        else EXPECT_LT(entered_at, -1.0f);  // a turned cube reaches further than a face
+        for (float x = entered_at; x > -3; x -= kStep) {
+            mover.set_position({x, 0, 0});
+            g->step(1);
+        }
+        EXPECT_EQ(log(mover), (Log{"enter:Target", "exit:Target"}));
     }
 }
 

@@ -80,7 +80,7 @@ TEST_F(PlayCommandTest, ARecordedSessionEndedByAHangupOrALostDisplayIsKept) {
             for (auto& a : args) argv.push_back(a.data());
             std::exit(play_command(static_cast<int>(argv.size()), argv.data()));  // exit(): as Xlib ends it
         }
-        // The window is up once SIGHUP is caught (the player installs its handler with it).
+        // The window is up once SIGHUP is caught (the player installs its handler last, once set up).
         for (int i = 0; i < 3000 && !catches(child, SIGHUP); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         ASSERT_TRUE(catches(child, SIGHUP));
         if (c.own_display) {

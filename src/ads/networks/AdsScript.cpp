@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/NearestName.h"
 #include "engine/SceneBuilder.h"
 
 namespace kedai {
@@ -24,7 +25,7 @@ struct Reader {
         for (auto it = j.begin(); it != j.end(); ++it) {
             bool known = false;
             for (const char* k : keys) known = known || it.key() == k;
-            if (!known) fail(path, "unknown key '" + it.key() + "'");
+            if (!known) fail(path, "unknown key '" + it.key() + "'" + did_you_mean(it.key(), {keys.begin(), keys.end()}));
         }
     }
     double seconds(const Json& j, const std::string& path) const {

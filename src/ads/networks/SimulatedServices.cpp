@@ -66,7 +66,7 @@ std::vector<AdOverlay> SimAdNetworks::ad_overlays() const {
 void SimAdNetworks::ad_overlay_action(int id, std::string_view action) {
     auto it = std::find_if(ctx_.cards.begin(), ctx_.cards.end(), [id](const SimContext::Card& c) { return c.id == id; });
     if (it == ctx_.cards.end()) {
-        ctx_.game.log().error("ads: no ad card " + std::to_string(id) + " is open; '" + std::string(action) + "' ignored");
+        ctx_.game.log().fault("ads: no ad card " + std::to_string(id) + " is open; '" + std::string(action) + "' ignored");
         return;
     }
     const bool rewarded = it->kind == AdOverlay::Kind::Rewarded;
@@ -76,7 +76,7 @@ void SimAdNetworks::ad_overlay_action(int id, std::string_view action) {
     else if (rewarded && action == "skip") outcome = "skipped";
     else if (rewarded && action == "complete") outcome = "completed";
     if (outcome.empty()) {
-        ctx_.game.log().error("ads: ad card " + std::to_string(id) + " takes " + (rewarded ? "close, skip or complete" : "close") +
+        ctx_.game.log().fault("ads: ad card " + std::to_string(id) + " takes " + (rewarded ? "close, skip or complete" : "close") +
                               ", not '" + std::string(action) + "'");
         return;
     }

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "core/FloatText.h"
+#include "core/Utf8.h"
 
 namespace kedai::settings {
 
@@ -28,12 +29,7 @@ std::string_view cut_page(std::string_view page) {
 
 namespace {
 // line cut to max_bytes, backing off to the start of a UTF-8 sequence.
-std::string_view cut_line(std::string_view line, std::size_t max_bytes) {
-    if (line.size() <= max_bytes) return line;
-    std::size_t n = max_bytes;
-    while (n > 0 && (static_cast<unsigned char>(line[n]) & 0xc0) == 0x80) --n;
-    return line.substr(0, n);
-}
+std::string_view cut_line(std::string_view line, std::size_t max_bytes) { return utf8_prefix(line, max_bytes); }
 }  // namespace
 
 void split_lines(std::string_view text, std::vector<std::string_view>& out, std::size_t max_lines, std::size_t max_bytes) {

@@ -8,6 +8,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/RunOptions.h"
 #include "app/sweep/SweepFile.h"
 #include "app/sweep/SweepRunner.h"
 #include "app/sweep/SweepTable.h"
@@ -48,11 +49,7 @@ int merge_command(int argc, char** argv) {
     app.add_option("--out", out, "the joined JSON Lines file")->required();
     app.add_option("--plot", plot, "draw each metric as a PNG in this folder");
     app.add_flag("--quiet", quiet, "print no table");
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::ParseError& e) {
-        return app.exit(e) == 0 ? 0 : 2;
-    }
+    if (auto rc = parse_command_line(app, argc, argv)) return *rc;
     std::vector<Row> rows;
     try {
         rows = merge_slices(slices, out);
@@ -84,11 +81,7 @@ int sweep_command(int argc, char** argv) {
     app.add_option("--plot", plot, "draw each metric as a PNG in this folder");
     app.add_option("--dumps", o.dumps, "write each run's dump here as run-R.json");
     app.add_flag("--quiet", quiet, "print no table");
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::ParseError& e) {
-        return app.exit(e) == 0 ? 0 : 2;
-    }
+    if (auto rc = parse_command_line(app, argc, argv)) return *rc;
     if (!parse_shard(shard, o.shard, o.shards)) {
         std::cerr << "kedai sweep: --shard must be I/N with 1 <= I <= N, got '" << shard << "'\n";
         return 2;

@@ -73,8 +73,8 @@ std::function<const DecodedImage*(const std::string&)> downloaded_pictures(Game&
     };
 }
 
-int play_command(int argc, char** argv) {
-    CLI::App app{"kedai play: play a game or scene in a window"};
+int play_command(int argc, char** argv, const std::string& binary) {
+    CLI::App app{"Play a game or scene in a window", "kedai play"};
     RunOptions run;
     std::string record, screenshot, dump, size = "960x540";
     std::optional<long long> frames;
@@ -87,17 +87,13 @@ int play_command(int argc, char** argv) {
     app.add_option("--size", size, "window size, WIDTHxHEIGHT");
     app.add_option("--dump", dump, "write the dump of the session's end state here");
     app.add_flag("--inspector", inspector, "start with the inspector open (F1 toggles it)");
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::ParseError& e) {
-        return app.exit(e) == 0 ? 0 : 2;
-    }
+    if (auto rc = parse_command_line(app, argc, argv)) return *rc;
     const bool dt_given = run.dt_option->count() > 0;
     const std::string dt_text = dt_given ? run.dt_option->as<std::string>() : std::string();
     WindowOptions wopts;
     if (std::sscanf(size.c_str(), "%dx%d", &wopts.width, &wopts.height) != 2 || wopts.width < 64 ||
         wopts.height < 64 || wopts.width > 8192 || wopts.height > 8192) {
-        std::cerr << "kedai play: --size must be WIDTHxHEIGHT between 64 and 8192, got '" << size << "'\n";
+        std::cerr << "kedai play: --size: must be WIDTHxHEIGHT between 64 and 8192, got '" << size << "'\n";
         return 2;
     }
 
@@ -146,11 +142,12 @@ int play_command(int argc, char** argv) {
             rc = 2;
         } else if (recorded) {
             std::cout << "recorded " << (player ? player->recorded().size() : 0) << " input events over "
-                      << game.time().frame_count() << " frames; replay with:\n  kedai run " << file << " --input "
-                      << record << " --frames " << game.time().frame_count() << " --seed " << run.seed
-                      << (dt_given ? " --dt " + dt_text : "") << (date.empty() ? "" : " --date " + date)
-                      << (run.fresh ? " --fresh" : "") << (run.offline ? " --offline" : "")
-                      << (run.ads.empty() ? "" : " --ads " + run.ads) << (run.site.empty() ? "" : " --site " + run.site) << '\n';
+                      << game.time().frame_count() << " frames; replay with:\n  " << shell_word(binary) << " run "
+                      << shell_word(file) << " --input " << shell_word(record) << " --frames " << game.time().frame_count()
+                      << " --seed " << run.seed << (dt_given ? " --dt " + shell_word(dt_text) : "")
+                      << (date.empty() ? "" : " --date " + shell_word(date)) << (run.fresh ? " --fresh" : "")
+                      << (run.offline ? " --offline" : "") << (run.ads.empty() ? "" : " --ads " + shell_word(run.ads))
+                      << (run.site.empty() ? "" : " --site " + shell_word(run.site)) << '\n';
             if (!run.fresh)
                 std::cout << "  (the session used a saved preferences store: replay with --prefs on a copy of that "
                              "store as it was before the session)\n";

@@ -100,12 +100,6 @@ WindowPlayer::WindowPlayer(Game& game, WindowOptions options) : game_(game), opt
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) throw WindowError(std::string("no display: ") + SDL_GetError());
-    // SDL turns SIGINT and SIGTERM into a close; a hangup ends the session the same way.
-    g_hangup = 0;
-    struct sigaction hangup {};
-    hangup.sa_handler = on_hangup;
-    sigemptyset(&hangup.sa_mask);
-    sigaction(SIGHUP, &hangup, nullptr);
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     if (!options_.hidden && (driver == "offscreen" || driver == "dummy")) {
         SDL_Quit();
@@ -146,6 +140,14 @@ WindowPlayer::WindowPlayer(Game& game, WindowOptions options) : game_(game), opt
     world_ = std::make_unique<WorldRenderer>();
     inspector_ = std::make_unique<DebugPanel>();
     if (!game_.input_script()) game_.set_input_script(InputScript::from_json(nlohmann::json::array(), "live input"));
+    // SDL turns SIGINT and SIGTERM into a close; a hangup ends the session the same way. The
+    // handler goes in last, once the window, its context and the renderers exist, as the sign
+    // that the session runs: a display lost while Mesa is still setting up crashes inside Mesa.
+    g_hangup = 0;
+    struct sigaction hangup {};
+    hangup.sa_handler = on_hangup;
+    sigemptyset(&hangup.sa_mask);
+    sigaction(SIGHUP, &hangup, nullptr);
 }
 
 WindowPlayer::~WindowPlayer() {

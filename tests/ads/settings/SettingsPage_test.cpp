@@ -347,7 +347,9 @@ TEST(SettingsPage, LargePagesKeepOnlyTheLinesTheGameReads) {
     const DialogPage l = parse_dialog_page(long_line);
     EXPECT_EQ(l.line(2).size(), kMaxLineBytes);
     EXPECT_TRUE(l.hpk) << "the next line is read as before";
-    const DialogPage odd = parse_dialog_page("#AWAL_CODE_HTML webaktif\nx" + long_line.substr(long_line.find("\u00e9")));
+    // A page's lines are views into its text, which the caller keeps.
+    const std::string odd_text = "#AWAL_CODE_HTML webaktif\nx" + long_line.substr(long_line.find("\u00e9"));
+    const DialogPage odd = parse_dialog_page(odd_text);
     EXPECT_EQ(odd.line(1).size(), kMaxLineBytes - 1) << "never cut inside a character";
     EXPECT_EQ(odd.line(1).back(), '\xa9');
 
