@@ -209,6 +209,12 @@ struct PairFilter final : btOverlapFilterCallback {
 }  // namespace
 
 // Pairs with a trigger get an overlap test; the rest get Bullet's contact generation.
+// A pair whose two objects kept their poses since the last pass, where it was met too, is
+// not tested again: a pair's result depends on the two poses and the shapes alone (shapes
+// never change; a changed collider is a new object), and Bullet's contact generation run
+// twice on the same poses leaves its manifold as the first run left it (the points found
+// again replace themselves, the refresh recomputes the same values). Such a pair's manifold
+// stays as it is, a trigger pair keeps the collider pairs it held.
 class BulletPhysics::Dispatcher final : public btCollisionDispatcher {
 public:
     Dispatcher(btCollisionConfiguration* config, BulletPhysics& owner) : btCollisionDispatcher(config), owner_(owner) {
@@ -216,16 +222,7 @@ public:
     }
 
 private:
-    static void near(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
-        auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-        auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-        if (a->hasContactResponse() && b->hasContactResponse()) {
-            defaultNearCallback(pair, d, info);
-            return;
-        }
-        // Tested here, at the poses the other pairs' contacts are found at.
-        if (d.needsCollision(a, b)) static_cast<Dispatcher&>(d).owner_.gather_trigger_pair(*a, *b);
-    }
+    static void near(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info);
     BulletPhysics& owner_;
 };
 
@@ -234,8 +231,54 @@ private:
 // each proxy's partners, and does the same work on those pairs only, in the order the scan
 // would have met them (the pair array's order), so the pairs and manifolds left behind stay in
 // Bullet's own order and stepping stays as it was.
+// Each pair also carries (in its spare word, which Bullet leaves to its user) the pass a
+// contact pair was last met at, or a trigger pair's memo: the pass it was last met at and the
+// collider pairs it held in contact then.
 class BulletPhysics::PairCache final : public btHashedOverlappingPairCache {
 public:
+    struct Held {  // a collider pair by its serials, lo < hi
+        std::uint64_t lo, hi;
+        bool operator==(const Held&) const = default;
+    };
+    struct Memo {
+        std::uint32_t met = 0;  // 0: never
+        std::vector<Held> held;
+    };
+    ~PairCache() override = default;
+
+    static bool met_at(const btBroadphasePair& pair, std::uint32_t pass) { return word(pair) == std::uintptr_t{pass} << 1; }
+    static void mark_met(btBroadphasePair& pair, std::uint32_t pass) { set_word(pair, std::uintptr_t{pass} << 1); }
+    // The trigger pair's memo, made on its first test.
+    Memo& memo(btBroadphasePair& pair) {
+        std::uintptr_t w = word(pair);
+        if (!(w & 1)) {
+            std::size_t at;
+            if (!free_.empty()) {
+                at = free_.back();
+                free_.pop_back();
+            } else {
+                at = memos_.size();
+                memos_.emplace_back();
+            }
+            w = (std::uintptr_t{at} + 1) << 1 | 1;
+            set_word(pair, w);
+        }
+        return memos_[(w >> 1) - 1];
+    }
+    Memo& memo_at(std::size_t at) { return memos_[at]; }
+    std::vector<Held>& scratch() { return scratch_; }
+    std::size_t memo_index(const Memo& m) const { return static_cast<std::size_t>(&m - memos_.data()); }
+    // A pair not met at this pass must be met in full at the next.
+    void forget(btBroadphasePair& pair) {
+        const std::uintptr_t w = word(pair);
+        if (w & 1) {
+            memos_[(w >> 1) - 1].met = 0;
+            memos_[(w >> 1) - 1].held.clear();
+        } else {
+            set_word(pair, 0);
+        }
+    }
+
     btBroadphasePair* addOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1) override {
         const int before = getNumOverlappingPairs();
         btBroadphasePair* pair = btHashedOverlappingPairCache::addOverlappingPair(p0, p1);
@@ -251,8 +294,15 @@ public:
         if (getNumOverlappingPairs() != before) {
             unlink(p0, p1);
             unlink(p1, p0);
+            const auto w = reinterpret_cast<std::uintptr_t>(info);
+            if (w & 1) {
+                const std::size_t at = (w >> 1) - 1;
+                memos_[at].met = 0;
+                memos_[at].held.clear();
+                free_.push_back(at);
+            }
         }
-        return info;
+        return nullptr;
     }
     void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* d) override {
         for (int i : pair_indices(proxy)) cleanOverlappingPair(getOverlappingPairArray()[i], d);
@@ -273,6 +323,8 @@ public:
     }
 
 private:
+    static std::uintptr_t word(const btBroadphasePair& pair) { return reinterpret_cast<std::uintptr_t>(pair.m_internalInfo1); }
+    static void set_word(btBroadphasePair& pair, std::uintptr_t w) { pair.m_internalInfo1 = reinterpret_cast<void*>(w); }
     std::vector<int> pair_indices(btBroadphaseProxy* proxy) {
         std::vector<int> out;
         auto it = partners_.find(proxy);
@@ -294,6 +346,9 @@ private:
         if (list.empty()) partners_.erase(it);
     }
     std::unordered_map<const btBroadphaseProxy*, std::vector<btBroadphaseProxy*>> partners_;
+    std::vector<Memo> memos_;
+    std::vector<std::size_t> free_;
+    std::vector<Held> scratch_;
 };
 
 // Bullet's tree broadphase, with one search left out: when a static piece moves (a platform
@@ -392,7 +447,8 @@ private:
     }
 };
 
-// Bullet's dynamics world with two costs that grew with the world's size taken out:
+// Bullet's dynamics world with two costs that grew with the world's size taken out, and a
+// record of which objects moved:
 // - Bullet finds a removed body in its list of movable bodies by a linear search; this world
 //   keeps each body's place in that list (in the body's second user index) and removes it from
 //   there, with the same swap with the last one.
@@ -400,11 +456,15 @@ private:
 //   refreshes. Static pieces sleep for good (nothing wakes a static object), so this world
 //   keeps the others apart (their place in the third user index) and refreshes those, in the
 //   world's own order, as Bullet would.
+// - Each collision pass (one per step) compares every awake object's pose with the one it had
+//   at the pass before; a static piece is marked when it is placed. moved() then says whether
+//   an object's pose at this pass differs from its pose at the last one.
 class BulletPhysics::DynamicsWorld final : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
     void addCollisionObject(btCollisionObject* co, int group, int mask) override {
         btDiscreteDynamicsWorld::addCollisionObject(co, group, mask);
+        moved_at_.push_back(pass_ + 1);
         if (group != kStaticGroup) track(co);
         resort_ = true;
     }
@@ -421,7 +481,7 @@ public:
             return;
         }
         untrack(co);
-        btDiscreteDynamicsWorld::removeCollisionObject(co);
+        leave(co);
         resort_ = true;
     }
     void removeRigidBody(btRigidBody* body) override {
@@ -429,7 +489,8 @@ public:
         resort_ = true;
         const int at = body->getUserIndex2();
         if (at < 0 || at >= m_nonStaticRigidBodies.size() || m_nonStaticRigidBodies[at] != body) {
-            btDiscreteDynamicsWorld::removeRigidBody(body);
+            m_nonStaticRigidBodies.remove(body);
+            leave(body);
             return;
         }
         const int last = m_nonStaticRigidBodies.size() - 1;
@@ -437,23 +498,38 @@ public:
         m_nonStaticRigidBodies.pop_back();
         if (at < last) m_nonStaticRigidBodies[at]->setUserIndex2(at);
         body->setUserIndex2(-1);
-        btCollisionWorld::removeCollisionObject(body);
+        leave(body);
     }
     void updateAabbs() override {
+        ++pass_;
+        if (resort_) {  // adds append and removals swap in the last object: the order moved
+            std::sort(awake_.begin(), awake_.end(), [](const Awake& a, const Awake& b) {
+                return a.object->getWorldArrayIndex() < b.object->getWorldArrayIndex();
+            });
+            for (std::size_t i = 0; i < awake_.size(); ++i) awake_[i].object->setUserIndex3(static_cast<int>(i));
+            resort_ = false;
+        }
+        for (Awake& a : awake_)
+            if (!(a.object->getWorldTransform() == a.pose)) {
+                a.pose = a.object->getWorldTransform();
+                moved_at_[static_cast<std::size_t>(a.object->getWorldArrayIndex())] = pass_;
+            }
         if (m_forceUpdateAllAabbs) {
             btDiscreteDynamicsWorld::updateAabbs();
             return;
         }
-        if (resort_) {  // adds append and removals swap in the last object: the order moved
-            std::sort(awake_.begin(), awake_.end(), [](const btCollisionObject* a, const btCollisionObject* b) {
-                return a->getWorldArrayIndex() < b->getWorldArrayIndex();
-            });
-            for (std::size_t i = 0; i < awake_.size(); ++i) awake_[i]->setUserIndex3(static_cast<int>(i));
-            resort_ = false;
-        }
-        for (btCollisionObject* co : awake_)
-            if (co->isActive()) updateSingleAabb(co);
+        for (const Awake& a : awake_)
+            if (a.object->isActive()) updateSingleAabb(a.object);
     }
+
+    // The collision pass under way (or the last one, between steps).
+    std::uint32_t pass() const { return pass_; }
+    // Whether the object's pose at this pass differs from its pose at the pass before.
+    bool moved(const btCollisionObject& co) const {
+        return moved_at_[static_cast<std::size_t>(co.getWorldArrayIndex())] >= pass_;
+    }
+    // A static piece was given a new pose: it counts as moved at the next pass.
+    void placed(const btCollisionObject& co) { moved_at_[static_cast<std::size_t>(co.getWorldArrayIndex())] = pass_ + 1; }
 
     // Takes every collision object out at once: all pairs (last first, as each removal is then
     // one step), every proxy and both trees, the object lists. Bullet's own state afterwards
@@ -474,27 +550,66 @@ public:
         }
         m_collisionObjects.clear();
         m_nonStaticRigidBodies.clear();
+        moved_at_.clear();
         awake_.clear();
         resort_ = false;
     }
 
 private:
+    struct Awake {
+        btCollisionObject* object;
+        btTransform pose;  // at the last pass
+    };
+    // Out of Bullet's object list, which swaps the last object into the gap: so does moved_at_.
+    void leave(btCollisionObject* co) {
+        const int at = co->getWorldArrayIndex();
+        const bool listed = at >= 0 && at < m_collisionObjects.size() && m_collisionObjects[at] == co;
+        btCollisionWorld::removeCollisionObject(co);
+        if (!listed) return;
+        moved_at_[static_cast<std::size_t>(at)] = moved_at_.back();
+        moved_at_.pop_back();
+    }
     void track(btCollisionObject* co) {
         if (co->getUserIndex3() >= 0) return;
         co->setUserIndex3(static_cast<int>(awake_.size()));
-        awake_.push_back(co);
+        // A pose no object has, so the first pass counts it as moved.
+        btTransform unset;
+        unset.setIdentity();
+        unset.getOrigin().setValue(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+        awake_.push_back({co, unset});
     }
     void untrack(btCollisionObject* co) {
         const int at = co->getUserIndex3();
-        if (at < 0 || static_cast<std::size_t>(at) >= awake_.size() || awake_[static_cast<std::size_t>(at)] != co) return;
+        if (at < 0 || static_cast<std::size_t>(at) >= awake_.size() || awake_[static_cast<std::size_t>(at)].object != co) return;
         awake_[static_cast<std::size_t>(at)] = awake_.back();
-        awake_[static_cast<std::size_t>(at)]->setUserIndex3(at);
+        awake_[static_cast<std::size_t>(at)].object->setUserIndex3(at);
         awake_.pop_back();
         co->setUserIndex3(-1);
     }
-    std::vector<btCollisionObject*> awake_;  // objects outside the static group
+    std::vector<Awake> awake_;  // objects outside the static group
+    std::vector<std::uint32_t> moved_at_;  // by world array index: the last pass it moved at
+    std::uint32_t pass_ = 1;  // 0 is never a pass
     bool resort_ = false;
 };
+
+void BulletPhysics::Dispatcher::near(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+    auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    BulletPhysics& owner = static_cast<Dispatcher&>(d).owner_;
+    if (!d.needsCollision(a, b)) {
+        owner.pairs_->forget(pair);
+        return;
+    }
+    const DynamicsWorld& world = *owner.dynamics_;
+    const bool still = !world.moved(*a) && !world.moved(*b);
+    if (a->hasContactResponse() && b->hasContactResponse()) {
+        if (!(still && pair.m_algorithm && PairCache::met_at(pair, world.pass() - 1))) defaultNearCallback(pair, d, info);
+        PairCache::mark_met(pair, world.pass());
+        return;
+    }
+    // Tested here, at the poses the other pairs' contacts are found at.
+    owner.gather_trigger_pair(pair, *a, *b, still);
+}
 
 namespace {
 // Bullet's pools start at 4096 manifolds and algorithms (several MB zeroed at construction, a
@@ -780,6 +895,7 @@ void BulletPhysics::step(float dt) {
     sync_in();
     ++stamp_;  // trigger pairs are noted during the step
     kept_ = 0;
+    held_.clear();
     enters_.clear();
     exits_.clear();
     dynamics_->stepSimulation(dt, 0);
@@ -996,6 +1112,7 @@ void BulletPhysics::place_static(Entry& e) {
         if (s.own) {
             s.own->setWorldTransform(pose * s.offset);
             dynamics_->updateSingleAabb(s.own.get());
+            dynamics_->placed(*s.own);
         }
 }
 
@@ -1137,11 +1254,29 @@ float core_distance(const Part& a, const Part& b, float far) {
 }  // namespace
 
 // An overlap test of each collider pair of a trigger pair: the closest distance of the cores
-// (margins added back after), no manifold, no penetration depth.
-void BulletPhysics::gather_trigger_pair(const btCollisionObject& a, const btCollisionObject& b) {
+// (margins added back after), no manifold, no penetration depth. A pair whose objects stood
+// still since the last pass keeps what it held.
+void BulletPhysics::gather_trigger_pair(btBroadphasePair& pair, const btCollisionObject& a, const btCollisionObject& b,
+                                        bool still) {
+    PairCache::Memo& memo = pairs_->memo(pair);
+    const std::uint32_t pass = dynamics_->pass();
+    const bool current = memo.met != 0 && memo.met + 1 == pass;  // its held pairs are in the table
+    memo.met = pass;
+    if (still && current) {
+        if (!memo.held.empty()) {
+            kept_ += memo.held.size();
+            held_.push_back(pairs_->memo_index(memo));
+        }
+        return;
+    }
+    std::vector<PairCache::Held>& now = pairs_->scratch();
+    now.clear();
     auto* ea = static_cast<Entry*>(a.getUserPointer());
     auto* eb = static_cast<Entry*>(b.getUserPointer());
-    if (!ea || !eb) return;
+    if (!ea || !eb) {
+        memo.held.clear();
+        return;
+    }
     // Each side's threshold was read off its shape when it was built.
     const auto threshold = [](const btCollisionObject& co, const Entry& e) {
         const int own = co.getUserIndex();
@@ -1160,9 +1295,18 @@ void BulletPhysics::gather_trigger_pair(const btCollisionObject& a, const btColl
             const float core = core_distance(pa, pb, keep + margins);
             const float distance = core > 0 ? core - margins : -1;  // -1: deep inside
             if (distance > keep) return;
-            note_pair(*ea, *sa, *eb, *sb, distance, true);
+            // A pair it held is still in the table: kept, without looking it up.
+            const PairCache::Held key{std::min(sa->serial, sb->serial), std::max(sa->serial, sb->serial)};
+            if (current && std::find(memo.held.begin(), memo.held.end(), key) != memo.held.end()) {
+                ++kept_;
+                now.push_back(key);
+            } else if (note_pair(*ea, *sa, *eb, *sb, distance, true)) {
+                now.push_back(key);
+            }
         });
     });
+    memo.held.swap(now);
+    if (!memo.held.empty()) held_.push_back(pairs_->memo_index(memo));
 }
 
 std::size_t BulletPhysics::ContactTable::home(const Contact& key) const {
@@ -1247,9 +1391,10 @@ void BulletPhysics::ContactTable::erase(const Contact& key) {
 }
 
 // A collider pair found in this step at a distance: an existing pair is kept, a new one
-// begins within kEnterDistance. A pair found twice (a compound's parts) counts once.
-void BulletPhysics::note_pair(const Entry& ea, const Slot& sa, const Entry& eb, const Slot& sb, float distance,
-                              bool trigger) {
+// begins within kEnterDistance. A pair found twice (a compound's parts) counts once. Returns
+// the pair's entry when it is in contact.
+const BulletPhysics::Contact* BulletPhysics::note_pair(const Entry& ea, const Slot& sa, const Entry& eb, const Slot& sb,
+                                                       float distance, bool trigger) {
     Contact c;
     c.trigger = trigger;
     if (sa.serial < sb.serial) {
@@ -1264,10 +1409,13 @@ void BulletPhysics::note_pair(const Entry& ea, const Slot& sa, const Entry& eb, 
             cell->seen = stamp_;
             ++kept_;
         }
-    } else if (distance <= kEnterDistance) {
-        contacts_.insert(c).seen = stamp_;
-        enters_.push_back(c);
+        return &cell->contact;
     }
+    if (distance > kEnterDistance) return nullptr;
+    ContactTable::Cell& cell = contacts_.insert(c);
+    cell.seen = stamp_;
+    enters_.push_back(c);
+    return &cell.contact;
 }
 
 void BulletPhysics::gather_contacts() {
@@ -1304,6 +1452,13 @@ void BulletPhysics::gather_contacts() {
     // Pairs not found again end, unless every one was.
     const auto by_key = [](const Contact& x, const Contact& y) { return x.key() < y.key(); };
     if (kept_ + enters_.size() < contacts_.size()) {
+        // Pairs that stood still hold their collider pairs without looking them up.
+        for (std::size_t m : held_)
+            for (const PairCache::Held& h : pairs_->memo_at(m).held) {
+                Contact c;
+                c.lo = h.lo, c.hi = h.hi, c.trigger = true;
+                if (ContactTable::Cell* cell = contacts_.find(c)) cell->seen = stamp_;
+            }
         contacts_.for_each([&](ContactTable::Cell& c) {
             if (c.seen != stamp_) exits_.push_back(c.contact);
         });

@@ -9,6 +9,7 @@
 #include "engine/World.h"
 
 class btCollisionShape;
+struct btBroadphasePair;
 class btCollisionObject;
 class btCompoundShape;
 class btRigidBody;
@@ -163,8 +164,8 @@ private:
     void gather_contacts();
     void dispatch_events();
     void purge_contacts(std::uint64_t serial, bool with_exit);
-    void gather_trigger_pair(const btCollisionObject& a, const btCollisionObject& b);
-    void note_pair(const Entry& ea, const Slot& sa, const Entry& eb, const Slot& sb, float distance, bool trigger);
+    void gather_trigger_pair(btBroadphasePair& pair, const btCollisionObject& a, const btCollisionObject& b, bool still);
+    const Contact* note_pair(const Entry& ea, const Slot& sa, const Entry& eb, const Slot& sb, float distance, bool trigger);
 
     World& world_;
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
@@ -201,6 +202,7 @@ private:
     ContactTable contacts_;
     std::uint32_t stamp_ = 0;       // the step being gathered
     std::size_t kept_ = 0;          // pairs of the previous steps found again in this one
+    std::vector<std::size_t> held_;  // memos of this pass's trigger pairs that hold collider pairs
     std::vector<Contact> enters_, exits_;
     std::vector<Contact> ended_;  // ended by a collider leaving the world, exits still to send
     std::vector<Event> events_;
