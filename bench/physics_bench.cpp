@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <chrono>
@@ -109,22 +110,61 @@ struct BareFilter final : btOverlapFilterCallback {
     }
 };
 
-// A bare Bullet world with its solver parts.
+// The host's trigger rule in a bare world: a pair with a no-response side gets an overlap
+// test only (Bullet's GJK distance of each convex pair, no manifold, no penetration depth),
+// the rest Bullet's contact generation. Overlaps are counted, as the host keeps its pairs.
+struct TriggerRuleDispatcher final : btCollisionDispatcher {
+    explicit TriggerRuleDispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {
+        setNearCallback(&near);
+    }
+    static void near(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+        auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        if (a->hasContactResponse() && b->hasContactResponse()) {
+            defaultNearCallback(pair, d, info);
+            return;
+        }
+        if (!d.needsCollision(a, b) || !a->getCollisionShape()->isConvex() || !b->getCollisionShape()->isConvex()) return;
+        btGjkEpaSolver2::sResults r;
+        auto* sa = static_cast<const btConvexShape*>(a->getCollisionShape());
+        auto* sb = static_cast<const btConvexShape*>(b->getCollisionShape());
+        const btVector3 guess = b->getWorldTransform().getOrigin() - a->getWorldTransform().getOrigin();
+        const bool apart = btGjkEpaSolver2::Distance(sa, a->getWorldTransform(), sb, b->getWorldTransform(),
+                                                     guess.fuzzyZero() ? btVector3(1, 0, 0) : guess, r);
+        const btScalar keep = std::min(sa->getContactBreakingThreshold(gContactBreakingThreshold),
+                                       sb->getContactBreakingThreshold(gContactBreakingThreshold));
+        if (!apart || r.distance <= keep) ++static_cast<TriggerRuleDispatcher&>(d).overlaps;
+    }
+    long overlaps = 0;
+};
+
+// Bullet's pools at the host's size.
+btDefaultCollisionConstructionInfo host_pools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+
+// A bare Bullet world with its solver parts; `rule` gives it the host's trigger rule.
 struct BareWorld {
+    explicit BareWorld(bool rule)
+        : dispatcher(rule ? std::unique_ptr<btCollisionDispatcher>(std::make_unique<TriggerRuleDispatcher>(&config))
+                          : std::make_unique<btCollisionDispatcher>(&config)) {}
     BareFilter filter;
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    btDefaultCollisionConfiguration config{host_pools()};
+    std::unique_ptr<btCollisionDispatcher> dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    btDiscreteDynamicsWorld world{dispatcher.get(), &broadphase, &solver, &config};
 };
 
 // The same course in a bare Bullet world, stepped by hand; `tuned` gives it the host's pair
-// filter, CCD thresholds and damping and lets static pieces sleep with their bounds left
-// alone, as the host does.
+// filter, CCD thresholds and damping and trigger rule (overlap tests only for trigger pairs)
+// and lets static pieces sleep with their bounds left alone, as the host does.
 class BareCourse {
 public:
-    BareCourse(int platforms, bool tuned) {
+    BareCourse(int platforms, bool tuned) : w_(tuned) {
         btDiscreteDynamicsWorld& world = w_.world;
         world.setGravity(btVector3(0, -9.81f, 0));
         world.setForceUpdateAllAabbs(!tuned);
@@ -246,7 +286,7 @@ private:
 
 class BareBoxes {
 public:
-    BareBoxes() {
+    BareBoxes() : w_(true) {
         btDiscreteDynamicsWorld& world = w_.world;
         world.setGravity(btVector3(0, -9.81f, 0));
         world.setForceUpdateAllAabbs(false);
@@ -310,7 +350,9 @@ BENCHMARK(BM_BareDynamicBoxes)->Unit(benchmark::kMillisecond);
 // Host against bare in one benchmark: both worlds are built and warmed up alike, then
 // stepped in alternating batches (the order flipping every iteration), so a change in
 // machine load or clock falls on both sides. Reports each side's time per step and their
-// ratio. Cases: 10, 100 and 1,000 statics on the runner course; -1 for the boxes.
+// ratio. The bare side works under the host's rules: its pair filter, CCD, damping, sleeping
+// statics and trigger rule (an overlap test only where a side is a trigger). Cases: 10, 100
+// and 1,000 statics on the runner course; -1 for the boxes.
 template <class Host, class Bare>
 void run_paired(benchmark::State& state, Host& host, Bare& bare, int batch) {
     using Clock = std::chrono::steady_clock;

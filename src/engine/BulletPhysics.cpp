@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/Component.h"
@@ -241,42 +242,50 @@ public:
         bool operator==(const Held&) const = default;
     };
     struct Memo {
-        std::uint32_t met = 0;  // 0: never
         std::vector<Held> held;
     };
     ~PairCache() override = default;
 
-    static bool met_at(const btBroadphasePair& pair, std::uint32_t pass) { return word(pair) == std::uintptr_t{pass} << 1; }
-    static void mark_met(btBroadphasePair& pair, std::uint32_t pass) { set_word(pair, std::uintptr_t{pass} << 1); }
-    // The trigger pair's memo, made on its first test.
-    Memo& memo(btBroadphasePair& pair) {
-        std::uintptr_t w = word(pair);
-        if (!(w & 1)) {
-            std::size_t at;
+    // The pair's word: the pass it was last met at (0: never), whether it is a trigger pair,
+    // how many collider pairs it held then (up to kMaxHeld) and its memo (0: none).
+    static constexpr unsigned kMaxHeld = 127;
+    static std::uint32_t met(const btBroadphasePair& pair) { return static_cast<std::uint32_t>(word(pair)); }
+    static bool trigger(const btBroadphasePair& pair) { return (word(pair) >> 32) & 1; }
+    static unsigned held(const btBroadphasePair& pair) { return static_cast<unsigned>(word(pair) >> 33) & kMaxHeld; }
+    static void met_contact(btBroadphasePair& pair, std::uint32_t pass) {
+        set_word(pair, (word(pair) & ~std::uint64_t{0xFFFFFFFFFFull}) | pass);
+    }
+    static void met_trigger(btBroadphasePair& pair, std::uint32_t pass, std::size_t held) {
+        const std::uint64_t w = word(pair) & ~std::uint64_t{0xFFFFFFFFFFull};
+        if (held > kMaxHeld) set_word(pair, w | std::uint64_t{1} << 32);  // met in full every pass
+        else set_word(pair, w | std::uint64_t{held} << 33 | std::uint64_t{1} << 32 | pass);
+    }
+    // The trigger pair's memo, made on its first test (none once memos run out of numbers).
+    Memo* memo(btBroadphasePair& pair) {
+        std::uint64_t at = word(pair) >> 40;
+        if (at == 0) {
             if (!free_.empty()) {
                 at = free_.back();
                 free_.pop_back();
-            } else {
-                at = memos_.size();
+            } else if (memos_.size() + 1 < (std::size_t{1} << 24)) {
                 memos_.emplace_back();
+                at = memos_.size();
+            } else {
+                return nullptr;
             }
-            w = (std::uintptr_t{at} + 1) << 1 | 1;
-            set_word(pair, w);
+            set_word(pair, (word(pair) & ((std::uint64_t{1} << 40) - 1)) | at << 40);
         }
-        return memos_[(w >> 1) - 1];
+        return &memos_[at - 1];
     }
-    Memo& memo_at(std::size_t at) { return memos_[at]; }
+    const Memo* memo_of(const btBroadphasePair& pair) const {
+        const std::uint64_t at = word(pair) >> 40;
+        return at ? &memos_[at - 1] : nullptr;
+    }
     std::vector<Held>& scratch() { return scratch_; }
-    std::size_t memo_index(const Memo& m) const { return static_cast<std::size_t>(&m - memos_.data()); }
     // A pair not met at this pass must be met in full at the next.
     void forget(btBroadphasePair& pair) {
-        const std::uintptr_t w = word(pair);
-        if (w & 1) {
-            memos_[(w >> 1) - 1].met = 0;
-            memos_[(w >> 1) - 1].held.clear();
-        } else {
-            set_word(pair, 0);
-        }
+        if (const std::uint64_t at = word(pair) >> 40) memos_[at - 1].held.clear();
+        set_word(pair, word(pair) & ~std::uint64_t{0xFFFFFFFFFFull});
     }
 
     btBroadphasePair* addOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1) override {
@@ -294,11 +303,8 @@ public:
         if (getNumOverlappingPairs() != before) {
             unlink(p0, p1);
             unlink(p1, p0);
-            const auto w = reinterpret_cast<std::uintptr_t>(info);
-            if (w & 1) {
-                const std::size_t at = (w >> 1) - 1;
-                memos_[at].met = 0;
-                memos_[at].held.clear();
+            if (const std::uint64_t at = reinterpret_cast<std::uintptr_t>(info) >> 40) {
+                memos_[at - 1].held.clear();
                 free_.push_back(at);
             }
         }
@@ -323,8 +329,9 @@ public:
     }
 
 private:
-    static std::uintptr_t word(const btBroadphasePair& pair) { return reinterpret_cast<std::uintptr_t>(pair.m_internalInfo1); }
-    static void set_word(btBroadphasePair& pair, std::uintptr_t w) { pair.m_internalInfo1 = reinterpret_cast<void*>(w); }
+    static_assert(sizeof(void*) == sizeof(std::uint64_t), "the pair word is 64 bits");
+    static std::uint64_t word(const btBroadphasePair& pair) { return reinterpret_cast<std::uintptr_t>(pair.m_internalInfo1); }
+    static void set_word(btBroadphasePair& pair, std::uint64_t w) { pair.m_internalInfo1 = reinterpret_cast<void*>(w); }
     std::vector<int> pair_indices(btBroadphaseProxy* proxy) {
         std::vector<int> out;
         auto it = partners_.find(proxy);
@@ -347,7 +354,7 @@ private:
     }
     std::unordered_map<const btBroadphaseProxy*, std::vector<btBroadphaseProxy*>> partners_;
     std::vector<Memo> memos_;
-    std::vector<std::size_t> free_;
+    std::vector<std::uint64_t> free_;  // numbers (index + 1) of memos to reuse
     std::vector<Held> scratch_;
 };
 
@@ -357,9 +364,30 @@ private:
 // never settle), and no pair of static pieces passes PairFilter, so that search only ever
 // finds pairs the filter refuses; here a static piece searches the moving tree alone. The
 // bookkeeping is Bullet's own (see btDbvtBroadphase::setAabb).
+// Its proxies carry one more word, the last collision pass their object moved at (see
+// DynamicsWorld); they are made as Bullet makes them.
 class BulletPhysics::Broadphase final : public btDbvtBroadphase {
 public:
+    struct Proxy : btDbvtProxy {
+        using btDbvtProxy::btDbvtProxy;
+        std::uint32_t moved_at = 0;
+    };
     explicit Broadphase(btOverlappingPairCache* pairs) : btDbvtBroadphase(pairs) {}
+    btBroadphaseProxy* createProxy(const btVector3& lo, const btVector3& hi, int, void* user, int group, int mask,
+                                   btDispatcher*) override {
+        auto* proxy = new (btAlignedAlloc(sizeof(Proxy), 16)) Proxy(lo, hi, user, group, mask);
+        const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
+        proxy->stage = m_stageCurrent;
+        proxy->m_uniqueId = ++m_gid;
+        proxy->leaf = m_sets[0].insert(box, proxy);
+        stage(proxy);
+        if (!m_deferedcollide) {
+            Finder finder(*this, proxy);
+            m_sets[0].collideTV(m_sets[0].m_root, box, finder);
+            m_sets[1].collideTV(m_sets[1].m_root, box, finder);
+        }
+        return proxy;
+    }
     void setAabb(btBroadphaseProxy* base, const btVector3& lo, const btVector3& hi, btDispatcher* d) override {
         if (base->m_collisionFilterGroup != kStaticGroup) {
             btDbvtBroadphase::setAabb(base, lo, hi, d);
@@ -423,13 +451,16 @@ public:
 private:
     // Offers each overlapping leaf pair to the pair cache, as Bullet's tree collider does.
     struct Finder final : btDbvt::ICollide {
-        explicit Finder(btDbvtBroadphase& bp) : bp_(bp) {}
+        explicit Finder(btDbvtBroadphase& bp, btDbvtProxy* proxy = nullptr) : bp_(bp), proxy_(proxy) {}
+        using btDbvt::ICollide::Process;
         void Process(const btDbvtNode* a, const btDbvtNode* b) override {
             if (a == b) return;
             bp_.m_paircache->addOverlappingPair(static_cast<btDbvtProxy*>(a->data), static_cast<btDbvtProxy*>(b->data));
             ++bp_.m_newpairs;
         }
+        void Process(const btDbvtNode* n) override { Process(n, proxy_->leaf); }
         btDbvtBroadphase& bp_;
+        btDbvtProxy* proxy_;
     };
     // The stage lists: doubly linked through links[0] (previous) and links[1] (next), newest first.
     void unstage(btDbvtProxy* p) {
@@ -457,15 +488,26 @@ private:
 //   keeps the others apart (their place in the third user index) and refreshes those, in the
 //   world's own order, as Bullet would.
 // - Each collision pass (one per step) compares every awake object's pose with the one it had
-//   at the pass before; a static piece is marked when it is placed. moved() then says whether
-//   an object's pose at this pass differs from its pose at the last one.
+//   at the pass before; a static piece is marked when it is placed. The pass an object last
+//   moved at is kept on its broadphase proxy, where a pair finds it without reading the
+//   objects.
+// - Bullet's island building reads every collision object twice a step, to number the movable
+//   ones and to store their islands; static pieces get the same values each time (no island,
+//   companion -2, whole hit fraction), so this world gives them those once, when they are
+//   added, and walks the awake objects only.
 class BulletPhysics::DynamicsWorld final : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
     void addCollisionObject(btCollisionObject* co, int group, int mask) override {
         btDiscreteDynamicsWorld::addCollisionObject(co, group, mask);
-        moved_at_.push_back(pass_ + 1);
-        if (group != kStaticGroup) track(co);
+        if (btBroadphaseProxy* p = co->getBroadphaseHandle()) set_moved_at(*p, pass_ + 1);
+        if (group != kStaticGroup) {
+            track(co);
+        } else {
+            co->setIslandTag(-1);
+            co->setCompanionId(-2);
+            co->setHitFraction(1);
+        }
         resort_ = true;
     }
     void addRigidBody(btRigidBody* body, int group, int mask) override {
@@ -481,7 +523,7 @@ public:
             return;
         }
         untrack(co);
-        leave(co);
+        btCollisionWorld::removeCollisionObject(co);
         resort_ = true;
     }
     void removeRigidBody(btRigidBody* body) override {
@@ -490,7 +532,7 @@ public:
         const int at = body->getUserIndex2();
         if (at < 0 || at >= m_nonStaticRigidBodies.size() || m_nonStaticRigidBodies[at] != body) {
             m_nonStaticRigidBodies.remove(body);
-            leave(body);
+            btCollisionWorld::removeCollisionObject(body);
             return;
         }
         const int last = m_nonStaticRigidBodies.size() - 1;
@@ -498,21 +540,15 @@ public:
         m_nonStaticRigidBodies.pop_back();
         if (at < last) m_nonStaticRigidBodies[at]->setUserIndex2(at);
         body->setUserIndex2(-1);
-        leave(body);
+        btCollisionWorld::removeCollisionObject(body);
     }
     void updateAabbs() override {
         ++pass_;
-        if (resort_) {  // adds append and removals swap in the last object: the order moved
-            std::sort(awake_.begin(), awake_.end(), [](const Awake& a, const Awake& b) {
-                return a.object->getWorldArrayIndex() < b.object->getWorldArrayIndex();
-            });
-            for (std::size_t i = 0; i < awake_.size(); ++i) awake_[i].object->setUserIndex3(static_cast<int>(i));
-            resort_ = false;
-        }
+        resort();
         for (Awake& a : awake_)
             if (!(a.object->getWorldTransform() == a.pose)) {
                 a.pose = a.object->getWorldTransform();
-                moved_at_[static_cast<std::size_t>(a.object->getWorldArrayIndex())] = pass_;
+                if (btBroadphaseProxy* p = a.object->getBroadphaseHandle()) set_moved_at(*p, pass_);
             }
         if (m_forceUpdateAllAabbs) {
             btDiscreteDynamicsWorld::updateAabbs();
@@ -522,14 +558,59 @@ public:
             if (a.object->isActive()) updateSingleAabb(a.object);
     }
 
+    // Bullet's numbering of the movable objects and their islands, over the awake objects
+    // (in the world's order, as Bullet's walk over all of them meets them).
+    void calculateSimulationIslands() override {
+        btSimulationIslandManager& islands = *getSimulationIslandManager();
+        resort();
+        int index = 0;
+        for (const Awake& a : awake_) {
+            btCollisionObject* co = a.object;
+            if (!co->isStaticOrKinematicObject()) co->setIslandTag(index++);
+            co->setCompanionId(-1);
+            co->setHitFraction(1);
+        }
+        islands.initUnionFind(index);
+        islands.findUnions(getDispatcher(), this);
+        btUnionFind& uf = islands.getUnionFind();
+        for (int i = 0; i < m_predictiveManifolds.size(); ++i) {
+            const btPersistentManifold* m = m_predictiveManifolds[i];
+            const btCollisionObject* a = m->getBody0();
+            const btCollisionObject* b = m->getBody1();
+            if (a && !a->isStaticOrKinematicObject() && b && !b->isStaticOrKinematicObject())
+                uf.unite(a->getIslandTag(), b->getIslandTag());
+        }
+        for (int i = 0; i < m_constraints.size(); ++i) {
+            const btTypedConstraint* c = m_constraints[i];
+            if (!c->isEnabled()) continue;
+            const btRigidBody& a = c->getRigidBodyA();
+            const btRigidBody& b = c->getRigidBodyB();
+            if (!a.isStaticOrKinematicObject() && !b.isStaticOrKinematicObject())
+                uf.unite(a.getIslandTag(), b.getIslandTag());
+        }
+        index = 0;
+        for (const Awake& a : awake_) {
+            btCollisionObject* co = a.object;
+            if (!co->isStaticOrKinematicObject()) {
+                co->setIslandTag(uf.find(index));
+                uf.getElement(index).m_sz = co->getWorldArrayIndex();
+                co->setCompanionId(-1);
+                ++index;
+            } else {
+                co->setIslandTag(-1);
+                co->setCompanionId(-2);
+            }
+        }
+    }
+
     // The collision pass under way (or the last one, between steps).
     std::uint32_t pass() const { return pass_; }
-    // Whether the object's pose at this pass differs from its pose at the pass before.
-    bool moved(const btCollisionObject& co) const {
-        return moved_at_[static_cast<std::size_t>(co.getWorldArrayIndex())] >= pass_;
-    }
+    // The last pass the proxy's object moved at.
+    static std::uint32_t moved_at(const btBroadphaseProxy& p) { return static_cast<const Broadphase::Proxy&>(p).moved_at; }
     // A static piece was given a new pose: it counts as moved at the next pass.
-    void placed(const btCollisionObject& co) { moved_at_[static_cast<std::size_t>(co.getWorldArrayIndex())] = pass_ + 1; }
+    void placed(btCollisionObject& co) {
+        if (btBroadphaseProxy* p = co.getBroadphaseHandle()) set_moved_at(*p, pass_ + 1);
+    }
 
     // Takes every collision object out at once: all pairs (last first, as each removal is then
     // one step), every proxy and both trees, the object lists. Bullet's own state afterwards
@@ -550,7 +631,6 @@ public:
         }
         m_collisionObjects.clear();
         m_nonStaticRigidBodies.clear();
-        moved_at_.clear();
         awake_.clear();
         resort_ = false;
     }
@@ -560,14 +640,14 @@ private:
         btCollisionObject* object;
         btTransform pose;  // at the last pass
     };
-    // Out of Bullet's object list, which swaps the last object into the gap: so does moved_at_.
-    void leave(btCollisionObject* co) {
-        const int at = co->getWorldArrayIndex();
-        const bool listed = at >= 0 && at < m_collisionObjects.size() && m_collisionObjects[at] == co;
-        btCollisionWorld::removeCollisionObject(co);
-        if (!listed) return;
-        moved_at_[static_cast<std::size_t>(at)] = moved_at_.back();
-        moved_at_.pop_back();
+    static void set_moved_at(btBroadphaseProxy& p, std::uint32_t pass) { static_cast<Broadphase::Proxy&>(p).moved_at = pass; }
+    void resort() {
+        if (!resort_) return;  // adds append and removals swap in the last object: the order moved
+        std::sort(awake_.begin(), awake_.end(), [](const Awake& a, const Awake& b) {
+            return a.object->getWorldArrayIndex() < b.object->getWorldArrayIndex();
+        });
+        for (std::size_t i = 0; i < awake_.size(); ++i) awake_[i].object->setUserIndex3(static_cast<int>(i));
+        resort_ = false;
     }
     void track(btCollisionObject* co) {
         if (co->getUserIndex3() >= 0) return;
@@ -587,28 +667,43 @@ private:
         co->setUserIndex3(-1);
     }
     std::vector<Awake> awake_;  // objects outside the static group
-    std::vector<std::uint32_t> moved_at_;  // by world array index: the last pass it moved at
     std::uint32_t pass_ = 1;  // 0 is never a pass
     bool resort_ = false;
 };
 
 void BulletPhysics::Dispatcher::near(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+    BulletPhysics& owner = static_cast<Dispatcher&>(d).owner_;
+    const std::uint32_t pass = owner.dynamics_->pass();
+    // A pair met at the last pass whose objects stood still since is decided by its word and
+    // its proxies alone.
+    if (PairCache::met(pair) + 1 == pass && DynamicsWorld::moved_at(*pair.m_pProxy0) < pass &&
+        DynamicsWorld::moved_at(*pair.m_pProxy1) < pass) {
+        if (PairCache::trigger(pair)) {
+            PairCache::met_trigger(pair, pass, PairCache::held(pair));
+            if (const unsigned held = PairCache::held(pair)) {
+                owner.kept_ += held;
+                owner.held_.push_back(&pair);
+            }
+            return;
+        }
+        if (pair.m_algorithm) {
+            PairCache::met_contact(pair, pass);
+            return;
+        }
+    }
     auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-    BulletPhysics& owner = static_cast<Dispatcher&>(d).owner_;
     if (!d.needsCollision(a, b)) {
         owner.pairs_->forget(pair);
         return;
     }
-    const DynamicsWorld& world = *owner.dynamics_;
-    const bool still = !world.moved(*a) && !world.moved(*b);
     if (a->hasContactResponse() && b->hasContactResponse()) {
-        if (!(still && pair.m_algorithm && PairCache::met_at(pair, world.pass() - 1))) defaultNearCallback(pair, d, info);
-        PairCache::mark_met(pair, world.pass());
+        defaultNearCallback(pair, d, info);
+        PairCache::met_contact(pair, pass);
         return;
     }
     // Tested here, at the poses the other pairs' contacts are found at.
-    owner.gather_trigger_pair(pair, *a, *b, still);
+    owner.gather_trigger_pair(pair, *a, *b);
 }
 
 namespace {
@@ -712,10 +807,11 @@ BulletPhysics::Entry* BulletPhysics::entry_of(Object& o, bool create) {
 }
 
 // Out of the index and the entry list at once; bodies_ and queued_ drop it at the next step.
+// Its object is being freed: the entry no longer points at it.
 void BulletPhysics::retire(Entry& e) {
     e.retired = true;
-    e.object->watch_pose(false);
     by_object_.erase(e.object);
+    e.object = nullptr;
     if (e.listed) bodies_stale_ = true;
     const std::size_t at = e.index;
     retired_.push_back(std::move(entries_[at]));
@@ -768,6 +864,7 @@ void BulletPhysics::adopt_existing() {
 
 void BulletPhysics::component_added(Component& c) {
     Object& o = c.object();
+    if (&o == released_) released_ = nullptr;  // given a component while being released
     if (o.hidden()) return;
     auto* rb = dynamic_cast<Rigidbody*>(&c);
     auto* col = rb ? nullptr : dynamic_cast<Collider*>(&c);
@@ -808,22 +905,17 @@ void BulletPhysics::component_added(Component& c) {
     queue(*e);
 }
 
+// Components are removed only as their object is released, all of them in one go: the
+// object's entry leaves whole with the first one, its Bullet objects and contacts at the end
+// of the flush.
 void BulletPhysics::component_removed(Component& c) {
-    Entry* e = by_object_.find(&c.object());
+    Object& o = c.object();
+    if (&o == released_) return;
+    Entry* e = by_object_.find(&o);
     if (!e) return;
-    auto slot = std::find_if(e->slots.begin(), e->slots.end(), [&](const Slot& s) { return s.collider == &c; });
-    if (e->rb != &c && slot == e->slots.end()) return;
-    teardown(*e, true);
-    if (e->rb == &c) {
-        e->rb = nullptr;
-        bodies_stale_ = true;
-        c.object().watch_pose(true);
-    } else {
-        purge_contacts(slot->serial, false);
-        e->slots.erase(slot);
-    }
-    if (!e->rb && e->slots.empty()) retire(*e);
-    else queue(*e);
+    released_ = &o;
+    retire(*e);
+    leaving_.push_back(e);
 }
 
 void BulletPhysics::object_active_changed(Object& o) {
@@ -842,19 +934,7 @@ void BulletPhysics::purge_contacts(std::uint64_t serial, bool with_exit) {
         std::erase_if(ended_, [&](const Contact& c) { return c.lo == serial || c.hi == serial; });
 }
 
-void BulletPhysics::teardown(Entry& e, bool later) {
-    if (later && (e.body || std::any_of(e.slots.begin(), e.slots.end(), [](const Slot& s) { return s.own != nullptr; }))) {
-        Leaving l;
-        for (Slot& s : e.slots) {
-            if (s.own) l.objects.push_back(std::move(s.own)), ++leaving_objects_;
-            if (s.shape) l.shapes.push_back(std::move(s.shape));
-        }
-        if (e.body) ++leaving_objects_;
-        l.body = std::move(e.body);
-        l.compound = std::move(e.compound);
-        l.empty = std::move(e.empty);
-        leaving_.push_back(std::move(l));
-    }
+void BulletPhysics::teardown(Entry& e) {
     for (Slot& s : e.slots)
         if (s.own) {
             dynamics_->removeCollisionObject(s.own.get());
@@ -872,23 +952,34 @@ void BulletPhysics::teardown(Entry& e, bool later) {
     e.dirty = true;
 }
 
-void BulletPhysics::destroys_flushed() { remove_leaving(); }
+void BulletPhysics::destroys_flushed() {
+    released_ = nullptr;
+    remove_leaving();
+}
 
-// The flush's removals, in the order they were asked for. When they empty the world (a scene
-// change), the world is emptied wholesale instead: the same end state without walking Bullet's
-// trees once per object.
+// The flush's leaving entries, in the order they left: their Bullet objects out, their
+// contacts ended silently. When no entry stays (a scene change), the world is emptied
+// wholesale instead: the same end state without walking Bullet's trees and the contact table
+// once per object.
 void BulletPhysics::remove_leaving() {
     if (leaving_.empty()) return;
-    if (leaving_objects_ == static_cast<std::size_t>(dynamics_->getNumCollisionObjects())) {
+    if (entries_.empty()) {
+        // Every collider leaves, so every contact and every exit still to send goes.
         dynamics_->remove_all(*pairs_, *static_cast<Broadphase*>(broadphase_.get()));
-    } else {
-        for (Leaving& l : leaving_) {
-            for (auto& o : l.objects) dynamics_->removeCollisionObject(o.get());
-            if (l.body) dynamics_->removeRigidBody(l.body.get());
-        }
+        contacts_.clear();
+        ended_.clear();
+        queued_.clear();
+        bodies_.clear();
+        bodies_stale_ = false;
+        leaving_.clear();
+        retired_.clear();
+        return;
+    }
+    for (Entry* e : leaving_) {
+        teardown(*e);
+        for (const Slot& s : e->slots) purge_contacts(s.serial, false);
     }
     leaving_.clear();
-    leaving_objects_ = 0;
 }
 
 void BulletPhysics::step(float dt) {
@@ -1256,25 +1347,23 @@ float core_distance(const Part& a, const Part& b, float far) {
 // An overlap test of each collider pair of a trigger pair: the closest distance of the cores
 // (margins added back after), no manifold, no penetration depth. A pair whose objects stood
 // still since the last pass keeps what it held.
-void BulletPhysics::gather_trigger_pair(btBroadphasePair& pair, const btCollisionObject& a, const btCollisionObject& b,
-                                        bool still) {
-    PairCache::Memo& memo = pairs_->memo(pair);
+void BulletPhysics::gather_trigger_pair(btBroadphasePair& pair, const btCollisionObject& a, const btCollisionObject& b) {
     const std::uint32_t pass = dynamics_->pass();
-    const bool current = memo.met != 0 && memo.met + 1 == pass;  // its held pairs are in the table
-    memo.met = pass;
-    if (still && current) {
-        if (!memo.held.empty()) {
-            kept_ += memo.held.size();
-            held_.push_back(pairs_->memo_index(memo));
-        }
-        return;
-    }
+    PairCache::Memo* memo = pairs_->memo(pair);
+    // Met at the last pass: the collider pairs it held are in the table.
+    const bool current = memo && PairCache::met(pair) + 1 == pass;
     std::vector<PairCache::Held>& now = pairs_->scratch();
     now.clear();
     auto* ea = static_cast<Entry*>(a.getUserPointer());
     auto* eb = static_cast<Entry*>(b.getUserPointer());
+    const auto done = [&] {
+        if (!memo) return;  // without a memo it is met in full every pass
+        memo->held.swap(now);
+        PairCache::met_trigger(pair, pass, memo->held.size());
+        if (!memo->held.empty()) held_.push_back(&pair);
+    };
     if (!ea || !eb) {
-        memo.held.clear();
+        done();
         return;
     }
     // Each side's threshold was read off its shape when it was built.
@@ -1297,7 +1386,7 @@ void BulletPhysics::gather_trigger_pair(btBroadphasePair& pair, const btCollisio
             if (distance > keep) return;
             // A pair it held is still in the table: kept, without looking it up.
             const PairCache::Held key{std::min(sa->serial, sb->serial), std::max(sa->serial, sb->serial)};
-            if (current && std::find(memo.held.begin(), memo.held.end(), key) != memo.held.end()) {
+            if (current && std::find(memo->held.begin(), memo->held.end(), key) != memo->held.end()) {
                 ++kept_;
                 now.push_back(key);
             } else if (note_pair(*ea, *sa, *eb, *sb, distance, true)) {
@@ -1305,8 +1394,7 @@ void BulletPhysics::gather_trigger_pair(btBroadphasePair& pair, const btCollisio
             }
         });
     });
-    memo.held.swap(now);
-    if (!memo.held.empty()) held_.push_back(pairs_->memo_index(memo));
+    done();
 }
 
 std::size_t BulletPhysics::ContactTable::home(const Contact& key) const {
@@ -1367,6 +1455,12 @@ BulletPhysics::ContactTable::Cell& BulletPhysics::ContactTable::place(const Cont
     cells_[i] = Cell{contact, 0, true};
     ++count_;
     return cells_[i];
+}
+
+void BulletPhysics::ContactTable::clear() {
+    for (Cell& c : cells_) c.used = false;
+    count_ = 0;
+    by_serial_.clear();
 }
 
 // Linear probing without tombstones: later cells of the run move back into the gap.
@@ -1453,8 +1547,8 @@ void BulletPhysics::gather_contacts() {
     const auto by_key = [](const Contact& x, const Contact& y) { return x.key() < y.key(); };
     if (kept_ + enters_.size() < contacts_.size()) {
         // Pairs that stood still hold their collider pairs without looking them up.
-        for (std::size_t m : held_)
-            for (const PairCache::Held& h : pairs_->memo_at(m).held) {
+        for (const btBroadphasePair* pair : held_)
+            for (const PairCache::Held& h : pairs_->memo_of(*pair)->held) {
                 Contact c;
                 c.lo = h.lo, c.hi = h.hi, c.trigger = true;
                 if (ContactTable::Cell* cell = contacts_.find(c)) cell->seen = stamp_;

@@ -123,6 +123,7 @@ private:
         std::size_t size() const { return count_; }
         Cell* find(const Contact& key);
         Cell& insert(const Contact& contact);  // the key is not in the table
+        void clear();
         void erase(const Contact& key);
         // The pairs the collider with this serial is in (a copy: erasing changes the list).
         std::vector<Contact> pairs_of(std::uint64_t serial) const;
@@ -151,9 +152,8 @@ private:
     void sync_in();
     void sync_entry(Entry& e);
     void rebuild(Entry& e);
-    // Takes an entry's objects out of Bullet; `later` leaves the removal to the end of the
-    // flush (remove_leaving), with the objects and shapes kept alive until then.
-    void teardown(Entry& e, bool later = false);
+    // Takes an entry's objects out of Bullet.
+    void teardown(Entry& e);
     void remove_leaving();
     void set_kinematic(Entry& e, bool kinematic);
     void apply_mass(Entry& e);
@@ -164,7 +164,7 @@ private:
     void gather_contacts();
     void dispatch_events();
     void purge_contacts(std::uint64_t serial, bool with_exit);
-    void gather_trigger_pair(btBroadphasePair& pair, const btCollisionObject& a, const btCollisionObject& b, bool still);
+    void gather_trigger_pair(btBroadphasePair& pair, const btCollisionObject& a, const btCollisionObject& b);
     const Contact* note_pair(const Entry& ea, const Slot& sa, const Entry& eb, const Slot& sb, float distance, bool trigger);
 
     World& world_;
@@ -187,22 +187,15 @@ private:
     std::vector<Entry*> queued_;  // other entries to sync at the next step; retired ones are skipped
     // Entries whose last physics component went, kept until no list points at them.
     std::vector<std::unique_ptr<Entry>> retired_;
-    // Bullet objects of destroyed colliders, still in the world until the flush ends.
-    struct Leaving {
-        std::vector<std::unique_ptr<btCollisionObject>> objects;
-        std::unique_ptr<btRigidBody> body;
-        std::unique_ptr<btCompoundShape> compound;
-        std::unique_ptr<btCollisionShape> empty;
-        std::vector<std::shared_ptr<btCollisionShape>> shapes;
-    };
-    std::vector<Leaving> leaving_;
-    std::size_t leaving_objects_ = 0;
+    // Retired entries of released objects, still in the world until the flush ends.
+    std::vector<Entry*> leaving_;
+    const Object* released_ = nullptr;  // the object whose components are being removed
     const Object* writing_back_ = nullptr;  // the body whose pose is Bullet's own just now
 
     ContactTable contacts_;
     std::uint32_t stamp_ = 0;       // the step being gathered
     std::size_t kept_ = 0;          // pairs of the previous steps found again in this one
-    std::vector<std::size_t> held_;  // memos of this pass's trigger pairs that hold collider pairs
+    std::vector<const btBroadphasePair*> held_;  // this pass's trigger pairs that hold collider pairs
     std::vector<Contact> enters_, exits_;
     std::vector<Contact> ended_;  // ended by a collider leaving the world, exits still to send
     std::vector<Event> events_;
