@@ -267,6 +267,42 @@ TEST_F(Physics, APairLostToASwitchOffIsNoExit) {
         << "a component without its own lost hook hears an exit";
 }
 
+// Pairs whose objects stand still are not tested again: they keep their state for as long as
+// nothing moves, and the first move of either side (a static piece placed, a body teleported)
+// is seen at the next step, while the still pairs beside it keep theirs.
+TEST_F(Physics, StillPairsKeepTheirStateUntilOneSideMoves) {
+    const Vec3 at{64, 0, 64};  // away from the origin, where the resting ball's drift rounds away
+    Object& floor = make("Floor", at);
+    box(floor, {10, 1, 10});
+    Object& near_zone = make("Near", at + Vec3(0, 1, 0));
+    box(near_zone, {3, 3, 3}, true);
+    Object& far_zone = make("Far", at + Vec3(0, 1, 0));
+    sphere(far_zone, 3, true);
+    Object& ball = make("Ball", at + Vec3(0, 1, 0));
+    floating_body(ball).freeze_rotation = true;
+    sphere(ball, 0.5f);
+    game->step(60);
+    Log got = log(ball);
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, (Log{"enter:Far", "enter:Near", "hit:Floor"}));
+    EXPECT_EQ(ball.position(), at + Vec3(0, 1, 0));
+    EXPECT_EQ(ball.rotation(), Quat(1, 0, 0, 0));
+    EXPECT_EQ(static_cast<BulletPhysics*>(game->physics())->contact_count(), 3u);
+
+    // One static piece steps just clear of the ball (their bounds still overlap, so the pair
+    // stays); the other pairs stand still.
+    near_zone.set_position(at + Vec3(2.03f, 1, 0));
+    game->step(2);
+    near_zone.set_position(at + Vec3(0, 1, 0));
+    game->step(2);
+    ball.set_position(at + Vec3(0, 1, 2.5f));  // off the box, still within the sphere, on the floor
+    game->step(2);
+    far_zone.set_position(at + Vec3(0, 1, 10));
+    game->step(2);
+    EXPECT_EQ(Log(log(ball).begin() + 3, log(ball).end()), (Log{"exit:Near", "enter:Near", "exit:Near", "exit:Far"}));
+    EXPECT_EQ(log(floor), Log{"hit:Ball"});
+}
+
 // Many pairs at once: each keeps its own state, step after step, while pairs around it end
 // and begin again.
 TEST_F(Physics, ManyPairsKeepTheirOwnStateWhileOthersEndAndBegin) {
