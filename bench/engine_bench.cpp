@@ -13,6 +13,7 @@
 
 #include "engine/Component.h"
 #include "engine/Game.h"
+#include "engine/Physics.h"
 #include "engine/Registry.h"
 #include "engine/SceneBuilder.h"
 
@@ -250,12 +251,14 @@ std::string write_big_scene(int roots, int children) {
     return path.string();
 }
 
-// 2,500 roots with 3 children each: 10,000 objects, 12,500 components, 2,500 references.
+// 2,500 roots with 3 children each: 10,000 objects, 12,500 components, 2,500 references;
+// physics on, as `kedai run` has it (the roots' colliders go into Bullet at the first step).
 void BM_LoadScene10k(benchmark::State& state) {
     const std::string file = write_big_scene(2500, 3);
     for (auto _ : state) {
         state.PauseTiming();
         auto game = std::make_unique<Game>(bench_registry(), quiet());
+        install_physics(*game);
         state.ResumeTiming();
         game->load(file);
         state.PauseTiming();
@@ -275,13 +278,16 @@ void BM_ParseScene10k(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseScene10k)->Unit(benchmark::kMillisecond);
 
-// Destroying a 10,000-object scene (the next scene load's first half).
+// Destroying a 10,000-object scene (the next scene load's first half), physics on and the
+// scene's colliders in Bullet after one frame.
 void BM_DestroyScene10k(benchmark::State& state) {
     const std::string file = write_big_scene(2500, 3);
     for (auto _ : state) {
         state.PauseTiming();
         auto game = std::make_unique<Game>(bench_registry(), quiet());
+        install_physics(*game);
         game->load(file);
+        game->frame();
         state.ResumeTiming();
         for (Object* r : game->world().roots()) game->world().destroy(*r);
         game->world().flush_destroys();
