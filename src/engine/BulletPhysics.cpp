@@ -300,7 +300,7 @@ public:
     void* removeOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1, btDispatcher* d) override {
         const int before = getNumOverlappingPairs();
         void* info = btHashedOverlappingPairCache::removeOverlappingPair(p0, p1, d);
-        if (getNumOverlappingPairs() != before) {
+        if (getNumOverlappingPairs() != before && !emptying_) {
             unlink(p0, p1);
             unlink(p1, p0);
             if (const std::uint64_t at = reinterpret_cast<std::uintptr_t>(info) >> 40) {
@@ -309,6 +309,19 @@ public:
             }
         }
         return nullptr;
+    }
+    // Every pair out, last first (each removal is then one step), and the lists with them.
+    void remove_all(btDispatcher* d) {
+        emptying_ = true;
+        btBroadphasePairArray& all = getOverlappingPairArray();
+        while (all.size() > 0) {
+            btBroadphasePair& last = all[all.size() - 1];
+            removeOverlappingPair(last.m_pProxy0, last.m_pProxy1, d);
+        }
+        emptying_ = false;
+        partners_.clear();
+        memos_.clear();
+        free_.clear();
     }
     void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* d) override {
         for (int i : pair_indices(proxy)) cleanOverlappingPair(getOverlappingPairArray()[i], d);
@@ -356,6 +369,7 @@ private:
     std::vector<Memo> memos_;
     std::vector<std::uint64_t> free_;  // numbers (index + 1) of memos to reuse
     std::vector<Held> scratch_;
+    bool emptying_ = false;
 };
 
 // Bullet's tree broadphase, with one search left out: when a static piece moves (a platform
@@ -615,12 +629,8 @@ public:
     // Takes every collision object out at once: all pairs (last first, as each removal is then
     // one step), every proxy and both trees, the object lists. Bullet's own state afterwards
     // is that of removing them one by one (the trees keep their optimisation path).
-    void remove_all(btOverlappingPairCache& pairs, Broadphase& bp) {
-        btBroadphasePairArray& all = pairs.getOverlappingPairArray();
-        while (all.size() > 0) {
-            btBroadphasePair& last = all[all.size() - 1];
-            pairs.removeOverlappingPair(last.m_pProxy0, last.m_pProxy1, m_dispatcher1);
-        }
+    void remove_all(PairCache& pairs, Broadphase& bp) {
+        pairs.remove_all(m_dispatcher1);
         bp.free_all_proxies();
         for (int i = 0; i < m_collisionObjects.size(); ++i) {
             btCollisionObject* co = m_collisionObjects[i];

@@ -39,7 +39,10 @@ class Rigidbody;
 // read then), other entries only when queued by a pose write, an activation, enable or
 // destroy, or a component added or removed; only bodies are written back. A collider field
 // written after its object's first step takes effect with the next such change (or
-// Collider::touch()).
+// Collider::touch()). A pair whose two objects kept their poses since the last step is not
+// tested again: its contact points, or the trigger pairs it held, stay as they were (the
+// same result a test would give). Releasing an object takes its entry out whole; a flush that
+// leaves nothing in the world (a scene change) empties Bullet and the contacts at once.
 //
 // Contacts: each collider pair is tracked on its own (keyed by the colliders' creation
 // serials), so two colliders of one object entering one volume give two events. A pair
