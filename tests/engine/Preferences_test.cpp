@@ -285,11 +285,24 @@ TEST_F(PreferencesFile, FailedCommitIsReportedAndRetried) {
         std::function<void(SqlitePreferences&)> run;  // dies without closing the store
     };
     const Case cases[] = {
-        {"nothing can grow: the commit itself fails and is retried",
+        {"nothing can grow: a frame within the hand-off file's reserved room is safe (where the file "
+         "system may not keep reserved blocks, its commit fails and is retried)",
          [&](SqlitePreferences& prefs) {
              {
                  DiskLimit full(0);
                  prefs.set_int("money", 600);
+                 prefs.commit();
+                 if (!prefs.last_error().empty() && !starts_with(prefs.last_error(), commit_failed)) std::_Exit(5);
+             }
+             prefs.commit();
+             if (!prefs.last_error().empty()) std::_Exit(7);
+         }},
+        {"nothing can grow: a frame beyond the reserved room fails to commit and is retried",
+         [&](SqlitePreferences& prefs) {
+             {
+                 DiskLimit full(0);
+                 prefs.set_int("money", 600);
+                 prefs.set_string("album", std::string(1 << 20, 'x'));  // more than the file has reserved
                  prefs.commit();
                  if (!starts_with(prefs.last_error(), commit_failed)) std::_Exit(5);
                  if (prefs.get_int("money", 0) != 600) std::_Exit(6);
