@@ -91,6 +91,9 @@ constexpr std::size_t kBatchRecords = 1024;
 constexpr const char* kHandoffSuffix = "-handoff";
 // The hand-off file's first reserved size; it doubles when a slow writer leaves more behind.
 constexpr std::uint64_t kHandoffRoom = 256 * 1024;
+// Past this many bytes of records, a commit waits for the writer to take them all, so the
+// file can start over (see hand_off()).
+constexpr std::uint64_t kHandoffCatchUp = kHandoffRoom;
 // No run lets the file grow past this: a commit that would is kept for the next one. A
 // larger file was not written by a run of ours and is not read.
 constexpr std::uint64_t kMaxHandoff = 256ull * 1024 * 1024;
@@ -427,10 +430,6 @@ private:
                 lock.unlock();
                 std::string error;
                 const bool ok = store_.apply(batch, &error);
-                if (ok && store_.checkpoint_due_) {
-                    store_.checkpoint_due_ = false;
-                    sqlite3_wal_checkpoint_v2(store_.db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-                }
                 if (ok) {
                     const std::uint64_t last = batch.last_seq;
                     batch.clear();
@@ -439,6 +438,12 @@ private:
                     failing_.store(false, std::memory_order_release);
                     failure_.clear();
                     done_.notify_all();
+                    if (store_.checkpoint_due_) {  // after the answer: nobody waits for a checkpoint
+                        store_.checkpoint_due_ = false;
+                        lock.unlock();
+                        sqlite3_wal_checkpoint_v2(store_.db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+                        lock.lock();
+                    }
                     continue;
                 }
                 lock.lock();
@@ -1209,6 +1214,10 @@ bool SqlitePreferences::hand_off(std::string* error) {
         if (!apply(one, error)) return false;
     } else {
         // Once the writer has applied every record in the file, it starts over after its header.
+        // Frames far faster than a game's (a headless run) never find the writer done: once
+        // a record would take the file past kHandoffCatchUp bytes, the frame waits for the writer.
+        if (handoff_end_ > kFileHeader && handoff_end_ + record_.size() > kHandoffCatchUp && writer_->applied() != handed_seq_)
+            writer_->wait_applied(handed_seq_);
         if (writer_->applied() == handed_seq_) handoff_end_ = kFileHeader;
         if (handoff_end_ + record_.size() > kMaxHandoff) {
             *error = "the hand-off file is full: the store has not taken the last " +

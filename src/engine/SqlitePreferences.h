@@ -28,8 +28,9 @@ namespace kedai {
 // beyond that number, so a kill loses only the writes of a frame whose commit() had not
 // returned; records that were not applied are never discarded. The hand-off file starts
 // with the store's tag, so a hand-off file of another store is moved aside, never replayed;
-// it starts over after that header once the writer has applied everything in it, and never
-// grows past a fixed bound (a larger file is not ours and is not read). The hand-off file is
+// it starts over after that header once the writer has applied everything in it (a commit
+// waits for the writer only when frames come so fast that it never finds it done: once per
+// 256 KB of records), and never grows past a fixed bound (a larger file is not ours and is not read). The hand-off file is
 // the store's own: a symbolic link or a second hard link in its place is refused. The writer also checkpoints the log once it holds kCheckpointPages
 // pages, and flush() (scene loads, close) waits for it to apply everything, empty the log
 // and write it afresh once, so the log's synced header write lands there.
