@@ -197,6 +197,40 @@ TEST_F(PreferencesFile, EachCommitReachesTheFileAsTheGameSawIt) {
     }
 }
 
+// The writer applies the frames it has gathered as one change: the store must end as if it
+// had applied them in turn, whatever deletes and clears come between the writes.
+TEST_F(PreferencesFile, FramesAppliedTogetherEndAsFramesAppliedInTurn) {
+    using Op = std::function<void(Preferences&)>;
+    auto set = [](const char* key, int v) { return Op([=](Preferences& p) { p.set_int(key, v); }); };
+    auto del = [](const char* key) { return Op([=](Preferences& p) { p.delete_key(key); }); };
+    const Op clear = [](Preferences& p) { p.delete_all(); };
+    const Op text = [](Preferences& p) { p.set_string("a", "one"); };
+    const std::vector<std::pair<const char*, std::vector<std::vector<Op>>>> cases = {
+        {"writes, kinds and deletes",
+         {{set("a", 1), set("b", 2), set("c", 3)}, {text}, {del("b")}, {set("d", 4), del("d")}, {del("c"), set("c", 5)},
+          {set("b", 6)}}},
+        {"a clear between writes", {{set("a", 1), set("b", 2)}, {clear, set("e", 5)}, {set("a", 3)}, {del("e")}}},
+        {"clears alone and a key set then deleted", {{set("a", 1)}, {clear}, {set("b", 2)}, {clear}, {set("c", 3), del("c")}}},
+    };
+    for (const auto& [name, frames] : cases) {
+        SCOPED_TRACE(name);
+        const std::string path = file(std::string("prefs-") + std::to_string(&name - &cases[0].first) + ".db");
+        auto model = open_clean(":memory:");
+        for (const auto& ops : frames)
+            for (const Op& op : ops) op(*model);
+        crash_after(path, [&](SqlitePreferences& prefs) {
+            for (const auto& ops : frames) {
+                for (const Op& op : ops) op(prefs);
+                prefs.commit();
+            }
+            prefs.flush();  // the writer gathers frames: these few are one batch
+            if (!prefs.last_error().empty()) std::_Exit(4);
+            ::truncate((path + "-handoff").c_str(), 0);  // the store alone must hold it
+        });
+        EXPECT_EQ(dump(*open_clean(path)), dump(*model));
+    }
+}
+
 // One open store writing the same keys in two frames: the second commit reaches the file too.
 TEST_F(PreferencesFile, AKeyWrittenAgainInALaterFrameIsReadBackAfterReopening) {
     const std::string path = file("prefs.db");
@@ -814,7 +848,8 @@ TEST_F(PreferencesFile, APlantedLinkAtTheHandoffIsNeverWrittenThrough) {
 }
 
 // The hand-off file starts over once the writer has applied everything in it, so a long run
-// keeps it at its first reserved size, and a kill after that start-over loses nothing.
+// keeps it at its first reserved size (frames that never wait for the writer too), and a kill
+// after that start-over loses nothing.
 TEST_F(PreferencesFile, TheHandoffStartsOverOnceAppliedAndKeepsWhatFollows) {
     const std::string path = file("prefs.db");
     crash_after(path, [&](SqlitePreferences& prefs) {
@@ -824,6 +859,12 @@ TEST_F(PreferencesFile, TheHandoffStartsOverOnceAppliedAndKeepsWhatFollows) {
             if (frame % 100 == 0) prefs.wait_for_writer();
         }
         if (fs::file_size(path + "-handoff") > 256 * 1024) std::_Exit(5);
+        // Frames that never wait find the writer busy with the last ones: the file stays there.
+        for (int frame = 1; frame <= 20000; ++frame) {
+            prefs.set_int("money", frame);
+            prefs.commit();
+        }
+        if (fs::file_size(path + "-handoff") > 256 * 1024) std::_Exit(9);
         // Commit, caught up, then commits the writer cannot take yet (another connection holds
         // the write lock), then the kill.
         prefs.set_int("money", 1);
