@@ -216,6 +216,12 @@ TEST_F(PreferencesFile, FramesAppliedTogetherEndAsFramesAppliedInTurn) {
         SCOPED_TRACE(name);
         const std::string path = file(std::string("prefs-") + std::to_string(&name - &cases[0].first) + ".db");
         auto model = open_clean(":memory:");
+        auto before = open_clean(path);
+        for (Preferences* p : {static_cast<Preferences*>(model.get()), static_cast<Preferences*>(before.get())}) {
+            p->set_int("b", 9);  // what the store held before
+            p->set_int("old", 1);
+        }
+        before.reset();  // closing flushes
         for (const auto& ops : frames)
             for (const Op& op : ops) op(*model);
         crash_after(path, [&](SqlitePreferences& prefs) {
