@@ -82,12 +82,13 @@ enum : std::uint8_t { kOpDelete = 0, kOpInt = 1, kOpFloat = 2, kOpString = 3 };
 constexpr int kWriterNice = 10;
 // How long the writer waits before it tries a failed batch again.
 constexpr auto kRetryWait = std::chrono::milliseconds(250);
-// The writer gathers the frames' records for this long (or this many) before it applies them,
-// so a commit wakes no thread: only the first after a quiet spell does.
-// A batch is applied as one change (each key's last write), so a longer batch costs the
-// store no more than a short one.
+// The writer gathers the frames' records for this long (or this many, or this many bytes)
+// before it applies them, so a commit wakes no thread: only the first after a quiet spell
+// does. A batch is applied as one change (each key's last write), so a longer batch costs
+// the store no more than a short one.
 constexpr auto kBatchWait = std::chrono::milliseconds(50);
 constexpr std::size_t kBatchRecords = 1024;
+constexpr std::size_t kBatchBytes = 256 * 1024;
 constexpr const char* kHandoffSuffix = "-handoff";
 // The hand-off file's first reserved size; it doubles when a slow writer leaves more behind.
 constexpr std::uint64_t kHandoffRoom = 256 * 1024;
@@ -374,7 +375,7 @@ public:
         {
             std::lock_guard<std::mutex> lock(mutex_);
             queue_.add(record, seq);
-            wake = idle_ || queue_.records >= kBatchRecords;
+            wake = idle_ || queue_.records >= kBatchRecords || queue_.bytes.size() >= kBatchBytes;
         }
         if (wake) wake_.notify_one();
     }
@@ -411,7 +412,8 @@ private:
         }
         std::unique_lock<std::mutex> lock(mutex_);
         const auto due = [&] {
-            return queue_.records >= kBatchRecords || (hurry_ && !queue_.empty()) || asked_ != answered_ || stopping_;
+            return queue_.records >= kBatchRecords || queue_.bytes.size() >= kBatchBytes || (hurry_ && !queue_.empty()) ||
+                   asked_ != answered_ || stopping_;
         };
         for (;;) {
             if (!due()) {
@@ -941,7 +943,8 @@ void SqlitePreferences::reserve_handoff(std::uint64_t needed) {
     handoff_room_ = room;
     if (!map_handoff_) return;
     unmap_handoff();
-    void* map = ::mmap(nullptr, static_cast<size_t>(room), PROT_READ | PROT_WRITE, MAP_SHARED, handoff_fd_, 0);
+    // Populated now, so a frame's copy takes no page fault that reads the file.
+    void* map = ::mmap(nullptr, static_cast<size_t>(room), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, handoff_fd_, 0);
     if (map == MAP_FAILED) return;  // records go by pwrite
     handoff_map_ = static_cast<char*>(map);
     handoff_mapped_ = room;
