@@ -92,9 +92,11 @@ constexpr std::size_t kBatchBytes = 256 * 1024;
 constexpr const char* kHandoffSuffix = "-handoff";
 // The hand-off file's first reserved size; it doubles when a slow writer leaves more behind.
 constexpr std::uint64_t kHandoffRoom = 256 * 1024;
-// Past this many bytes of records, a commit waits for the writer to take them all, so the
-// file can start over (see hand_off()).
+// Past this many bytes of records, a commit waits a little for the writer to take them all,
+// so the file can start over (see hand_off()).
 constexpr std::uint64_t kHandoffCatchUp = kHandoffRoom;
+// How long such a commit waits at most (a writer busy with a sync can take far longer).
+constexpr auto kCatchUpWait = std::chrono::microseconds(500);
 // No run lets the file grow past this: a commit that would is kept for the next one. A
 // larger file was not written by a run of ours and is not read.
 constexpr std::uint64_t kMaxHandoff = 256ull * 1024 * 1024;
@@ -388,14 +390,16 @@ public:
         return answer_;
     }
     std::uint64_t applied() const { return applied_.load(std::memory_order_acquire); }
-    // Waits until record `seq` is applied, or a batch has failed.
-    void wait_applied(std::uint64_t seq) {
+    // Waits until record `seq` is applied, or a batch has failed (or `most` has passed).
+    void wait_applied(std::uint64_t seq, std::chrono::microseconds most = std::chrono::microseconds::max()) {
         std::unique_lock<std::mutex> lock(mutex_);
         hurry_ = true;  // no gathering while someone waits
         wake_.notify_one();
-        done_.wait(lock, [&] {
+        const auto done = [&] {
             return applied_.load(std::memory_order_acquire) >= seq || failing_.load(std::memory_order_acquire);
-        });
+        };
+        if (most == std::chrono::microseconds::max()) done_.wait(lock, done);
+        else done_.wait_for(lock, most, done);
     }
     // Why the last batch failed; empty once one succeeded.
     std::string failure() const {
@@ -1217,11 +1221,17 @@ bool SqlitePreferences::hand_off(std::string* error) {
         if (!apply(one, error)) return false;
     } else {
         // Once the writer has applied every record in the file, it starts over after its header.
-        // Frames far faster than a game's (a headless run) never find the writer done: once
-        // a record would take the file past kHandoffCatchUp bytes, the frame waits for the writer.
-        if (handoff_end_ > kFileHeader && handoff_end_ + record_.size() > kHandoffCatchUp && writer_->applied() != handed_seq_)
-            writer_->wait_applied(handed_seq_);
-        if (writer_->applied() == handed_seq_) handoff_end_ = kFileHeader;
+        // Frames far faster than a game's (a headless run) never find the writer done: when
+        // a record would take the file past catch_up_at_, the frame waits for the writer, at
+        // most kCatchUpWait (else the file grows, and the next try is kHandoffCatchUp later).
+        if (handoff_end_ > kFileHeader && handoff_end_ + record_.size() > catch_up_at_ && writer_->applied() != handed_seq_) {
+            writer_->wait_applied(handed_seq_, kCatchUpWait);
+            catch_up_at_ = handoff_end_ + record_.size() + kHandoffCatchUp;
+        }
+        if (writer_->applied() == handed_seq_) {
+            handoff_end_ = kFileHeader;
+            catch_up_at_ = kHandoffCatchUp;
+        }
         if (handoff_end_ + record_.size() > kMaxHandoff) {
             *error = "the hand-off file is full: the store has not taken the last " +
                      std::to_string(handed_seq_ - writer_->applied()) + " commits";

@@ -29,8 +29,8 @@ namespace kedai {
 // returned; records that were not applied are never discarded. The hand-off file starts
 // with the store's tag, so a hand-off file of another store is moved aside, never replayed;
 // it starts over after that header once the writer has applied everything in it (a commit
-// waits for the writer only when frames come so fast that it never finds it done: once per
-// 256 KB of records), and never grows past a fixed bound (a larger file is not ours and is not read). The hand-off file is
+// waits for the writer, at most 0.5 ms, only when frames come so fast that it never finds it
+// done: once per 256 KB of records), and never grows past a fixed bound (a larger file is not ours and is not read). The hand-off file is
 // the store's own: a symbolic link or a second hard link in its place is refused. The writer also checkpoints the log once it holds kCheckpointPages
 // pages, and flush() (scene loads, close) waits for it to apply everything, empty the log
 // and write it afresh once, so the log's synced header write lands there.
@@ -146,6 +146,7 @@ private:
     int hold_fd_ = -1;  // an flock on the store file: the store is in use while it is held
     int handoff_fd_ = -1;
     std::uint64_t handoff_end_ = 0;  // where the next record goes
+    std::uint64_t catch_up_at_ = 256 * 1024;  // past this end a commit waits a little for the writer
     std::uint64_t handoff_room_ = 0;  // the file's reserved size
     bool map_handoff_ = false;        // whether records may be copied into a mapping of it
     char* handoff_map_ = nullptr;     // the reserved space, mapped shared (or null)
