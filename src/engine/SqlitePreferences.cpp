@@ -946,10 +946,13 @@ void SqlitePreferences::reserve_handoff(std::uint64_t needed) {
     }
     handoff_room_ = room;
     if (!map_handoff_) return;
-    unmap_handoff();
-    // Populated now, so a frame's copy takes no page fault that reads the file.
-    void* map = ::mmap(nullptr, static_cast<size_t>(room), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, handoff_fd_, 0);
-    if (map == MAP_FAILED) return;  // records go by pwrite
+    void* map = MAP_FAILED;
+    if (handoff_map_) {  // grown in place: the pages already mapped stay, the new ones come as touched
+        map = ::mremap(handoff_map_, static_cast<size_t>(handoff_mapped_), static_cast<size_t>(room), MREMAP_MAYMOVE);
+    } else {  // the first reserve, populated now: a frame's copy then takes no fault that reads the file
+        map = ::mmap(nullptr, static_cast<size_t>(room), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, handoff_fd_, 0);
+    }
+    if (map == MAP_FAILED) return;  // the records past the mapping go by pwrite
     handoff_map_ = static_cast<char*>(map);
     handoff_mapped_ = room;
 }
