@@ -18,22 +18,24 @@ namespace kedai {
 // One thread uses an object. An open store keeps its file locked, so a second open of it
 // (another game, `kedai prefs`) fails as "in use" until it is closed.
 //
-// No commit waits for SQLite or the disk. commit() encodes the frame's writes as one record
-// (sequence number, checksum) and copies it into "<path>-handoff", mapped shared over space
-// the file has reserved (one pwrite where the file system may not keep reserved blocks, or
-// the reserve is used up): no system call, and the record survives a kill of the process
-// the moment commit() returns (not a power loss: nothing is synced per frame); the record then goes to a writer
-// thread that owns the SQLite connection and applies queued records in one transaction,
-// together with the last sequence number applied. Opening replays the records the file holds
-// beyond that number, so a kill loses only the writes of a frame whose commit() had not
-// returned; records that were not applied are never discarded. The hand-off file starts
-// with the store's tag, so a hand-off file of another store is moved aside, never replayed;
-// it starts over after that header once the writer has applied everything in it (a commit
-// waits for the writer, at most 0.5 ms, only when frames come so fast that it never finds it
-// done: once per 256 KB of records), and never grows past a fixed bound (a larger file is not ours and is not read). The hand-off file is
-// the store's own: a symbolic link or a second hard link in its place is refused. The writer also checkpoints the log once it holds kCheckpointPages
-// pages, and flush() (scene loads, close) waits for it to apply everything, empty the log
-// and write it afresh once, so the log's synced header write lands there.
+// No commit waits for the disk. commit() encodes the frame's writes as one record (sequence
+// number, checksum) and copies it into "<path>-handoff", mapped shared over space the file
+// has reserved (one pwrite where the file system may not keep reserved blocks, or past the
+// reserve): no system call, and the record survives a kill of the process the moment
+// commit() returns (not a power loss: nothing is synced per frame). The record then goes to
+// a writer thread that owns the SQLite connection and applies the queued records in one
+// transaction, as one change (each key's last write), together with the last sequence
+// number applied. Opening replays the records the file holds beyond that number, so a kill
+// loses only the writes of a frame whose commit() had not returned; records that were not
+// applied are never discarded. The hand-off file starts with the store's tag, so a hand-off
+// file of another store is moved aside, never replayed; it starts over after that header
+// once the writer has applied everything in it, and never grows past a fixed bound (a
+// larger file is not ours and is not read). Frames far faster than a game's never find the
+// writer done: once per 256 KB of records a commit waits for it, at most 0.5 ms. The
+// hand-off file is the store's own: a symbolic link or a second hard link in its place is
+// refused. The writer also checkpoints the log once it holds kCheckpointPages pages, and
+// flush() (scene loads, close) waits for it to apply everything, empty the log and write it
+// afresh once, so the log's synced header write lands there.
 // A ":memory:" store keeps no file: its map is all of it, so a commit only settles the frame's
 // writes (no SQLite on the frame thread).
 class SqlitePreferences final : public Preferences {
