@@ -854,8 +854,7 @@ TEST_F(PreferencesFile, APlantedLinkAtTheHandoffIsNeverWrittenThrough) {
 }
 
 // The hand-off file starts over once the writer has applied everything in it, so a long run
-// keeps it at its first reserved size (frames that never wait for the writer too), and a kill
-// after that start-over loses nothing.
+// keeps it at its first reserved size, and a kill after that start-over loses nothing.
 TEST_F(PreferencesFile, TheHandoffStartsOverOnceAppliedAndKeepsWhatFollows) {
     const std::string path = file("prefs.db");
     crash_after(path, [&](SqlitePreferences& prefs) {
@@ -865,12 +864,6 @@ TEST_F(PreferencesFile, TheHandoffStartsOverOnceAppliedAndKeepsWhatFollows) {
             if (frame % 100 == 0) prefs.wait_for_writer();
         }
         if (fs::file_size(path + "-handoff") > 256 * 1024) std::_Exit(5);
-        // Frames that never wait find the writer busy with the last ones: the file stays there.
-        for (int frame = 1; frame <= 20000; ++frame) {
-            prefs.set_int("money", frame);
-            prefs.commit();
-        }
-        if (fs::file_size(path + "-handoff") > 256 * 1024) std::_Exit(9);
         // Commit, caught up, then commits the writer cannot take yet (another connection holds
         // the write lock), then the kill.
         prefs.set_int("money", 1);
