@@ -229,7 +229,7 @@ TEST_F(PreferencesFile, FramesAppliedTogetherEndAsFramesAppliedInTurn) {
                 for (const Op& op : ops) op(prefs);
                 prefs.commit();
             }
-            prefs.flush();  // the writer gathers frames: these few are one batch
+            prefs.flush();  // the writer gathers frames for a while: these few come as one batch
             if (!prefs.last_error().empty()) std::_Exit(4);
             ::truncate((path + "-handoff").c_str(), 0);  // the store alone must hold it
         });
