@@ -6,7 +6,8 @@
 //     same durability, so the fair anchor;
 //   BM_WholeFileRewriteFsyncAnchor: the keys rewritten to a file, fsynced and renamed: survives
 //     a power loss, more than the store promises.
-// Latencies are real time per frame (FrameLatency.h: preempted frames apart).
+// Latencies are real time per frame (FrameLatency.h: preempted frames apart); a benchmark's
+// own time is its mean frame, without the reads of the scheduler's figures around it.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -99,12 +100,12 @@ void BM_PrefsFrameCommit10(benchmark::State& state) {
         for (int k = 0; k < 10; ++k)
             store.prefs->set_int("hpk_" + std::to_string(k * 5 + 1) + "_inter", v + k);
         store.prefs->commit();
-        frames.end();
+        state.SetIterationTime(frames.end());
     }
     frames.report(state);
     if (!store.prefs->last_error().empty()) state.SkipWithError(store.prefs->last_error().c_str());
 }
-BENCHMARK(BM_PrefsFrameCommit10)->UseRealTime();
+BENCHMARK(BM_PrefsFrameCommit10)->UseManualTime();
 
 // Frames 1 ms apart, each 10 writes and the frame-end commit, on a store just flushed as at a
 // scene load; one iteration is one frame (its time the frame's, without the wait before the
@@ -159,12 +160,12 @@ void BM_WholeFileRewriteFsyncAnchor(benchmark::State& state) {
             state.SkipWithError("rewrite failed");
         ::close(fd);
         fs::rename(tmp, dir / "prefs.txt");
-        frames.end();
+        state.SetIterationTime(frames.end());
     }
     frames.report(state);
     fs::remove_all(dir);
 }
-BENCHMARK(BM_WholeFileRewriteFsyncAnchor)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_WholeFileRewriteFsyncAnchor)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
 // One changed key and the frame-end commit, the steady frame of a game that stores a clock:
 // file store (kill-safe hand-off, SQLite applied by the writer thread) or in-memory store.
@@ -187,12 +188,12 @@ void BM_PrefsFrameCommit1(benchmark::State& state) {
         frames.begin();
         prefs->set_float("detik_bermain", v += 0.25f);
         prefs->commit();
-        frames.end();
+        state.SetIterationTime(frames.end());
     }
     frames.report(state);
     if (!prefs->last_error().empty()) state.SkipWithError(prefs->last_error().c_str());
 }
-BENCHMARK(BM_PrefsFrameCommit1)->ArgName("file_store")->Arg(0)->Arg(1)->UseRealTime();
+BENCHMARK(BM_PrefsFrameCommit1)->ArgName("file_store")->Arg(0)->Arg(1)->UseManualTime();
 
 // The anchor with the store's durability (survives a killed process, not a power loss):
 // SQLite in WAL mode with synchronous=NORMAL (and its own automatic checkpoints), one
@@ -232,7 +233,7 @@ void BM_SqliteWalNormalAnchor(benchmark::State& state) {
         }
         ok = run(commit) && ok;
         if (!ok) state.SkipWithError(sqlite3_errmsg(db));
-        frames.end();
+        state.SetIterationTime(frames.end());
     }
     frames.report(state);
     sqlite3_finalize(write);
@@ -241,7 +242,7 @@ void BM_SqliteWalNormalAnchor(benchmark::State& state) {
     sqlite3_close(db);
     fs::remove_all(dir);
 }
-BENCHMARK(BM_SqliteWalNormalAnchor)->ArgName("keys")->Arg(1)->Arg(10)->UseRealTime();
+BENCHMARK(BM_SqliteWalNormalAnchor)->ArgName("keys")->Arg(1)->Arg(10)->UseManualTime();
 
 // For comparison: what flush() (commit, WAL sync and checkpoint) costs on the same store.
 void BM_PrefsFlush10(benchmark::State& state) {
