@@ -18,7 +18,7 @@
 #include <fstream>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include "core/Json.h"
 
 namespace kedai::bench {
 
