@@ -16,7 +16,7 @@ if ! out=$(cmake --install "$BUILD" --prefix "$T/usr" 2>&1); then
   exit 1
 fi
 K="$T/usr/bin/kedai"
-for f in bin/kedai share/kedai/scenes/game.json share/kedai/scenes/game.input.json share/kedai/scenes/ads/game.ads.json \
+for f in bin/kedai lib/kedai/kedai-site.so share/kedai/scenes/game.json share/kedai/scenes/game.input.json share/kedai/scenes/ads/game.ads.json \
          share/kedai/site/index.html share/kedai/site/dialog.html; do
   [ -e "$T/usr/$f" ] || bad "not installed: $f"
 done
@@ -69,14 +69,15 @@ else
     bad "cpack made no .deb: $out"
   else
     list=$(dpkg-deb -c "$deb")
-    files="./usr/bin/kedai ./usr/share/kedai/scenes/game.json ./usr/share/kedai/site/index.html"
+    files="./usr/bin/kedai ./usr/lib/kedai/kedai-site.so ./usr/share/kedai/scenes/game.json ./usr/share/kedai/site/index.html"
     [ $player = 1 ] && files+=" ./usr/lib/kedai/kedai-player.so"
     for f in $files; do
       grep -q " $f\$" <<<"$list" || bad "the .deb lacks $f"
     done
-    # libcurl is loaded at run time and the player's libraries by the module: both are named.
+    # libcurl is loaded at run time, the site server's and the player's libraries by their
+    # modules: all are named.
     depends=$(dpkg-deb -f "$deb" Depends)
-    libs="libsqlite3 libcurl4"
+    libs="libsqlite3 libcurl4 libcpp-httplib"
     [ $player = 1 ] && libs+=" libsdl2"
     for lib in $libs; do
       grep -q "$lib" <<<"$depends" || bad "the .deb does not depend on $lib: $depends"
