@@ -49,6 +49,13 @@ out=$("$K" run scenes/nosuch.json --fresh --frames 1 2>&1)
 rc=$?
 [ $rc -eq 2 ] || bad "a missing scene exits $rc"
 case "$out" in *scenes/nosuch.json*) ;; *) bad "a missing scene's message does not name it: $out" ;; esac
+# Without the site server's module, a run that would serve the site says what is missing.
+mv "$T/usr/lib/kedai/kedai-site.so" "$T/site.so"
+out=$("$K" run scenes/game.json --fresh --frames 1 2>&1)
+rc=$?
+[ $rc -eq 2 ] || bad "a run without the site server's module exits $rc: $out"
+case "$out" in *"no settings site server: no kedai-site.so in $T/usr/lib/kedai"*) ;; *) bad "a run without the site server's module does not name it: $out" ;; esac
+mv "$T/site.so" "$T/usr/lib/kedai/kedai-site.so"
 # Without its player module, kedai play says what is missing and kedai run still runs.
 if [ $player = 1 ]; then
   mv "$T/usr/lib/kedai/kedai-player.so" "$T/player.so"
