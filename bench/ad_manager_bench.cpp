@@ -33,7 +33,7 @@ void BM_AdManagerIdleFrameOnline(benchmark::State& state) {
         {"objects", {{{"name", "AdManager"}, {"components", {{{"type", "ADMOBFULLSETTING"}, {"AKTIFKAN_REWARD", true}}}}}}}}.dump();
     game.load(file.string());
     game.step(2);
-    AdRecord& ad = game.records().ADMOBFULLSETTING;
+    AdRecord& ad = game.context().get<Records>().ADMOBFULLSETTING;
     ad.INTERNETSUDAHAKTIF = true;
     ad.npaValue = 0;
     auto* m = game.world().find("AdManager")->get_component<ADMOBFULLSETTING>();
@@ -72,7 +72,7 @@ void BM_AdManagerWholeIdleFrame(benchmark::State& state) {
             {"objects", {{{"name", "AdManager"}, {"components", {{{"type", "ADMOBFULLSETTING"}, {"AKTIFKAN_REWARD", true}}}}}}}}.dump();
         game.load(file.string());
         game.step(2);
-        AdRecord& ad = game.records().ADMOBFULLSETTING;
+        AdRecord& ad = game.context().get<Records>().ADMOBFULLSETTING;
         ad.INTERNETSUDAHAKTIF = true;
         ad.npaValue = 0;
         auto* m = game.world().find("AdManager")->get_component<ADMOBFULLSETTING>();

@@ -7,6 +7,7 @@
 
 #include "ads/ADMOBFULLSETTING.h"
 #include "app/GameRegistry.h"
+#include "core/AdNetworks.h"
 #include "core/AdRecord.h"
 #include "core/Records.h"
 #include "core/ConsentController.h"
@@ -74,11 +75,11 @@ void BM_AdFrameServingOneRequestWithTwoCallbacks(benchmark::State& state) {
     GameOptions o;
     o.offline = true;
     Game game(game_registry(), o);
-    game.set_ad_networks(std::make_unique<QuietNetworks>());
+    game.context().insert_or_assign<AdNetworks>(std::make_unique<QuietNetworks>(), Context::Release::Early);
     game.load(scene.string());
     game.frame();
     auto* m = game.world().find("Ads")->get_component<ADMOBFULLSETTING>();
-    AdRecord& ad = game.records().ADMOBFULLSETTING;
+    AdRecord& ad = game.context().get<Records>().ADMOBFULLSETTING;
     ad.INTERNETSUDAHAKTIF = true;
     ad.unityads_instal_complete = true;
     ad.UNITYADSinter = true;
@@ -86,7 +87,7 @@ void BM_AdFrameServingOneRequestWithTwoCallbacks(benchmark::State& state) {
     for (auto _ : state) {
         const double now = game.time().unscaled_time();
         game.deliveries().at(now, [self] {
-            if (auto* a = self.get()) a->OnUnityAdsAdLoaded(a->ad_record().unityadsinterAdUnitId_UTAMA);
+            if (auto* a = self.get()) a->OnUnityAdsAdLoaded(a->ctx<AdRecord>().unityadsinterAdUnitId_UTAMA);
         });
         game.deliveries().at(now, [self] {
             if (auto* a = self.get()) a->OnUnityAdsShowClick("Interstitial_Android");
@@ -110,10 +111,10 @@ void BM_AdFrameIdle(benchmark::State& state) {
     GameOptions o;
     o.offline = true;
     Game game(game_registry(), o);
-    game.set_ad_networks(std::make_unique<QuietNetworks>());
+    game.context().insert_or_assign<AdNetworks>(std::make_unique<QuietNetworks>(), Context::Release::Early);
     game.load(scene.string());
     game.frame();
-    game.records().ADMOBFULLSETTING.INTERNETSUDAHAKTIF = true;
+    game.context().get<Records>().ADMOBFULLSETTING.INTERNETSUDAHAKTIF = true;
     for (auto _ : state) game.frame();
     std::filesystem::remove_all(dir);
 }

@@ -78,7 +78,7 @@ public:
         auto* detect = runner_->add_component<kedai::SphereCollider>();
         detect->radius = 0.6f;
         detect->is_trigger = true;
-        physics_ = static_cast<kedai::BulletPhysics*>(game_.physics_world());
+        physics_ = static_cast<kedai::BulletPhysics*>(game_.physics());
     }
     void step() {
         const Vec3 p = runner_->position();
@@ -233,7 +233,7 @@ public:
             b.add_component<kedai::Rigidbody>();
             b.add_component<kedai::BoxCollider>();
         }
-        physics_ = static_cast<kedai::BulletPhysics*>(game_.physics_world());
+        physics_ = static_cast<kedai::BulletPhysics*>(game_.physics());
         for (int i = 0; i < kSettleSteps; ++i) step();
     }
     void step() { physics_->step(kStep); }

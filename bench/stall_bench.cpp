@@ -21,17 +21,26 @@ constexpr double kDaySeconds = 1152.8;
 using Clock = std::chrono::steady_clock;
 
 // Bullet installed as install_physics does, with the time spent in its steps measured.
-void install_timed_physics(Game& game, double& physics_seconds) {
-    auto physics = std::make_shared<BulletPhysics>(game.world());
-    BulletPhysics* p = physics.get();
-    p->adopt_existing();
-    game.world().set_physics_hooks(p);
-    game.set_physics_step([p, &physics_seconds](float dt) {
+class TimedPhysics final : public PhysicsHooks {
+public:
+    TimedPhysics(World& world, double& seconds) : bullet_(world), seconds_(seconds) { bullet_.adopt_existing(); }
+    void step(float dt) override {
         const auto t0 = Clock::now();
-        p->step(dt);
-        physics_seconds += std::chrono::duration<double>(Clock::now() - t0).count();
-    });
-    game.set_physics_world(std::move(physics));
+        bullet_.step(dt);
+        seconds_ += std::chrono::duration<double>(Clock::now() - t0).count();
+    }
+    void component_added(Component& c) override { bullet_.component_added(c); }
+    void component_removed(Component& c) override { bullet_.component_removed(c); }
+    void object_active_changed(Object& o) override { bullet_.object_active_changed(o); }
+    void pose_changed(Object& o) override { bullet_.pose_changed(o); }
+
+private:
+    BulletPhysics bullet_;
+    double& seconds_;
+};
+
+void install_timed_physics(Game& game, double& physics_seconds) {
+    game.set_physics(std::make_unique<TimedPhysics>(game.world(), physics_seconds));
 }
 
 // The scene's bot plays 1152.8 s of game time at 60 frames/s with real physics; counters give
@@ -66,17 +75,17 @@ void BM_StallFrame16Customers(benchmark::State& state) {
     game.prefs().set_int("MEJALEVELBERAPA", 4);
     game.load(kStallScene);
     game.step(1);
-    game.records().PlayerInventory.JAM = 10;
+    game.context().get<Records>().PlayerInventory.JAM = 10;
     auto tmpl = game.world().find_template("Pembeli1");
     for (int i = 0; i < 16; ++i)
         game.world().instantiate(Prefab(tmpl), {-30.0f + static_cast<float>(i), 0, -12.0f - static_cast<float>(i % 4)}, Quat(1, 0, 0, 0));
     game.run_for(6);
     for (auto _ : state) {
         // Keep the stall open and the 16 in it: the bench measures a steady frame.
-        game.records().PlayerInventory.JAM = 10;
+        game.context().get<Records>().PlayerInventory.JAM = 10;
         game.frame();
     }
-    state.counters["customers"] = game.records().PlayerInventory.jumlahPEMBELI;
+    state.counters["customers"] = game.context().get<Records>().PlayerInventory.jumlahPEMBELI;
 }
 BENCHMARK(BM_StallFrame16Customers)->Unit(benchmark::kMicrosecond);
 
@@ -95,21 +104,21 @@ void BM_StallCustomers(benchmark::State& state) {
     game.prefs().set_int("MEJALEVELBERAPA", 4);
     game.load(kStallScene);
     game.step(1);
-    game.records().PlayerInventory.JAM = 10;
+    game.context().get<Records>().PlayerInventory.JAM = 10;
     auto tmpl = game.world().find_template("Pembeli1");
     for (int i = 0; i < n; ++i)
         game.world().instantiate(Prefab(tmpl), {-30.0f + 0.75f * static_cast<float>(i % 48), 0, -12.0f - 1.5f * static_cast<float>(i / 48)},
                                  Quat(1, 0, 0, 0));
     game.run_for(6);
     for (auto _ : state) {
-        game.records().PlayerInventory.JAM = 10;
+        game.context().get<Records>().PlayerInventory.JAM = 10;
         game.frame();
     }
     const double frames = static_cast<double>(state.iterations());
     state.counters["us_per_customer"] =
         benchmark::Counter(frames * n * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["x_real_time"] = benchmark::Counter(frames * game.options().dt, benchmark::Counter::kIsRate);
-    state.counters["customers"] = game.records().PlayerInventory.jumlahPEMBELI;
+    state.counters["customers"] = game.context().get<Records>().PlayerInventory.jumlahPEMBELI;
 }
 BENCHMARK(BM_StallCustomers)
     ->ArgNames({"customers", "physics"})

@@ -51,8 +51,8 @@ void render_scene(benchmark::State& state, const std::string& file, bool noon = 
     game.load(file);
     game.step(2);
     if (noon) {
-        game.records().PlayerInventory.JAM = 12;
-        game.records().PlayerInventory.MENIT = 0;
+        game.context().get<kedai::Records>().PlayerInventory.JAM = 12;
+        game.context().get<kedai::Records>().PlayerInventory.MENIT = 0;
         game.run_for(60);
     }
     std::unique_ptr<kedai::WindowPlayer> player;

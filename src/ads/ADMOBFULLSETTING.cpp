@@ -3,13 +3,15 @@
 #include <nlohmann/json.hpp>
 
 #include "ads/AdConsentController.h"
+#include "ads/AdDebugLog.h"
 #include "ads/networks/SimulatedNetworks.h"
+#include "core/AdNetworks.h"
 #include "core/AdRecord.h"
 #include "core/ConsentController.h"
 #include "core/FloatText.h"
 #include "core/PrimaryAdSdk.h"
 #include "core/SecondaryAdSdk.h"
-#include "engine/DebugText.h"
+#include "core/DebugLog.h"
 #include "engine/Game.h"
 #include "engine/Registry.h"
 #include "engine/SiteServer.h"
@@ -32,11 +34,21 @@ bool has(const std::string& text, std::string_view word) { return text.find(word
 
 }  // namespace
 
-void ADMOBFULLSETTING::debug(std::string_view text) { append_debug_text(game(), text); }
+void ADMOBFULLSETTING::debug(std::string_view text) { ctx<DebugLog>().append(text); }
+void ADMOBFULLSETTING::store_int(std::string_view key, int value) { prefs().set_int(key, value); }
+void ADMOBFULLSETTING::info(std::string_view text) { log_info(text); }
+Http& ADMOBFULLSETTING::settings_http() { return game().http(); }
+AdRecord& ADMOBFULLSETTING::settings_record() { return ctx<AdRecord>(); }
+void ADMOBFULLSETTING::start_settings_routine(std::string_view name, Routine routine) {
+    start_routine(name, std::move(routine));
+}
+void ADMOBFULLSETTING::start_slot_routine(std::string_view name, Routine routine) { start_routine(name, std::move(routine)); }
+void ADMOBFULLSETTING::stop_slot_routines(std::string_view name) { stop_routines(name); }
+void ADMOBFULLSETTING::slot_log(std::string_view text) { log_info(text); }
 
 ConsentController& ADMOBFULLSETTING::consent() {
     if (AdConsentController* c = consentController.get()) return *c;
-    return game().consent();
+    return ctx<AdNetworks>().consent();
 }
 
 void ADMOBFULLSETTING::clone_here(const Prefab& prefab, std::string_view field) {
@@ -49,7 +61,7 @@ void ADMOBFULLSETTING::clone_here(const Prefab& prefab, std::string_view field) 
 }
 
 void ADMOBFULLSETTING::on_create() {
-    AdRecord& rec = ad_record();
+    AdRecord& rec = ctx<AdRecord>();
     // A copy in a later scene goes at once and leaves the record as it is.
     if (rec.created) {
         world().destroy(object());
@@ -62,7 +74,7 @@ void ADMOBFULLSETTING::on_create() {
 }
 
 void ADMOBFULLSETTING::on_start() {
-    AdRecord& rec = ad_record();
+    AdRecord& rec = ctx<AdRecord>();
     Preferences& p = prefs();
     rec.interval_inter_backup = 1;
     rec.interval_banner_backup = 1;
@@ -88,10 +100,12 @@ void ADMOBFULLSETTING::on_start() {
     }
     rec.detik_bermain = p.get_float("detik_bermain", rec.detik_bermain);
     rec.menit_bermain = p.get_float("menit_bermain", rec.menit_bermain);
-    build_app_page_address();
+    // Start-up step 7; the scene-loaded handler counts from here on.
+    settings_chain.build_app_page_address(game().options().site_url, game().app().app_identifier());
+    started_up = true;
     randomdialogGAMBAR = p.get_int("randomdialogGAMBAR", 1);
     rec.count_REWARD = 30;
-    internetharusaktifsave = p.get_int("internetharusaktifsave", 0);
+    settings_chain.fields.internetharusaktifsave = p.get_int("internetharusaktifsave", 0);
     start_routine("checkINTERNET", checkINTERNET());
     debug("MULAI checkINTERNET");
     rec.SAVE_SUDAH_RATE = p.get_int("SAVE_SUDAH_RATE", rec.SAVE_SUDAH_RATE);
@@ -106,14 +120,14 @@ void ADMOBFULLSETTING::on_start() {
         clone_here(internetnotif, "internetnotif");
         dialoginternetaktifsekali = true;
     }
-    if (internetharusaktifsave >= 1 && !dialoginternetaktifsekali) {
+    if (settings_chain.fields.internetharusaktifsave >= 1 && !dialoginternetaktifsekali) {
         clone_here(internetnotif, "internetnotif");
         dialoginternetaktifsekali = true;
     }
 }
 
 void ADMOBFULLSETTING::on_frame() {
-    AdRecord& rec = ad_record();
+    AdRecord& rec = ctx<AdRecord>();
     if (rec.Debugtext.size() > static_cast<std::size_t>(tambahan_textlenght + AdRecord::kDebugTextLimit)) {
         rec.Debugtext = AdRecord::kDebugTextReset;
         game().trace_event({{"event", "debugtext_reset"}});
@@ -202,7 +216,7 @@ void ADMOBFULLSETTING::set_panel(const ObjectRef& panel, bool active, std::strin
 }
 
 void ADMOBFULLSETTING::on_destroy() {
-    if (game().ad_networks()) game().secondary_ads().RemoveListener(this);
+    if (context().find<AdNetworks>()) ctx<AdNetworks>().secondary().RemoveListener(this);
 }
 
 void ADMOBFULLSETTING::on_scene_loaded(const std::string& scene_name) {
@@ -214,7 +228,7 @@ Routine ADMOBFULLSETTING::checkINTERNET(float wait_first) {
     const auto req = game().http().get(urlCHECKINTERNET);
     www = req;
     co_await wait_for(*req);
-    AdRecord& rec = ad_record();
+    AdRecord& rec = ctx<AdRecord>();
     if (!req->ok()) {
         if (rec.refreshCHECKINTERNET <= kLastProbeRetry) {
             rec.count_internet_OFFLINE += 1;
@@ -231,7 +245,7 @@ Routine ADMOBFULLSETTING::checkINTERNET(float wait_first) {
         co_return;
     }
     probe_spacing.succeeded();
-    start_settings_chain();
+    settings_chain.start();
     debug("\n check internet sudah aktif via google  ");
     rec.INTERNETSUDAHAKTIF = true;
     if (MODE_TEST) {
@@ -248,7 +262,7 @@ Routine ADMOBFULLSETTING::checkINTERNET(float wait_first) {
 }
 
 void ADMOBFULLSETTING::ADS_ACTIVE() {
-    AdRecord& rec = ad_record();
+    AdRecord& rec = ctx<AdRecord>();
     debug("\n void ADS_ACTIVE");
     if (MODE_TEST) {
         if (test_iklan_admob) {
@@ -276,7 +290,7 @@ void ADMOBFULLSETTING::ADS_ACTIVE() {
         if (has(rec.InterAdUnitID, "ca-app") || has(rec.BannerAdUnitID, "ca-app") || has(rec.NativeAdUnitID, "ca-app") ||
             has(rec.RewardAdUnitID, "ca-app")) {
             // Before the app page is read (test mode) there is no line 0: no consent flow.
-            const std::string line0 = STRINGSETTING.empty() ? std::string() : STRINGSETTING[0];
+            const std::string line0(settings_chain.app_page().line(0));
             if (has(line0, "consent") || has(line0, "CONSENT")) {  // also "consentaktif", "CONSENTAKTIF"
                 if (consent().CanRequestAds()) InitializeGoogleMobileAds();
                 InitializeGoogleMobileAdsConsent();
@@ -293,7 +307,7 @@ void ADMOBFULLSETTING::ADS_ACTIVE() {
     if (has(rec.InterAdUnitID, "unityads") || has(rec.RewardAdUnitID, "unityads") || has(rec.NativeAdUnitID, "unityads") ||
         has(rec.BannerAdUnitID, "unityads"))
         start_secondary_network();
-    if (iklan_HYBRID_INTER) {
+    if (settings_chain.fields.iklan_HYBRID_INTER) {
         start_secondary_network();
         debug("\n HYBRID unityads dan admob aktif");
     }
@@ -307,7 +321,7 @@ void ADMOBFULLSETTING::ADS_ACTIVE() {
 // unserved for the rest of the run. So a started network serves what the new page gives it,
 // as its completion would have, loading only what is not loaded yet.
 void ADMOBFULLSETTING::serve_formats_of_started_networks() {
-    AdRecord& rec = ad_record();
+    AdRecord& rec = ctx<AdRecord>();
     auto take = [&](bool& flag, const std::string& id, const char* word, const char* what) {
         if (flag || !has(id, word)) return false;
         flag = true;
@@ -332,35 +346,35 @@ void ADMOBFULLSETTING::serve_formats_of_started_networks() {
         if (take(rec.ADMOBnative, rec.NativeAdUnitID, "ca-app", "native ad")) rec.UNITYADSnative = false;
         if (take(rec.ADMOBreward, rec.RewardAdUnitID, "ca-app", "rewarded ad")) {
             rec.UNITYADSreward = false;
-            if (!rewardedAd) req_ADMOB_REWARD();
+            if (!reward.ad) req_ADMOB_REWARD();
         }
     }
 }
 
 void ADMOBFULLSETTING::start_secondary_network() {
-    AdRecord& rec = ad_record();
+    AdRecord& rec = ctx<AdRecord>();
     // Also once while a start is under way: its completion decides (a failure clears the mark).
     if (rec.unityads_instal_complete || unity_init_pending) return;
     unity_init_pending = true;
     if (MODE_TEST)
-        game().secondary_ads().Initialize(game().setting("secondary_test_game_id", kDefaultSecondaryTestGameId), true, this);
+        ctx<AdNetworks>().secondary().Initialize(game().setting("secondary_test_game_id", kDefaultSecondaryTestGameId), true, this);
     else
-        game().secondary_ads().Initialize(rec.gameIdUnity, false, this);
+        ctx<AdNetworks>().secondary().Initialize(rec.gameIdUnity, false, this);
 }
 
 void ADMOBFULLSETTING::InitializeGoogleMobileAds() {
-    AdRecord& rec = ad_record();
+    AdRecord& rec = ctx<AdRecord>();
     if (rec.isInitialized_hasValue) return;
     rec.isInitialized_hasValue = true;
     rec.isInitialized_value = false;
     Ref<ADMOBFULLSETTING> self(this);
-    game().primary_ads().Initialize([self](const InitializationStatus* status) {
+    ctx<AdNetworks>().primary().Initialize([self](const InitializationStatus* status) {
         if (ADMOBFULLSETTING* m = self.get()) m->primary_initialized(status);
     });
 }
 
 void ADMOBFULLSETTING::primary_initialized(const InitializationStatus* status) {
-    AdRecord& rec = ad_record();
+    AdRecord& rec = ctx<AdRecord>();
     if (!status) {
         rec.isInitialized_hasValue = false;
         rec.isInitialized_value = false;
@@ -407,7 +421,7 @@ void ADMOBFULLSETTING::InitializeGoogleMobileAdsConsent() {
 }
 
 void ADMOBFULLSETTING::KLIK_ACCEPT_GDPR() {
-    ad_record().npaValue = 0;
+    ctx<AdRecord>().npaValue = 0;
     prefs().set_int("npaValue", 0);
     // Every live panel goes (the answer holds for each copy); the template stays for
     // KLIK_OpenPrivacyOptions.
@@ -420,7 +434,7 @@ void ADMOBFULLSETTING::KLIK_ACCEPT_GDPR() {
 }
 
 void ADMOBFULLSETTING::KLIK_CANCEL_GDPR() {
-    ad_record().npaValue = 1;
+    ctx<AdRecord>().npaValue = 1;
     prefs().set_int("npaValue", 1);
     for (const ObjectRef& ref : gdpr_panels_)
         if (Object* panel = ref.get()) panel->set_active(false);
@@ -430,7 +444,7 @@ void ADMOBFULLSETTING::KLIK_LEARNMORE() { game().app().open_url(urlPRIVACY); }
 
 void ADMOBFULLSETTING::KLIK_OpenAdInspector() {
     Ref<ADMOBFULLSETTING> self(this);
-    game().primary_ads().OpenAdInspector([self](std::optional<AdError> error) {
+    ctx<AdNetworks>().primary().OpenAdInspector([self](std::optional<AdError> error) {
         ADMOBFULLSETTING* m = self.get();
         if (!m) return;
         if (error) m->log_error("Ad Inspector failed to open with error: " + error->message);
@@ -439,7 +453,7 @@ void ADMOBFULLSETTING::KLIK_OpenAdInspector() {
 }
 
 void ADMOBFULLSETTING::KLIK_OpenPrivacyOptions() {
-    if (ad_record().CONSENT_AKTIF) {
+    if (ctx<AdRecord>().CONSENT_AKTIF) {
         Ref<ADMOBFULLSETTING> self(this);
         consent().ShowPrivacyOptionsForm([self](std::optional<std::string> error) {
             ADMOBFULLSETTING* m = self.get();
@@ -454,14 +468,44 @@ void ADMOBFULLSETTING::KLIK_OpenPrivacyOptions() {
     if (!last_clone_.empty()) gdpr_panels_.push_back(last_clone_);
 }
 
+namespace {
+// The settings chain's pages and fields as the manager's registered fields: each page is
+// kept once, as its text; its lines are read from it.
+using C = ADMOBFULLSETTING;
+using Chain = settings::SettingsChain;
+std::vector<std::string> lines_of(const settings::Page& page) { return {page.lines.begin(), page.lines.end()}; }
+void check_lines(const std::vector<std::string>& lines) {
+    for (const auto& l : lines)
+        if (l.find('\n') != std::string::npos) throw FieldError("a page line holds no line feed");
+}
+std::vector<std::string> app_lines(const C& m) { return lines_of(m.settings_chain.app_page()); }
+void set_app_lines(C& m, std::vector<std::string> lines) {
+    check_lines(lines);
+    m.settings_chain.set_app_lines(lines);
+}
+std::vector<std::string> dialog_lines(const C& m) { return lines_of(m.settings_chain.dialog_page()); }
+void set_dialog_lines(C& m, std::vector<std::string> lines) {
+    check_lines(lines);
+    m.settings_chain.set_dialog_lines(lines);
+}
+std::string app_text(const C& m) { return m.settings_chain.app_text(); }
+void set_app_text(C& m, std::string text) { m.settings_chain.set_app_text(std::move(text)); }
+std::string dialog_text(const C& m) { return m.settings_chain.dialog_text(); }
+void set_dialog_text(C& m, std::string text) { m.settings_chain.set_dialog_text(std::move(text)); }
+int internetharusaktifsave(const C& m) { return m.settings_chain.fields.internetharusaktifsave; }
+void set_internetharusaktifsave(C& m, int v) { m.settings_chain.fields.internetharusaktifsave = v; }
+bool iklan_HYBRID_INTER(const C& m) { return m.settings_chain.fields.iklan_HYBRID_INTER; }
+void set_iklan_HYBRID_INTER(C& m, bool v) { m.settings_chain.fields.iklan_HYBRID_INTER = v; }
+}  // namespace
+
 void ADMOBFULLSETTING::describe(TypeBuilder<ADMOBFULLSETTING>& t) {
     t.field("MODE_TEST", &ADMOBFULLSETTING::MODE_TEST)
         .field("test_iklan_admob", &ADMOBFULLSETTING::test_iklan_admob)
         .field("test_iklan_unity", &ADMOBFULLSETTING::test_iklan_unity)
-        .field("urlSETTING", &ADMOBFULLSETTING::urlSETTING)
-        .field("urlSETTING_DIALOG", &ADMOBFULLSETTING::urlSETTING_DIALOG)
-        .field("backup_urlSETTING", &ADMOBFULLSETTING::backup_urlSETTING)
-        .field("backup_urlSETTING_DIALOG", &ADMOBFULLSETTING::backup_urlSETTING_DIALOG)
+        .field("urlSETTING", &C::settings_chain, &Chain::urlSETTING)
+        .field("urlSETTING_DIALOG", &C::settings_chain, &Chain::urlSETTING_DIALOG)
+        .field("backup_urlSETTING", &C::settings_chain, &Chain::backup_urlSETTING)
+        .field("backup_urlSETTING_DIALOG", &C::settings_chain, &Chain::backup_urlSETTING_DIALOG)
         .field("urlPRIVACY", &ADMOBFULLSETTING::urlPRIVACY)
         .field("internetnotif", &ADMOBFULLSETTING::internetnotif)
         .field("PANEL_GDPR", &ADMOBFULLSETTING::PANEL_GDPR)
@@ -482,15 +526,15 @@ void ADMOBFULLSETTING::describe(TypeBuilder<ADMOBFULLSETTING>& t) {
         .field("refresh_admobreward", &ADMOBFULLSETTING::refresh_admobreward)
         .field("BACKUP_ADS_LOADED", &ADMOBFULLSETTING::BACKUP_ADS_LOADED)
         .field("hybridinterval", &ADMOBFULLSETTING::hybridinterval)
-        .field("package_urlSETTING", &ADMOBFULLSETTING::package_urlSETTING)
-        .field("package_urlSETTINGreplace", &ADMOBFULLSETTING::package_urlSETTINGreplace)
-        .field("package_urlSETTINGmax39", &ADMOBFULLSETTING::package_urlSETTINGmax39)
-        .field("urlSETTING_awal", &ADMOBFULLSETTING::urlSETTING_awal)
-        .field("STRINGSETTING", &ADMOBFULLSETTING::STRINGSETTING)
-        .field("texttosplit", &ADMOBFULLSETTING::texttosplit)
-        .field("STRINGSETTING_dialog", &ADMOBFULLSETTING::STRINGSETTING_dialog)
-        .field("texttosplitdialog", &ADMOBFULLSETTING::texttosplitdialog)
-        .field("internetharusaktifsave", &ADMOBFULLSETTING::internetharusaktifsave)
+        .field("package_urlSETTING", &C::settings_chain, &Chain::package_urlSETTING)
+        .field("package_urlSETTINGreplace", &C::settings_chain, &Chain::package_urlSETTINGreplace)
+        .field("package_urlSETTINGmax39", &C::settings_chain, &Chain::package_urlSETTINGmax39)
+        .field("urlSETTING_awal", &C::settings_chain, &Chain::urlSETTING_awal)
+        .field("STRINGSETTING", &app_lines, &set_app_lines)
+        .field("texttosplit", &app_text, &set_app_text)
+        .field("STRINGSETTING_dialog", &dialog_lines, &set_dialog_lines)
+        .field("texttosplitdialog", &dialog_text, &set_dialog_text)
+        .field("internetharusaktifsave", &internetharusaktifsave, &set_internetharusaktifsave)
         .field("dialog_biasa_aktif", &ADMOBFULLSETTING::dialog_biasa_aktif)
         .field("dialog_khusus_aktif", &ADMOBFULLSETTING::dialog_khusus_aktif)
         .field("dialog_banned_aktif", &ADMOBFULLSETTING::dialog_banned_aktif)
@@ -498,7 +542,7 @@ void ADMOBFULLSETTING::describe(TypeBuilder<ADMOBFULLSETTING>& t) {
         .field("randomdialogGAMBAR", &ADMOBFULLSETTING::randomdialogGAMBAR)
         .field("urlGAMBAR", &ADMOBFULLSETTING::urlGAMBAR)
         .field("count_debug", &ADMOBFULLSETTING::count_debug)
-        .field("iklan_HYBRID_INTER", &ADMOBFULLSETTING::iklan_HYBRID_INTER)
+        .field("iklan_HYBRID_INTER", &iklan_HYBRID_INTER, &set_iklan_HYBRID_INTER)
         .field("tambahan_textlenght", &ADMOBFULLSETTING::tambahan_textlenght)
         .field("DEBUG_sudah_aktif", &ADMOBFULLSETTING::DEBUG_sudah_aktif)
         .field("DEBUG_sudah_destroy", &ADMOBFULLSETTING::DEBUG_sudah_destroy)
@@ -519,6 +563,23 @@ void ADMOBFULLSETTING::describe(TypeBuilder<ADMOBFULLSETTING>& t) {
     describe_dialogs(t);
 }
 
+void ADMOBFULLSETTING::describe_formats(TypeBuilder<ADMOBFULLSETTING>& t) {
+    t.op("INTER_SHOW", &C::INTER_SHOW)
+        .op("KLIK_REQ_INTER", &C::KLIK_REQ_INTER)
+        .op("REWARD_SHOW", &C::REWARD_SHOW)
+        .op("KLIK_WATCH_REWARD", &C::KLIK_WATCH_REWARD)
+        .op("BANNER_SHOW_BOTTOM_xx", &C::BANNER_SHOW_BOTTOM_xx)
+        .op("BANNER_SHOW_TOP_xx", &C::BANNER_SHOW_TOP_xx)
+        .op("BANNER_HIDE_xx", &C::BANNER_HIDE_xx)
+        .op("KLIK_posisi_bannersize_small", &C::KLIK_posisi_bannersize_small)
+        .op("KLIK_posisi_bannersize_normal", &C::KLIK_posisi_bannersize_normal)
+        .op("KLIK_posisi_bannersize_BIG", &C::KLIK_posisi_bannersize_BIG)
+        .op("KLIK_posisi_bannerLEFT", &C::KLIK_posisi_bannerLEFT)
+        .op("KLIK_posisi_bannerCENTER", &C::KLIK_posisi_bannerCENTER)
+        .op("KLIK_posisi_bannerRIGHT", &C::KLIK_posisi_bannerRIGHT)
+        .op("NATIVE_REFRESH_xx", &C::NATIVE_REFRESH_xx);
+}
+
 // The ad manager, its consent controller component, and the simulated SDKs every Game gets
 // (driven by GameOptions::ads_script when one is given).
 void register_ad_manager(Registry& r) {
@@ -527,6 +588,7 @@ void register_ad_manager(Registry& r) {
     r.add_game_setup([](Game& g) {
         AdsScript script = g.options().ads_script.empty() ? AdsScript::parse(nlohmann::json::object(), "(defaults)")
                                                           : AdsScript::from_file(g.options().ads_script);
+        g.context().insert_or_assign<DebugLog>(std::make_unique<AdDebugLog>(g));
         install_simulated_ad_networks(g, std::move(script));
     });
 }

@@ -1,17 +1,15 @@
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "ads/AdReport.h"
-#include "ads/settings/SettingsState.h"
-#include "core/AdTypes.h"
-#include "core/Image.h"
+#include "ads/BannerSlot.h"
+#include "ads/FormatSlot.h"
 #include "ads/RetrySpacing.h"
-#include "core/Http.h"
+#include "ads/settings/SettingsChain.h"
 #include "core/SecondaryAdSdk.h"
 #include "engine/Component.h"
 #include "engine/components/Ui.h"
@@ -20,8 +18,8 @@ namespace kedai {
 
 template <class T> class TypeBuilder;
 struct BannerLayout;
+struct DecodedImage;
 class AdConsentController;
-class BannerView;
 class InterstitialAd;
 class RewardedAd;
 class ConsentController;
@@ -29,28 +27,31 @@ class ReviewService;
 struct InitializationStatus;
 struct ReviewInfo;
 
-// The one ad manager of a run. It owns the ad record (ad_record()), survives every scene
-// load (later copies destroy themselves), restores its counters at start, probes the
-// connection, and each frame serves the request flags the game raised in the record once
-// the probe has succeeded. It is the secondary SDK's listener. Everything runs on the
-// frame thread; SDK and HTTP results arrive there as callbacks and routine resumes.
+// The one ad manager of a run. It survives every scene load (later copies destroy
+// themselves), restores its counters at start, probes the connection, and each frame serves
+// the request flags the game raised in the ad record once the probe has succeeded.
 //
-// Sources: this file's .cpp holds start-up, the frame loop, the probe, ADS_ACTIVE, consent
-// and the buttons; src/ads/settings/ the settings pages; ADMOBFULLSETTING_<format>.cpp the
-// ad formats and the secondary network's callbacks.
+// It is a thin component over parts that need no World: the settings chain (settings_chain), one
+// FormatSlot per full-screen format and network, the banner slot; it keeps the editor-set
+// fields, the operations, and what each format does with its network's answers. Every
+// registered field keeps its name, whichever part holds it. Everything runs on the frame
+// thread; SDK and HTTP results arrive there as callbacks and routine resumes.
+//
+// Sources: this file's .cpp start-up, the frame loop, the probe, ADS_ACTIVE, consent and the
+// registered fields; _dialogs the image dialogs, rating and review; _inter, _reward, _banner
+// and _unity the formats and the secondary network's callbacks.
 class ADMOBFULLSETTING : public Component,
                          public IUnityAdsInitializationListener,
                          public IUnityAdsLoadListener,
-                         public IUnityAdsShowListener {
+                         public IUnityAdsShowListener,
+                         private settings::SettingsChain::Host,
+                         private SlotHost,
+                         private BannerSlot::Listener {
 public:
-    // Editor-set.
+    // Editor-set (the page addresses live in settings_chain).
     bool MODE_TEST = false;
     bool test_iklan_admob = false;
     bool test_iklan_unity = false;
-    std::string urlSETTING = "http://";
-    std::string urlSETTING_DIALOG = "http://";
-    std::string backup_urlSETTING = "http://";
-    std::string backup_urlSETTING_DIALOG = "http://";
     std::string urlPRIVACY = "http://";
     Prefab internetnotif;
     Prefab PANEL_GDPR;
@@ -69,6 +70,17 @@ public:
     std::string urlCHECKINTERNET = "https://www.google.com/";
     Ref<Text> TEXT_DEBUG;
 
+    // What the formats did in this run (ours): the end-of-run ad report.
+    AdReport report;
+
+    // The parts.
+    settings::SettingsChain settings_chain{*this};
+    PrimarySlot<InterstitialAd> inter{report, AdReport::Format::Interstitial, AdReport::Network::Primary, "ulang_load_inter"};
+    PrimarySlot<RewardedAd> reward{report, AdReport::Format::Rewarded, AdReport::Network::Primary, "ulang_load_reward"};
+    FormatSlot secondary_inter{report, AdReport::Format::Interstitial, AdReport::Network::Secondary, "ulang_load_unityinter"};
+    FormatSlot secondary_reward{report, AdReport::Format::Rewarded, AdReport::Network::Secondary, "ulang_load_unityreward"};
+    BannerSlot banner{report};
+
     // Run-time, in declaration order.
     ReviewService* reviewManager = nullptr;
     std::shared_ptr<ReviewInfo> playReviewInfo;
@@ -76,19 +88,6 @@ public:
     int refresh_admobreward = 0;
     bool BACKUP_ADS_LOADED = false;
     int hybridinterval = 0;
-    std::shared_ptr<BannerView> bannerView;
-    std::shared_ptr<InterstitialAd> interstitial;
-    std::shared_ptr<RewardedAd> rewardedAd;
-    std::string package_urlSETTING;
-    std::string package_urlSETTINGreplace;
-    std::string package_urlSETTINGmax39;
-    std::string urlSETTING_awal = "http://";
-    std::vector<char> splitters{'\n'};
-    std::vector<std::string> STRINGSETTING;
-    std::string texttosplit;
-    std::vector<std::string> STRINGSETTING_dialog;
-    std::string texttosplitdialog;
-    int internetharusaktifsave = 0;
     bool dialog_biasa_aktif = false;
     bool dialog_khusus_aktif = false;
     bool dialog_banned_aktif = false;
@@ -101,7 +100,6 @@ public:
     std::string dialog_picture_sprite;
     std::shared_ptr<HttpGet> www;  // the probe's own request (each settings routine has its own)
     int count_debug = 0;
-    bool iklan_HYBRID_INTER = false;
     int tambahan_textlenght = 0;
     bool DEBUG_sudah_aktif = false;
     bool DEBUG_sudah_destroy = false;
@@ -147,21 +145,12 @@ public:
     void KLIK_OpenPrivacyOptions();
 
     // Appends to the debug log text (and the trace).
-    void debug(std::string_view text);
+    void debug(std::string_view text) override;
     // The consent controller in use: the referenced component's, else the run's.
     ConsentController& consent();
 
     static void describe(TypeBuilder<ADMOBFULLSETTING>& t);
 
-    // --- settings: pages ---
-    // Declared and implemented by the settings pages (src/ads/settings/).
-    // The app page address from urlSETTING and the app identifier (start-up step 7; logs it).
-    void build_app_page_address();
-    // Starts the chain dialog page -> app page -> ADS_ACTIVE; false (nothing started) when a
-    // chain is already running.
-    bool start_settings_chain();
-    Routine runSETTING_DIALOG();
-    Routine runSETTING();
     // Image dialogs, rating prompt, in-app review and the manager's small buttons
     // (ADMOBFULLSETTING_dialogs.cpp). OnSceneLoaded runs after every scene load.
     void OnSceneLoaded(const std::string& scene_name);
@@ -190,11 +179,7 @@ public:
     static void describe_dialogs(TypeBuilder<ADMOBFULLSETTING>& t);
     std::shared_ptr<HttpGet> dialog_image_request;  // the dialog picture's own request
     bool started_up = false;  // start-up has run, so scene loads reach OnSceneLoaded
-    // Ours: the page routines' own requests, spacing and the one-chain guard.
-    settings::SettingsChain settings_chain;
-    // --- end settings ---
 
-    // --- ads: formats ---
     // Interstitial, rewarded, banner and the secondary network's callbacks
     // (ADMOBFULLSETTING_inter/_reward/_banner/_unity.cpp).
     void INTER_SHOW();
@@ -228,31 +213,27 @@ public:
     void KLIK_posisi_bannerCENTER();
     void KLIK_posisi_bannerRIGHT();
     void NATIVE_REFRESH_xx();
-    // Ours: the registered fields and operations of the formats (called by describe()).
+    // Ours: the registered operations of the formats (called by describe()).
     static void describe_formats(TypeBuilder<ADMOBFULLSETTING>& t);
 
-    // What the formats did in this run (ours): the end-of-run ad report.
-    AdReport report;
-
 private:
-    // Capped exponential back-off between repeated loads of one and the same unit id or
-    // placement (ours); a load of a different id is not delayed.
-    struct LoadSpacing {
-        static constexpr float kFirst = 1.0f, kCap = 30.0f;
-        int repeats = 0;
-        float delay(bool same_unit) {
-            if (!same_unit) return repeats = 0, 0.0f;
-            float d = kFirst;
-            for (int i = 0; i < repeats && d < kCap; ++i) d *= 2.0f;
-            repeats++;
-            return d < kCap ? d : kCap;
-        }
-        void succeeded() { repeats = 0; }
-    };
-    static constexpr const char* kInterRetryRoutine = "ulang_load_inter";
-    static constexpr const char* kRewardRetryRoutine = "ulang_load_reward";
-    static constexpr const char* kSecondaryInterRetryRoutine = "ulang_load_unityinter";
-    static constexpr const char* kSecondaryRewardRetryRoutine = "ulang_load_unityreward";
+    // The parts' hosts.
+    void store_int(std::string_view key, int value) override;
+    void info(std::string_view text) override;
+    Http& settings_http() override;
+    AdRecord& settings_record() override;
+    void start_settings_routine(std::string_view name, Routine routine) override;
+    bool ads_under_test() const override { return test_iklan_admob || test_iklan_unity; }
+    void settings_start_networks() override { ADS_ACTIVE(); }
+    void settings_show_dialog() override { SHOW_DIALOG_IMAGE_ADS(); }
+    void start_slot_routine(std::string_view name, Routine routine) override;
+    void stop_slot_routines(std::string_view name) override;
+    void slot_log(std::string_view text) override;
+    void banner_loaded(const std::string& response) override;
+    void banner_load_failed(const std::string& error) override;
+    void banner_impression() override;
+    void banner_log(std::string_view text) override;
+    bool banner_listening() const override;
 
     AdRequest build_inter_request();
     void on_inter_loaded(std::uint64_t serial, const std::string& unit, std::shared_ptr<InterstitialAd> ad,
@@ -268,30 +249,21 @@ private:
     void on_reward_earned(AdReport::Network network, std::uint64_t watch);
     bool grant_reward(AdReport::Network network, std::uint64_t watch);
     void banner_show(bool top);
-    void destroy_banner_view();
-    void create_banner_view(const BannerLayout& layout);
     void load_banner_view();
-    void on_banner_impression();
-    void on_banner_load_failed(const std::string& unit, const std::string& error);
     void set_banner_size(bool small, bool normal, bool big);
     void set_banner_align(bool left, bool center, bool right);
+    // The secondary network's slot of a format.
+    FormatSlot& secondary_slot(AdReport::Format f) {
+        return f == AdReport::Format::Rewarded ? secondary_reward : secondary_inter;
+    }
     void unity_load(const std::string& placement, AdReport::Format f);
     void unity_show(const std::string& placement, AdReport::Format f);
     AdReport::Format secondary_format(const std::string& placement) const;
-    void retry_load(const char* routine, LoadSpacing& spacing, const std::string& failed, const std::string& next,
-                    std::function<void()> load);
-    Routine delayed_load(float seconds, std::function<void()> load);
 
-    std::uint64_t inter_load_serial = 0;   // the newest primary interstitial load
-    std::uint64_t reward_load_serial = 0;  // the newest primary rewarded load
     std::uint64_t reward_watch_serial = 0;    // watch requests served
     std::uint64_t reward_granted_serial = 0;  // the last watch request that granted a reward
     std::uint64_t secondary_reward_watch = 0; // the watch request the secondary video was shown for
-    std::string banner_unit;                  // the unit id of the current banner view
-    LoadSpacing inter_retry, reward_retry, secondary_inter_retry, secondary_reward_retry;
-    // --- end ads ---
 
-private:
     // Clones at the manager's position and rotation; the clone is last_clone_.
     void clone_here(const Prefab& prefab, std::string_view field);
     void set_panel(const ObjectRef& panel, bool active, std::string_view field);

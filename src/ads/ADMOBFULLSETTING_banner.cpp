@@ -7,6 +7,7 @@
 
 #include "ads/AdChains.h"
 #include "ads/BannerLayout.h"
+#include "core/AdNetworks.h"
 #include "core/AdRecord.h"
 #include "core/PrimaryAdSdk.h"
 #include "core/SecondaryAdSdk.h"
@@ -21,23 +22,23 @@ void ADMOBFULLSETTING::BANNER_SHOW_BOTTOM_xx() { banner_show(false); }
 void ADMOBFULLSETTING::BANNER_SHOW_TOP_xx() { banner_show(true); }
 
 void ADMOBFULLSETTING::banner_show(bool top) {
-    auto& ad = ad_record();
+    auto& ad = ctx<AdRecord>();
     BANNER_TOP_POSITION = top;
     report.request(Fmt::Banner);
     if (ad.ADMOBbanner) {
         debug(top ? "\n admob banner TOP show" : "\n admob banner bottom show");
-        destroy_banner_view();
+        banner.destroy();
         if (auto layout = BannerLayout::wanted(ad, top)) {
             if (layout->size == BannerLayout::Size::Small) debug("\n admob banner small size ");
             else if (layout->size == BannerLayout::Size::Normal) debug("\n admob banner normal size ");
-            create_banner_view(*layout);
+            banner.create(ctx<AdNetworks>().primary(), ad.BannerAdUnitID, *layout);
             load_banner_view();
             debug("\n admob banner AdRequestBuild_BANNER ");
         }
     }
     if (ad.UNITYADSbanner) {
         debug("\n unityads banner show");
-        auto& sdk = game().secondary_ads();
+        auto& sdk = ctx<AdNetworks>().secondary();
         if (auto align = BannerLayout::wanted_align(ad))
             sdk.BannerSetPosition(BannerLayout{BannerLayout::Size::Normal, *align, top}.secondary_position());
         report.load(Fmt::Banner, Net::Secondary, ad.unityadsbannerAdUnitId);
@@ -48,77 +49,39 @@ void ADMOBFULLSETTING::banner_show(bool top) {
 }
 
 void ADMOBFULLSETTING::BANNER_HIDE_xx() {
-    auto& ad = ad_record();
+    auto& ad = ctx<AdRecord>();
     if (ad.ADMOBbanner) {
         debug("\n admob banner hide");
-        destroy_banner_view();
+        banner.destroy();
     }
     if (ad.UNITYADSbanner) {
         debug("\n unityads banner hide");
-        game().secondary_ads().BannerHide();
+        ctx<AdNetworks>().secondary().BannerHide();
     }
 }
 
-void ADMOBFULLSETTING::destroy_banner_view() {
-    if (!bannerView) return;
-    bannerView->Destroy();
-    bannerView.reset();
-}
-
-void ADMOBFULLSETTING::create_banner_view(const BannerLayout& layout) {
-    const auto& ad = ad_record();
-    bannerView = game().primary_ads().CreateBannerView(ad.BannerAdUnitID, layout.ad_size(), layout.ad_position());
-    banner_unit = ad.BannerAdUnitID;
-}
-
 void ADMOBFULLSETTING::load_banner_view() {
-    if (!bannerView) return;
-    AdRequest request = AdRequestBuild_BANNER();
-    report.load(Fmt::Banner, Net::Primary, banner_unit);
-    bannerView->LoadAd(request);
+    if (!banner.view()) return;
+    banner.load(AdRequestBuild_BANNER());
 }
 
 AdRequest ADMOBFULLSETTING::AdRequestBuild_BANNER() {
-    auto& ad = ad_record();
+    auto& ad = ctx<AdRecord>();
     ListenToAdEvents();
     debug(adchain::banner_request_keyword(ad));
     return AdRequestBuilder().AddKeyword(ad.FULL_HPK_banner).AddExtra("npa", std::to_string(ad.npaValue)).Build();
 }
 
-void ADMOBFULLSETTING::ListenToAdEvents() {
-    if (!bannerView) return;
-    const Ref<ADMOBFULLSETTING> self(this);
-    const std::string unit = banner_unit;
-    BannerView& view = *bannerView;
-    view.OnBannerAdLoaded = [self, unit] {
-        if (auto* m = self.get()) {
-            m->report.fill(Fmt::Banner, Net::Primary, unit);
-            m->log_info("Banner view loaded an ad with response : " + (m->bannerView ? m->bannerView->GetResponseInfo() : std::string()));
-        }
-    };
-    view.OnBannerAdLoadFailed = [self, unit](const AdError& e) {
-        if (auto* m = self.get()) m->on_banner_load_failed(unit, e.message);
-    };
-    view.events.OnAdPaid = [self](const AdValue& v) {
-        if (auto* m = self.get()) m->log_info("Banner view paid " + std::to_string(v.value_micros) + " " + v.currency_code + ".");
-    };
-    view.events.OnAdImpressionRecorded = [self] {
-        if (auto* m = self.get()) m->on_banner_impression();
-    };
-    view.events.OnAdClicked = [self] {
-        if (auto* m = self.get()) m->log_info("Banner view was clicked.");
-    };
-    view.events.OnAdFullScreenContentOpened = [self] {
-        if (auto* m = self.get()) m->log_info("Banner view full screen content opened.");
-    };
-    view.events.OnAdFullScreenContentClosed = [self] {
-        if (auto* m = self.get()) m->log_info("Banner view full screen content closed.");
-    };
-}
+void ADMOBFULLSETTING::ListenToAdEvents() { banner.listen(*this); }
 
-void ADMOBFULLSETTING::on_banner_impression() {
-    auto& ad = ad_record();
-    report.show(Fmt::Banner, Net::Primary);
+void ADMOBFULLSETTING::banner_loaded(const std::string& response) {
+    log_info("Banner view loaded an ad with response : " + response);
+}
+void ADMOBFULLSETTING::banner_log(std::string_view text) { log_info(text); }
+bool ADMOBFULLSETTING::banner_listening() const { return !destroyed(); }
+
+void ADMOBFULLSETTING::banner_impression() {
+    auto& ad = ctx<AdRecord>();
     if (ad.interval_admob_backup_langsungNOL) {
         ad.BannerAdUnitID = ad.BannerAdUnitID_original;
         ad.interval_banner_backup = 0;
@@ -131,15 +94,14 @@ void ADMOBFULLSETTING::on_banner_impression() {
     log_info("Banner view recorded an impression.");
 }
 
-void ADMOBFULLSETTING::on_banner_load_failed(const std::string& unit, const std::string& error) {
-    auto& ad = ad_record();
-    report.failure(Fmt::Banner, Net::Primary, unit);
+void ADMOBFULLSETTING::banner_load_failed(const std::string& error) {
+    auto& ad = ctx<AdRecord>();
     ad.BannerAdUnitID = adchain::banner_id(ad, ad.interval_banner_backup);
     if (ad.interval_banner_backup <= 8) {
-        destroy_banner_view();
+        banner.destroy();
         debug("\n admob banner normal size ");
         const auto align = BannerLayout::wanted_align(ad).value_or(BannerLayout::Align::Center);
-        create_banner_view(BannerLayout{BannerLayout::Size::Normal, align, BANNER_TOP_POSITION});
+        banner.create(ctx<AdNetworks>().primary(), ad.BannerAdUnitID, BannerLayout{BannerLayout::Size::Normal, align, BANNER_TOP_POSITION});
         load_banner_view();
         ad.interval_banner_backup++;
         report.backup_position(Fmt::Banner, ad.interval_banner_backup);
@@ -151,14 +113,14 @@ void ADMOBFULLSETTING::on_banner_load_failed(const std::string& unit, const std:
 }
 
 void ADMOBFULLSETTING::set_banner_size(bool small, bool normal, bool big) {
-    auto& ad = ad_record();
+    auto& ad = ctx<AdRecord>();
     ad.size_SMALL = small;
     ad.size_NORMAL = normal;
     ad.size_BIG = big;
 }
 
 void ADMOBFULLSETTING::set_banner_align(bool left, bool center, bool right) {
-    auto& ad = ad_record();
+    auto& ad = ctx<AdRecord>();
     ad.posisi_LEFT = left;
     ad.posisi_CENTER = center;
     ad.posisi_RIGHT = right;
@@ -187,7 +149,7 @@ void ADMOBFULLSETTING::KLIK_posisi_bannerRIGHT() {
 }
 
 void ADMOBFULLSETTING::NATIVE_REFRESH_xx() {
-    ad_record().NATIVE_REFRESH = true;
+    ctx<AdRecord>().NATIVE_REFRESH = true;
     debug("\n native refresh");
 }
 

@@ -1,6 +1,7 @@
 #include "ads/ADMOBFULLSETTING.h"
 
 #include "ads/settings/SettingsPage.h"
+#include "core/AdNetworks.h"
 #include "core/AdRecord.h"
 #include "core/ReviewService.h"
 #include "core/StorePage.h"
@@ -18,9 +19,7 @@ constexpr int kDialogWidth = 1000, kDialogHeight = 500;  // the frame every pict
 
 bool contains(std::string_view text, std::string_view word) { return text.find(word) != std::string_view::npos; }
 
-std::string_view line_of(const std::vector<std::string>& lines, std::size_t i) {
-    return i < lines.size() ? std::string_view(lines[i]) : std::string_view{};
-}
+std::string_view line_of(const settings::Page& page, std::size_t i) { return page.line(i); }
 
 }  // namespace
 
@@ -38,7 +37,7 @@ std::string ADMOBFULLSETTING::store_page() const {
 }
 
 void ADMOBFULLSETTING::OnSceneLoaded(const std::string& scene_name) {
-    AdRecord& rec = ad_record();
+    AdRecord& rec = ctx<AdRecord>();
     if (rec.INTERNETSUDAHAKTIF) {
         if (QUEST_JAM_AKTIF) {
             if (Object* b = Btn_questjam.get())
@@ -71,11 +70,11 @@ int ADMOBFULLSETTING::take_dialog_slot() {
 }
 
 void ADMOBFULLSETTING::SHOW_DIALOG_IMAGE_ADS() {
-    AdRecord& rec = ad_record();
-    const auto& d = STRINGSETTING_dialog;
+    AdRecord& rec = ctx<AdRecord>();
+    const settings::Page& d = settings_chain.dialog_page();
     const std::string_view app_id = game().app().app_identifier();
     std::size_t title = 0;  // the chosen dialog's title line; link and image follow it
-    const std::vector<std::string>* from = &d;
+    const settings::Page* from = &d;
     if (contains(line_of(d, 10), "dialogbiasa=true")) {
         if (!contains(line_of(d, 15), app_id)) {
             dialog_biasa_aktif = true;
@@ -90,8 +89,8 @@ void ADMOBFULLSETTING::SHOW_DIALOG_IMAGE_ADS() {
         title = 21;
     }
     if (contains(line_of(d, 25), "dialograndom=true")) title = 23 + 4 * static_cast<std::size_t>(take_dialog_slot());
-    if (contains(line_of(STRINGSETTING, 33), "dialogfix=true")) {
-        from = &STRINGSETTING;
+    if (contains(line_of(settings_chain.app_page(), 33), "dialogfix=true")) {
+        from = &settings_chain.app_page();
         title = 34;
     }
     if (title > 0) {
@@ -143,7 +142,7 @@ void ADMOBFULLSETTING::APP_REVIEW_REQUEST() {
         prefs().set_int("count_INAPP_REVIEW", count_INAPP_REVIEW);
         return;
     }
-    reviewManager = &game().review();
+    reviewManager = &ctx<AdNetworks>().review();
     stop_routines("SHOW_INAPP_REVIEW");
     start_routine("SHOW_INAPP_REVIEW", SHOW_INAPP_REVIEW());
 }
@@ -177,50 +176,50 @@ Routine ADMOBFULLSETTING::SHOW_INAPP_REVIEW() {
     prefs().set_int("count_INAPP_REVIEW", 0);
 }
 
-void ADMOBFULLSETTING::KLIK_GIALOG_GAMBAR() { open_link(ad_record().URL_SEMUA_DIALOG); }
+void ADMOBFULLSETTING::KLIK_GIALOG_GAMBAR() { open_link(ctx<AdRecord>().URL_SEMUA_DIALOG); }
 
 void ADMOBFULLSETTING::KLIK_CANCEL_GIALOG_GAMBAR() {
-    if (dialog_banned_aktif) return open_link(ad_record().URL_SEMUA_DIALOG);
+    if (dialog_banned_aktif) return open_link(ctx<AdRecord>().URL_SEMUA_DIALOG);
     if (Object* panel = Panel_Dialog_Gambar.get()) panel->set_active(false);
     else log_missing("Panel_Dialog_Gambar");
 }
 
 void ADMOBFULLSETTING::KLIK_DIALOG_BIASA() {
-    if (ad_record().WEB_BLOG_AKTIF) open_link(ad_record().URL_SEMUA_DIALOG);
+    if (ctx<AdRecord>().WEB_BLOG_AKTIF) open_link(ctx<AdRecord>().URL_SEMUA_DIALOG);
     else open_link(store_page());
 }
 
-void ADMOBFULLSETTING::KLIK_DIALOG_BIASA2() { open_link(ad_record().URL_SEMUA_DIALOG); }
-void ADMOBFULLSETTING::KLIK_DIALOG_BANNED() { open_link(ad_record().URL_SEMUA_DIALOG); }
+void ADMOBFULLSETTING::KLIK_DIALOG_BIASA2() { open_link(ctx<AdRecord>().URL_SEMUA_DIALOG); }
+void ADMOBFULLSETTING::KLIK_DIALOG_BANNED() { open_link(ctx<AdRecord>().URL_SEMUA_DIALOG); }
 
 void ADMOBFULLSETTING::KLIK_RATEUS() {
-    AdRecord& rec = ad_record();
+    AdRecord& rec = ctx<AdRecord>();
     rec.SAVE_SUDAH_RATE += 10;
     prefs().set_int("SAVE_SUDAH_RATE", rec.SAVE_SUDAH_RATE);
     open_link(store_page());
 }
 
-void ADMOBFULLSETTING::KLIK_YOUTUBE() { open_link(ad_record().link_YOUTUBE); }
+void ADMOBFULLSETTING::KLIK_YOUTUBE() { open_link(ctx<AdRecord>().link_YOUTUBE); }
 void ADMOBFULLSETTING::KLIK_EXIT() { game().app().quit(); }
 
 void ADMOBFULLSETTING::KLIK_CHECKINTERNET() {
     stop_routines("checkINTERNET");  // one probe at a time, as the frame loop's request does
     start_routine("checkINTERNET", checkINTERNET());
-    ad_record().refreshCHECKINTERNET = 0;
-    ad_record().refreshBLOG = 0;
+    ctx<AdRecord>().refreshCHECKINTERNET = 0;
+    ctx<AdRecord>().refreshBLOG = 0;
 }
 
 void ADMOBFULLSETTING::KLIK_REFRESH_SCENE() { world().load_scene(world().scene_name()); }
 
 void ADMOBFULLSETTING::KLIK_SHOW_ALL_HTTPTEXT() {
-    ad_record().Debugtext = texttosplitdialog + "\n\n\n" + texttosplit;
+    ctx<AdRecord>().Debugtext = settings_chain.dialog_text() + "\n\n\n" + settings_chain.app_text();
     tambahan_textlenght = 6000;
 }
 
 void ADMOBFULLSETTING::KLIK_SHOW_INSPECTOR() {
-    const AdRecord& rec = ad_record();
+    const AdRecord& rec = ctx<AdRecord>();
     std::string t = "iklan_HYBRID_INTER=";
-    t += iklan_HYBRID_INTER ? "True" : "False";
+    t += settings_chain.fields.iklan_HYBRID_INTER ? "True" : "False";
     auto line = [&](std::string_view label, const std::string& value) { t.append(label).append(value).append("\n"); };
     line(" _gameIdUnity = ", rec.gameIdUnity);
     line(" count_internet_OFFLINE = ", std::to_string(rec.count_internet_OFFLINE));
@@ -234,7 +233,7 @@ void ADMOBFULLSETTING::KLIK_SHOW_INSPECTOR() {
     debug(t);
 }
 
-void ADMOBFULLSETTING::KLIK_CLEAR_TEXT() { ad_record().Debugtext = "clear\n"; }
+void ADMOBFULLSETTING::KLIK_CLEAR_TEXT() { ctx<AdRecord>().Debugtext = "clear\n"; }
 
 void ADMOBFULLSETTING::describe_dialogs(TypeBuilder<ADMOBFULLSETTING>& t) {
     t.op("KLIK_GIALOG_GAMBAR", &ADMOBFULLSETTING::KLIK_GIALOG_GAMBAR)

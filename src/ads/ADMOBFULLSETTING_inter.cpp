@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ads/AdChains.h"
+#include "core/AdNetworks.h"
 #include "core/AdRecord.h"
 #include "core/PrimaryAdSdk.h"
 #include "core/SecondaryAdSdk.h"
@@ -18,25 +19,19 @@ using Fmt = AdReport::Format;
 using Net = AdReport::Network;
 
 AdRequest ADMOBFULLSETTING::build_inter_request() {
-    const auto& ad = ad_record();
+    const auto& ad = ctx<AdRecord>();
     return AdRequestBuilder().AddKeyword(ad.FULL_HPK_inter).AddExtra("npa", std::to_string(ad.npaValue)).Build();
 }
 
 void ADMOBFULLSETTING::req_ADMOB_INTER() {
-    auto& ad = ad_record();
-    stop_routines(kInterRetryRoutine);
-    if (interstitial) {
-        interstitial->Destroy();
-        interstitial.reset();
-        debug("\n admob inter destroy sebelum load");
-    }
+    auto& ad = ctx<AdRecord>();
+    if (inter.drop()) debug("\n admob inter destroy sebelum load");
     log_info("Loading the interstitial ad.");
     AdRequest request = build_inter_request();
     debug("\n adrequest addkeyword" + ad.FULL_HPK_inter);
     const std::string unit = ad.InterAdUnitID;
-    const std::uint64_t serial = ++inter_load_serial;
-    report.load(Fmt::Interstitial, Net::Primary, unit);
-    game().primary_ads().LoadInterstitial(
+    const std::uint64_t serial = inter.load(*this, unit);
+    ctx<AdNetworks>().primary().LoadInterstitial(
         unit, request, [self = Ref<ADMOBFULLSETTING>(this), serial, unit](std::shared_ptr<InterstitialAd> loaded, std::optional<AdError> error) {
             if (auto* m = self.get()) m->on_inter_loaded(serial, unit, std::move(loaded), error);
         });
@@ -44,8 +39,8 @@ void ADMOBFULLSETTING::req_ADMOB_INTER() {
 
 void ADMOBFULLSETTING::on_inter_loaded(std::uint64_t serial, const std::string& unit, std::shared_ptr<InterstitialAd> loaded,
                                        const std::optional<AdError>& error) {
-    auto& ad = ad_record();
-    if (serial != inter_load_serial) {
+    auto& ad = ctx<AdRecord>();
+    if (!inter.newest(serial)) {
         // A newer load started after this one: its result decides, this one is dropped.
         debug("\n admob inter load lama dibuang " + unit);
         log_info("Interstitial load of " + unit + " finished after a newer load started; dropped.");
@@ -55,21 +50,20 @@ void ADMOBFULLSETTING::on_inter_loaded(std::uint64_t serial, const std::string& 
     if (loaded && !error) {
         debug("\n admob inter  load");
         log_info("Interstitial ad loaded with response : " + loaded->GetResponseInfo());
-        report.fill(Fmt::Interstitial, Net::Primary, unit);
-        inter_retry.succeeded();
-        interstitial = std::move(loaded);
+        inter.filled(unit);
+        inter.ad = std::move(loaded);
         ad.admob_inter_isload = true;
-        RegisterEventHandlers(*interstitial);
+        RegisterEventHandlers(*inter.ad);
         return;
     }
-    report.failure(Fmt::Interstitial, Net::Primary, unit);
+    inter.failed(unit);
     debug(adchain::change_inter_keyword(ad));
     ad.InterAdUnitID = adchain::inter_id(ad, ad.interval_inter_backup);
     if (ad.interval_inter_backup > 10) {
         refresh_admobinter = 5;
         REQ_BACKUP_INTER();
     } else {
-        retry_load(kInterRetryRoutine, inter_retry, unit, ad.InterAdUnitID, [this] { req_ADMOB_INTER(); });
+        inter.retry(*this, unit, ad.InterAdUnitID, [this] { req_ADMOB_INTER(); });
         ad.interval_inter_backup++;
         report.backup_position(Fmt::Interstitial, ad.interval_inter_backup);
     }
@@ -106,9 +100,9 @@ void ADMOBFULLSETTING::RegisterEventHandlers(InterstitialAd& ad_object) {
 }
 
 void ADMOBFULLSETTING::after_inter_shown(bool closed, const std::string& error) {
-    auto& ad = ad_record();
-    if (closed) report.close(Fmt::Interstitial, Net::Primary);
-    else report.show_failure(Fmt::Interstitial, Net::Primary);
+    auto& ad = ctx<AdRecord>();
+    if (closed) inter.closed();
+    else inter.show_failed();
     if (ad.interval_admob_backup_langsungNOL) {
         ad.InterAdUnitID = ad.InterAdUnitID_original;
         ad.interval_inter_backup = 0;
@@ -133,9 +127,9 @@ void ADMOBFULLSETTING::after_inter_shown(bool closed, const std::string& error) 
 }
 
 void ADMOBFULLSETTING::inter_show_or_escalate(const char* shown_text, const char* not_ready_text) {
-    if (interstitial && interstitial->CanShowAd()) {
-        interstitial->Show();
-        report.show(Fmt::Interstitial, Net::Primary);
+    if (inter.ready()) {
+        inter.ad->Show();
+        inter.shown();
         refresh_admobinter = 0;
         debug(shown_text);
     } else {
@@ -145,10 +139,10 @@ void ADMOBFULLSETTING::inter_show_or_escalate(const char* shown_text, const char
 }
 
 void ADMOBFULLSETTING::INTER_SHOW() {
-    auto& ad = ad_record();
+    auto& ad = ctx<AdRecord>();
     debug("\n void INTER_SHOW");
     report.request(Fmt::Interstitial);
-    if (!iklan_HYBRID_INTER) {
+    if (!settings_chain.fields.iklan_HYBRID_INTER) {
         if (ad.ADMOBinter) inter_show_or_escalate("\n  admob inter show", "\n  admob inter not ready loaded - req backup inter");
         if (ad.UNITYADSinter) INTER_SHOW_UNITYADS_ONLY();
     } else if (ad.InterAdUnitID.find("ca-app") != std::string::npos || ad.InterAdUnitID.find("unity") != std::string::npos) {
@@ -166,7 +160,7 @@ void ADMOBFULLSETTING::INTER_SHOW() {
 }
 
 void ADMOBFULLSETTING::REQ_BACKUP_INTER() {
-    auto& ad = ad_record();
+    auto& ad = ctx<AdRecord>();
     debug("\n void REQ_BACKUP_INTER");
     if (refresh_admobinter < 2) {
         if (sedangrequest_admobinter) {
@@ -190,7 +184,7 @@ void ADMOBFULLSETTING::REQ_BACKUP_INTER() {
 }
 
 void ADMOBFULLSETTING::secondary_backup_inter_show() {
-    auto& ad = ad_record();
+    auto& ad = ctx<AdRecord>();
     if (!BACKUP_ADS_LOADED) {
         REQ_BACKUP_ADS();
         return;
@@ -206,14 +200,14 @@ void ADMOBFULLSETTING::secondary_backup_inter_show() {
 }
 
 void ADMOBFULLSETTING::REQ_BACKUP_ADS() {
-    auto& ad = ad_record();
+    auto& ad = ctx<AdRecord>();
     debug("\n REQ_BACKUP_ADS aktif");
     if (!ad.unityads_instal_complete) start_secondary_network();
     BACKUP_ADS_LOADED = true;
 }
 
 void ADMOBFULLSETTING::INTER_SHOW_UNITYADS_ONLY() {
-    auto& ad = ad_record();
+    auto& ad = ctx<AdRecord>();
     debug("\n unityads SHOW " + ad.unityadsinterAdUnitId_UTAMA);
     if (ad.unityads_inter_isreadytoshow) {
         debug("\n unityads inter " + std::to_string(nomor_unityadsinter) + ad.unityadsinterAdUnitId_UTAMA + " show");
@@ -229,8 +223,8 @@ void ADMOBFULLSETTING::INTER_SHOW_UNITYADS_ONLY() {
 }
 
 void ADMOBFULLSETTING::KLIK_REQ_INTER() {
-    auto& ad = ad_record();
-    if (ad.ADMOBinter && !(interstitial && interstitial->CanShowAd())) req_ADMOB_INTER();
+    auto& ad = ctx<AdRecord>();
+    if (ad.ADMOBinter && !inter.ready()) req_ADMOB_INTER();
     if (ad.UNITYADSinter) {
         refresh_unityinter_error = 0;
         unity_load(ad.unityadsinterAdUnitId_UTAMA, Fmt::Interstitial);

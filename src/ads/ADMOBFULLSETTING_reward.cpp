@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ads/AdChains.h"
+#include "core/AdNetworks.h"
 #include "core/AdRecord.h"
 #include "core/PrimaryAdSdk.h"
 #include "core/SecondaryAdSdk.h"
@@ -18,17 +19,17 @@ using Fmt = AdReport::Format;
 using Net = AdReport::Network;
 
 void ADMOBFULLSETTING::REWARD_SHOW() {
-    auto& ad = ad_record();
+    auto& ad = ctx<AdRecord>();
     debug("\n void REWARD_SHOW");
     report.request(Fmt::Rewarded);
     ++reward_watch_serial;
     if (ad.ADMOBreward) {
-        if (rewardedAd && rewardedAd->CanShowAd()) {
+        if (reward.ready()) {
             const std::uint64_t watch = reward_watch_serial;
-            rewardedAd->Show([self = Ref<ADMOBFULLSETTING>(this), watch](const AdReward&) {
+            reward.ad->Show([self = Ref<ADMOBFULLSETTING>(this), watch](const AdReward&) {
                 if (auto* m = self.get()) m->on_reward_earned(Net::Primary, watch);
             });
-            report.show(Fmt::Rewarded, Net::Primary);
+            reward.shown();
             refresh_admobreward = 0;
             debug("\n admob reward show");
         } else {
@@ -50,12 +51,12 @@ void ADMOBFULLSETTING::REWARD_SHOW() {
 
 void ADMOBFULLSETTING::KLIK_WATCH_REWARD() {
     REWARD_SHOW();
-    ad_record().count_REWARD = 0.0f;
+    ctx<AdRecord>().count_REWARD = 0.0f;
     if (Object* p = PANEL_readyREWARD.get()) p->set_active(false);
 }
 
 bool ADMOBFULLSETTING::grant_reward(Net network, std::uint64_t watch) {
-    auto& ad = ad_record();
+    auto& ad = ctx<AdRecord>();
     if (watch == reward_granted_serial) {
         // Both networks served the same watch request: one reward per request.
         debug("\n reward sudah diberikan untuk permintaan ini");
@@ -75,20 +76,15 @@ void ADMOBFULLSETTING::on_reward_earned(Net network, std::uint64_t watch) {
 }
 
 void ADMOBFULLSETTING::req_ADMOB_REWARD() {
-    auto& ad = ad_record();
-    stop_routines(kRewardRetryRoutine);
+    auto& ad = ctx<AdRecord>();
     debug("\n request admob reward ");
-    if (rewardedAd) {
-        rewardedAd->Destroy();
-        rewardedAd.reset();
-    }
+    reward.drop();
     log_info("Loading the rewarded ad.");
     AdRequest request = build_inter_request();
     debug("\nreward adrequest addkeyword" + ad.FULL_HPK_inter);
     const std::string unit = ad.RewardAdUnitID;
-    const std::uint64_t serial = ++reward_load_serial;
-    report.load(Fmt::Rewarded, Net::Primary, unit);
-    game().primary_ads().LoadRewarded(
+    const std::uint64_t serial = reward.load(*this, unit);
+    ctx<AdNetworks>().primary().LoadRewarded(
         unit, request, [self = Ref<ADMOBFULLSETTING>(this), serial, unit](std::shared_ptr<RewardedAd> loaded, std::optional<AdError> error) {
             if (auto* m = self.get()) m->on_reward_loaded(serial, unit, std::move(loaded), error);
         });
@@ -96,8 +92,8 @@ void ADMOBFULLSETTING::req_ADMOB_REWARD() {
 
 void ADMOBFULLSETTING::on_reward_loaded(std::uint64_t serial, const std::string& unit, std::shared_ptr<RewardedAd> loaded,
                                         const std::optional<AdError>& error) {
-    auto& ad = ad_record();
-    if (serial != reward_load_serial) {
+    auto& ad = ctx<AdRecord>();
+    if (!reward.newest(serial)) {
         debug("\n admob reward load lama dibuang " + unit);
         log_info("Rewarded load of " + unit + " finished after a newer load started; dropped.");
         if (loaded) loaded->Destroy();
@@ -107,20 +103,19 @@ void ADMOBFULLSETTING::on_reward_loaded(std::uint64_t serial, const std::string&
         ad.REWARD_ISLOAD = true;
         debug("\n admob reward loaded / script reward isload  true");
         log_info("Rewarded ad loaded with response : " + loaded->GetResponseInfo());
-        report.fill(Fmt::Rewarded, Net::Primary, unit);
-        reward_retry.succeeded();
-        rewardedAd = std::move(loaded);
-        RegisterEventHandlers_2(*rewardedAd);
+        reward.filled(unit);
+        reward.ad = std::move(loaded);
+        RegisterEventHandlers_2(*reward.ad);
         return;
     }
-    report.failure(Fmt::Rewarded, Net::Primary, unit);
+    reward.failed(unit);
     debug(adchain::change_inter_keyword(ad));
     ad.RewardAdUnitID = adchain::reward_id(ad, ad.interval_reward_backup);
     if (ad.interval_reward_backup > 10) {
         refresh_admobreward = 5;
         REQ_BACKUP_REWARD();
     } else {
-        retry_load(kRewardRetryRoutine, reward_retry, unit, ad.RewardAdUnitID, [this] { req_ADMOB_REWARD(); });
+        reward.retry(*this, unit, ad.RewardAdUnitID, [this] { req_ADMOB_REWARD(); });
         ad.interval_reward_backup++;
         report.backup_position(Fmt::Rewarded, ad.interval_reward_backup);
     }
@@ -156,9 +151,9 @@ void ADMOBFULLSETTING::RegisterEventHandlers_2(RewardedAd& ad_object) {
 }
 
 void ADMOBFULLSETTING::after_reward_shown(bool closed, const std::string& error) {
-    auto& ad = ad_record();
-    if (closed) report.close(Fmt::Rewarded, Net::Primary);
-    else report.show_failure(Fmt::Rewarded, Net::Primary);
+    auto& ad = ctx<AdRecord>();
+    if (closed) reward.closed();
+    else reward.show_failed();
     req_ADMOB_REWARD();
     refresh_admobreward = 0;
     if (ad.interval_admob_backup_langsungNOL) {
@@ -176,7 +171,7 @@ void ADMOBFULLSETTING::after_reward_shown(bool closed, const std::string& error)
 }
 
 void ADMOBFULLSETTING::REQ_BACKUP_REWARD() {
-    auto& ad = ad_record();
+    auto& ad = ctx<AdRecord>();
     debug("\n void REQ_BACKUP_REWARD");
     if (refresh_admobreward < 2) {
         req_ADMOB_REWARD();

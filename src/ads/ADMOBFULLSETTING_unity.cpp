@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ads/AdChains.h"
+#include "core/AdNetworks.h"
 #include "core/AdRecord.h"
 #include "core/PrimaryAdSdk.h"
 #include "core/SecondaryAdSdk.h"
@@ -20,24 +21,22 @@ bool has(const std::string& s, const char* word) { return s.find(word) != std::s
 }  // namespace
 
 void ADMOBFULLSETTING::unity_load(const std::string& placement, AdReport::Format f) {
-    if (f == Fmt::Interstitial) stop_routines(kSecondaryInterRetryRoutine);
-    else stop_routines(kSecondaryRewardRetryRoutine);
-    report.load(f, Net::Secondary, placement);
-    game().secondary_ads().Load(placement, this);
+    secondary_slot(f).load(*this, placement);
+    ctx<AdNetworks>().secondary().Load(placement, this);
 }
 
 void ADMOBFULLSETTING::unity_show(const std::string& placement, AdReport::Format f) {
-    report.show(f, Net::Secondary);
+    secondary_slot(f).shown();
     if (f == Fmt::Rewarded) secondary_reward_watch = reward_watch_serial;
-    game().secondary_ads().Show(placement, this);
+    ctx<AdNetworks>().secondary().Show(placement, this);
 }
 
 AdReport::Format ADMOBFULLSETTING::secondary_format(const std::string& placement) const {
-    return placement == ad_record().unityadsrewardAdUnitId ? Fmt::Rewarded : Fmt::Interstitial;
+    return placement == ctx<AdRecord>().unityadsrewardAdUnitId ? Fmt::Rewarded : Fmt::Interstitial;
 }
 
 void ADMOBFULLSETTING::OnInitializationComplete() {
-    auto& ad = ad_record();
+    auto& ad = ctx<AdRecord>();
     debug("\n unityads sudah OnInitializationComplete");
     ad.unityads_instal_complete = true;
     unity_init_pending = false;
@@ -77,18 +76,16 @@ void ADMOBFULLSETTING::OnInitializationFailed(UnityAdsInitializationError error,
 }
 
 void ADMOBFULLSETTING::OnUnityAdsAdLoaded(const std::string& placement) {
-    auto& ad = ad_record();
+    auto& ad = ctx<AdRecord>();
     log_info("Secondary ad loaded: " + placement);
     if (placement == ad.unityadsinterAdUnitId_UTAMA) {
-        report.fill(Fmt::Interstitial, Net::Secondary, placement);
-        secondary_inter_retry.succeeded();
+        secondary_inter.filled(placement);
         refresh_unityinter_error = 0;
         ad.unityads_inter_isreadytoshow = true;
         debug("\n unityads_inter_isreadytoshow" + placement + "=true");
     }
     if (placement == ad.unityadsrewardAdUnitId) {
-        report.fill(Fmt::Rewarded, Net::Secondary, placement);
-        secondary_reward_retry.succeeded();
+        secondary_reward.filled(placement);
         ad.REWARD_ISLOAD = true;
         refresh_unityreward = 0;
         ad.unityads_reward_isready = true;
@@ -98,10 +95,10 @@ void ADMOBFULLSETTING::OnUnityAdsAdLoaded(const std::string& placement) {
 }
 
 void ADMOBFULLSETTING::OnUnityAdsFailedToLoad(const std::string& placement, UnityAdsLoadError error, const std::string& message) {
-    auto& ad = ad_record();
+    auto& ad = ctx<AdRecord>();
     log_error("Error loading Ad Unit: " + placement + " - " + error_name(error) + " - " + message);
     if (placement == ad.unityadsinterAdUnitId_UTAMA) {
-        report.failure(Fmt::Interstitial, Net::Secondary, placement);
+        secondary_inter.failed(placement);
         if (refresh_unityinter_error > 19) {
             if (nomor_unityadsinter > 2) {
                 nomor_unityadsinter = 0;
@@ -112,18 +109,16 @@ void ADMOBFULLSETTING::OnUnityAdsFailedToLoad(const std::string& placement, Unit
         } else {
             ad.unityadsinterAdUnitId_UTAMA = adchain::secondary_inter_slot(ad, nomor_unityadsinter);
             const std::string next = ad.unityadsinterAdUnitId_UTAMA;
-            retry_load(kSecondaryInterRetryRoutine, secondary_inter_retry, placement, next,
-                       [this, next] { unity_load(next, Fmt::Interstitial); });
+            secondary_inter.retry(*this, placement, next, [this, next] { unity_load(next, Fmt::Interstitial); });
             debug("\n unityads nomor " + std::to_string(nomor_unityadsinter) + " " + std::to_string(refresh_unityinter_error) +
                   next + "OnUnityAdsFailedToLoad");
             refresh_unityinter_error++;
         }
     }
     if (placement == ad.unityadsrewardAdUnitId) {
-        report.failure(Fmt::Rewarded, Net::Secondary, placement);
+        secondary_reward.failed(placement);
         if (refresh_unityreward <= 19) {
-            retry_load(kSecondaryRewardRetryRoutine, secondary_reward_retry, placement, placement,
-                       [this, placement] { unity_load(placement, Fmt::Rewarded); });
+            secondary_reward.retry(*this, placement, placement, [this, placement] { unity_load(placement, Fmt::Rewarded); });
             refresh_unityreward++;
         }
     }
@@ -135,9 +130,8 @@ void ADMOBFULLSETTING::OnUnityAdsShowStart(const std::string& placement) { debug
 void ADMOBFULLSETTING::OnUnityAdsShowClick(const std::string& placement) { debug("\n unityads  OnUnityAdsShowClick"); }
 
 void ADMOBFULLSETTING::OnUnityAdsShowComplete(const std::string& placement, UnityAdsShowCompletionState state) {
-    auto& ad = ad_record();
-    if (placement == ad.unityadsrewardAdUnitId) report.close(Fmt::Rewarded, Net::Secondary);
-    else report.close(Fmt::Interstitial, Net::Secondary);
+    auto& ad = ctx<AdRecord>();
+    secondary_slot(secondary_format(placement)).closed();
     if (placement == ad.unityadsrewardAdUnitId && state == UnityAdsShowCompletionState::COMPLETED) {
         log_info("Secondary rewarded ad completed: " + placement);
         debug("\n unityads dapet reward");
@@ -152,7 +146,7 @@ void ADMOBFULLSETTING::OnUnityAdsShowComplete(const std::string& placement, Unit
 }
 
 void ADMOBFULLSETTING::OnUnityAdsShowFailure(const std::string& placement, UnityAdsShowError error, const std::string& message) {
-    report.show_failure(secondary_format(placement), Net::Secondary);
+    secondary_slot(secondary_format(placement)).show_failed();
     log_error("Error showing Ad Unit " + placement + ": " + error_name(error) + " - " + message);
     debug("\n unityads" + placement + "OnUnityAdsShowFailure");
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/AdNetworks.h"
 #include "core/ConsentController.h"
 #include "engine/Component.h"
 #include "engine/Game.h"
@@ -11,12 +12,12 @@ template <class T> class TypeBuilder;
 // points at it. It forwards to the run's consent service.
 class AdConsentController : public Component, public ConsentController {
 public:
-    bool CanRequestAds() const override { return game().consent().CanRequestAds(); }
+    bool CanRequestAds() const override { return ctx<AdNetworks>().consent().CanRequestAds(); }
     void GatherConsent(std::function<void(std::optional<std::string>)> on_done) override {
-        game().consent().GatherConsent(std::move(on_done));
+        ctx<AdNetworks>().consent().GatherConsent(std::move(on_done));
     }
     void ShowPrivacyOptionsForm(std::function<void(std::optional<std::string>)> on_done) override {
-        game().consent().ShowPrivacyOptionsForm(std::move(on_done));
+        ctx<AdNetworks>().consent().ShowPrivacyOptionsForm(std::move(on_done));
     }
     static void describe(TypeBuilder<AdConsentController>&) {}
 };

@@ -35,51 +35,51 @@ void open_panel_link(Component& c, std::string_view url) {
 }
 
 void KLIK_setting::on_frame() {
-    if (!ini_INTERNET_HARUSAKTIF || !ad_record().INTERNETSUDAHAKTIF) return;
-    ad_record().count_internet_OFFLINE = 0;
+    if (!ini_INTERNET_HARUSAKTIF || !ctx<AdRecord>().INTERNETSUDAHAKTIF) return;
+    ctx<AdRecord>().count_internet_OFFLINE = 0;
     prefs().set_int("count_internet_OFFLINE", 0);
     world().destroy(object());
 }
 
 void KLIK_setting::KLIK_DIALOG_BIASA() {
-    const AdRecord& rec = ad_record();
+    const AdRecord& rec = ctx<AdRecord>();
     open_panel_link(*this, rec.WEB_BLOG_AKTIF ? rec.URL_SEMUA_DIALOG : own_store_page(*this));
     world().destroy(object());
 }
 
 void KLIK_setting::KLIK_DIALOG_BIASA2() {
-    open_panel_link(*this, ad_record().URL_SEMUA_DIALOG);
+    open_panel_link(*this, ctx<AdRecord>().URL_SEMUA_DIALOG);
     world().destroy(object());
 }
 
-void KLIK_setting::KLIK_DIALOG_BANNED() { open_panel_link(*this, ad_record().URL_SEMUA_DIALOG); }
+void KLIK_setting::KLIK_DIALOG_BANNED() { open_panel_link(*this, ctx<AdRecord>().URL_SEMUA_DIALOG); }
 
 void KLIK_setting::KLIK_RATEUS() {
-    AdRecord& rec = ad_record();
+    AdRecord& rec = ctx<AdRecord>();
     rec.SAVE_SUDAH_RATE += 10;
     prefs().set_int("SAVE_SUDAH_RATE", rec.SAVE_SUDAH_RATE);
     open_panel_link(*this, own_store_page(*this));
 }
 
-void KLIK_setting::KLIK_LEARNMORE() { open_panel_link(*this, ad_record().urlPRIVACYstatic); }
+void KLIK_setting::KLIK_LEARNMORE() { open_panel_link(*this, ctx<AdRecord>().urlPRIVACYstatic); }
 void KLIK_setting::KLIK_EXIT() { game().app().quit(); }
 void KLIK_setting::KLIK_DESTROY_THIS() { world().destroy(object()); }
 
 void KLIK_setting::KLIK_CHECKINTERNET() {
-    AdRecord& rec = ad_record();
+    AdRecord& rec = ctx<AdRecord>();
     rec.refreshCHECKINTERNET = 0;
     rec.refreshBLOG = 0;
     rec.CHECKINTERNETstatic = true;
 }
 
 void KLIK_setting::KLIK_ACCEPT_GDPR() {
-    ad_record().npaValue = 0;
+    ctx<AdRecord>().npaValue = 0;
     prefs().set_int("npaValue", 0);
     world().destroy(object());
 }
 
 void KLIK_setting::KLIK_CANCEL_GDPR() {
-    ad_record().npaValue = 1;
+    ctx<AdRecord>().npaValue = 1;
     prefs().set_int("npaValue", 1);
     world().destroy(object());
 }
@@ -102,7 +102,7 @@ void TEXTpengumuman::on_enable() {
     text = Ref<Text>(get_component<Text>());
     Text* t = text.get();
     if (!t) return log_missing("text");
-    AdRecord& rec = ad_record();
+    AdRecord& rec = ctx<AdRecord>();
     if (INI_TEXT_BERJALAN) {
         rec.IKLAN_TEXT_interval = prefs().get_int("IKLAN_TEXT_interval", 0);
         if (rec.WEB_BLOG_AKTIF && rec.IKLAN_TEXT_AKTIF) {
@@ -115,7 +115,7 @@ void TEXTpengumuman::on_enable() {
 }
 
 void TEXTpengumuman::KLIK_IKLAN() {
-    const AdRecord& rec = ad_record();
+    const AdRecord& rec = ctx<AdRecord>();
     const int slot = rec.IKLAN_TEXT_interval;
     if (slot < 1 || slot > kAnnouncementSlots) return;
     open_panel_link(*this, dialog_line(rec, announcement_line(slot) + 1));
@@ -153,7 +153,7 @@ void ButtonPROMOSI::describe(TypeBuilder<ButtonPROMOSI>& t) {
 
 void TEXTDEBUG::on_frame() {
     if (!text.get()) text = Ref<Text>(get_component<Text>());
-    if (Text* t = text.get()) t->text = ad_record().Debugtext;
+    if (Text* t = text.get()) t->text = ctx<AdRecord>().Debugtext;
 }
 
 void TEXTDEBUG::describe(TypeBuilder<TEXTDEBUG>& t) { t.field("text", &TEXTDEBUG::text); }

@@ -1,13 +1,13 @@
 #include "ads/BannerSwitch.h"
 
 #include "core/AdRecord.h"
-#include "engine/DebugText.h"
+#include "core/DebugLog.h"
 #include "engine/Registry.h"
 
 namespace kedai {
 
 void BannerSwitch::configure() {
-    auto& ad = ad_record();
+    auto& ad = ctx<AdRecord>();
     auto set_size = [&](bool s, bool n, bool b) { ad.size_SMALL = s, ad.size_NORMAL = n, ad.size_BIG = b; };
     auto set_align = [&](bool l, bool c, bool r) { ad.posisi_LEFT = l, ad.posisi_CENTER = c, ad.posisi_RIGHT = r; };
     if (size_SMALL) set_size(true, false, false);
@@ -19,62 +19,62 @@ void BannerSwitch::configure() {
 }
 
 bool BannerSwitch::native_banner_instead(bool activation) {
-    auto& ad = ad_record();
+    auto& ad = ctx<AdRecord>();
     if (!has_native_switch() || !ad.WEB_BLOG_AKTIF || !ad.hybrid_native_banner) return false;
     if (!ad.aktifkan_banner_unityads) return true;
     if (activation && !sekaliINSTAL) {
         sekaliINSTAL = true;
         return true;
     }
-    Game& g = game();
+    DebugLog& g = ctx<DebugLog>();
     const char* when = activation ? "enable" : "disable";
     if (activation ? onENABLE_SHOW_BOTTOM : onDISABLE_SHOW_BOTTOM)
-        append_debug_text(g, std::string("\non ") + when + " banner_KHUSUS_unity bottom called");
+        g.append(std::string("\non ") + when + " banner_KHUSUS_unity bottom called");
     if (activation ? onENABLE_SHOW_TOP : onDISABLE_SHOW_TOP)
-        append_debug_text(g, std::string("\non ") + when + " banner_KHUSUS_unity top called");
+        g.append(std::string("\non ") + when + " banner_KHUSUS_unity top called");
     if (activation ? onENABLE_HIDE : onDISABLE_HIDE) {
-        append_debug_text(g, "\n unityads banner hide");
-        append_debug_text(g, std::string("\non ") + when + " banner_KHUSUS_unity hide called");
+        g.append("\n unityads banner hide");
+        g.append(std::string("\non ") + when + " banner_KHUSUS_unity hide called");
     }
     return true;
 }
 
 void BannerSwitch::on_enable() {
-    auto& ad = ad_record();
+    auto& ad = ctx<AdRecord>();
     if (!ad.INTERNETSUDAHAKTIF || native_banner_instead(true)) return;
     configure();
-    Game& g = game();
+    DebugLog& g = ctx<DebugLog>();
     if (onENABLE_SHOW_BOTTOM) {
         ad.SHOW_Banner_BOTTOM = true;
-        append_debug_text(g, "\non enable banner bottom called");
+        g.append("\non enable banner bottom called");
     }
     if (onENABLE_SHOW_TOP) {
         ad.SHOW_Banner_TOP = true;
-        append_debug_text(g, "\non enable banner top called");
+        g.append("\non enable banner top called");
     }
     if (onENABLE_HIDE) {
         ad.HIDE_Banner = true;
-        append_debug_text(g, "\non enable banner hide called");
+        g.append("\non enable banner hide called");
     }
 }
 
 void BannerSwitch::on_disable() {
-    auto& ad = ad_record();
+    auto& ad = ctx<AdRecord>();
     if (!ad.INTERNETSUDAHAKTIF || native_banner_instead(false)) return;
     configure();
-    Game& g = game();
-    append_debug_text(g, "\non disable called");
+    DebugLog& g = ctx<DebugLog>();
+    g.append("\non disable called");
     if (onDISABLE_SHOW_TOP) {
         ad.SHOW_Banner_TOP = true;
-        append_debug_text(g, "\non disable banner show");
+        g.append("\non disable banner show");
     }
     if (onDISABLE_SHOW_BOTTOM) {
         ad.SHOW_Banner_BOTTOM = true;
-        append_debug_text(g, "\non disable banner bottom");
+        g.append("\non disable banner bottom");
     }
     if (onDISABLE_HIDE) {
         ad.HIDE_Banner = true;
-        append_debug_text(g, "\non disable banner hide");
+        g.append("\non disable banner hide");
     }
 }
 

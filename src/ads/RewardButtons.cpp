@@ -8,7 +8,7 @@ namespace kedai {
 void Btn_Video_reward::on_start() { btn = Ref<Button>(get_component<Button>()); }
 
 void Btn_Video_reward::on_frame() {
-    auto& ad = ad_record();
+    auto& ad = ctx<AdRecord>();
     if (Button* b = btn.get()) b->interactable = ad.REWARD_ISLOAD;
     if (!ad.DAPETREWARD) return;
     if (Object* o = targetHADIAH.get()) o->set_active(true);
@@ -17,7 +17,7 @@ void Btn_Video_reward::on_frame() {
     if (Object* o = targetNONAKTIF.get()) o->set_active(false);
 }
 
-void Btn_Video_reward::WATCH_REWARD() { ad_record().SHOW_REWARD = true; }
+void Btn_Video_reward::WATCH_REWARD() { ctx<AdRecord>().SHOW_REWARD = true; }
 
 void Btn_Video_reward::describe(TypeBuilder<Btn_Video_reward>& t) {
     using C = Btn_Video_reward;
@@ -30,7 +30,7 @@ void Btn_Video_reward::describe(TypeBuilder<Btn_Video_reward>& t) {
 void button_watch_ad::on_start() { btn = Ref<Button>(get_component<Button>()); }
 
 void button_watch_ad::on_frame() {
-    const auto& ad = ad_record();
+    const auto& ad = ctx<AdRecord>();
     Button* b = btn.get();
     if (!b) return;
     if (!ad.REWARD_ISLOAD) b->interactable = false;
@@ -38,7 +38,7 @@ void button_watch_ad::on_frame() {
 }
 
 void button_watch_ad::WATCH_REWARD() {
-    auto& ad = ad_record();
+    auto& ad = ctx<AdRecord>();
     ad.SHOW_REWARD = true;
     ad.count_REWARD = 0.0f;
 }

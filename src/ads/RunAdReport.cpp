@@ -21,11 +21,11 @@ const ADMOBFULLSETTING* ad_manager(Game& game) {
 
 nlohmann::json ads_report_json(Game& game) {
     const ADMOBFULLSETTING* m = ad_manager(game);
-    return m ? m->report.to_json(m->ad_record()) : nlohmann::json::object();
+    return m ? m->report.to_json(m->ctx<AdRecord>()) : nlohmann::json::object();
 }
 
 void print_ads_report(Game& game, std::ostream& out) {
-    if (const ADMOBFULLSETTING* m = ad_manager(game)) m->report.print(m->ad_record(), out);
+    if (const ADMOBFULLSETTING* m = ad_manager(game)) m->report.print(m->ctx<AdRecord>(), out);
 }
 
 }  // namespace kedai

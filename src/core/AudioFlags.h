@@ -21,4 +21,8 @@ private:
     }
 };
 
+// The two players' sets, each its own type so a context holds both.
+struct SoundFlags final : AudioFlags {};  // DontDestroyAudio
+struct MusicFlags final : AudioFlags {};  // DontDestroyMUSIC
+
 }  // namespace kedai

@@ -31,6 +31,10 @@ public:
     virtual void commit() = 0;
     // Commits and syncs at once.
     virtual void flush() = 0;
+    // Why the last commit failed (its writes wait for the next one); empty when it went through.
+    virtual std::string_view commit_error() const { return {}; }
+    // After a failed flush(): what became of the writes that did not reach the store.
+    virtual std::string unsaved_writes() const { return {}; }
 
     // Every key with its value, in key order.
     virtual void for_each(const std::function<void(const std::string&, const PrefValue&)>& fn) const = 0;

@@ -11,16 +11,17 @@
 
 namespace kedai {
 
-// The records the game's components share for a whole run. Owned by the Game; a fresh
-// instance holds the values at game launch. Member names are the keys used in dumps.
+// The records the game's components share for a whole run. The game installs one set in
+// each Game's context (install_records), each record reached by its type; a fresh instance
+// holds the values at game launch. Member names are the keys used in dumps.
 struct Records {
     PlayerSaveRecord PlayerSave;
     PlayerFlags PlayerControlFps;
     AiRunnerFlags Player_AI_mode;
     StallRecord PlayerInventory;
     AdRecord ADMOBFULLSETTING;
-    AudioFlags DontDestroyAudio;
-    AudioFlags DontDestroyMUSIC;
+    SoundFlags DontDestroyAudio;
+    MusicFlags DontDestroyMUSIC;
     TopDownControls PlayerControl;
 
     // Calls f(key, record) for every record, in the order above.

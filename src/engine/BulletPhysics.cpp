@@ -717,7 +717,10 @@ void BulletPhysics::object_active_changed(Object& o) {
 
 void BulletPhysics::purge_contacts(std::uint64_t serial, bool with_exit) {
     for (const Contact& c : contacts_.pairs_of(serial)) {
-        if (with_exit) ended_.push_back(c);
+        if (with_exit) {
+            ended_.push_back(c);
+            ended_.back().lost = true;
+        }
         contacts_.erase(c);
     }
     if (!with_exit && !ended_.empty())
@@ -1319,7 +1322,8 @@ void BulletPhysics::dispatch_events() {
     batch.swap(events_);
     batch.clear();
     for (const Contact& c : exits_) {
-        const ContactKind kind = c.trigger ? ContactKind::TriggerExit : ContactKind::CollisionExit;
+        const ContactKind kind = c.lost ? (c.trigger ? ContactKind::TriggerLost : ContactKind::CollisionLost)
+                                        : (c.trigger ? ContactKind::TriggerExit : ContactKind::CollisionExit);
         batch.push_back({c.lo_object, c.hi_object, kind});
         batch.push_back({c.hi_object, c.lo_object, kind});
     }

@@ -71,7 +71,7 @@ public:
     void destroys_flushed() override;
 
     // One fixed step of dt seconds: sync from the scene, step, write back, contact events.
-    void step(float dt);
+    void step(float dt) override;
 
     // Counts for tests and diagnostics.
     std::size_t collision_object_count() const;
@@ -89,6 +89,7 @@ private:
     struct Contact {
         std::uint64_t lo = 0, hi = 0;  // collider serials, lo < hi
         bool trigger = false;
+        bool lost = false;  // ended by a collider leaving the world, not by the bodies parting
         ObjectHandle lo_object, hi_object;
         auto key() const { return std::tuple(lo, hi, trigger); }
     };

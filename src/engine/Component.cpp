@@ -1,26 +1,17 @@
 #include "engine/Component.h"
 
-#include "core/Records.h"
-#include "engine/Game.h"
+#include "core/Log.h"
 #include "engine/Registry.h"
 
 namespace kedai {
 
 World& Component::world() const { return object_->world(); }
 Game& Component::game() const { return object_->world().game(); }
-Records& Component::records() const { return game().records(); }
-PlayerSaveRecord& Component::player_save() const { return records().PlayerSave; }
-PlayerFlags& Component::player_flags() const { return records().PlayerControlFps; }
-AiRunnerFlags& Component::ai_runner_flags() const { return records().Player_AI_mode; }
-StallRecord& Component::stall_record() const { return records().PlayerInventory; }
-AdRecord& Component::ad_record() const { return records().ADMOBFULLSETTING; }
-AudioFlags& Component::audio_flags() const { return records().DontDestroyAudio; }
-AudioFlags& Component::music_flags() const { return records().DontDestroyMUSIC; }
-TopDownControls& Component::top_down_controls() const { return records().PlayerControl; }
-Preferences& Component::prefs() const { return game().prefs(); }
-const Time& Component::time() const { return game().time(); }
-const Input& Component::input() const { return game().input(); }
-Random& Component::random() const { return game().random(); }
+Context& Component::context() const { return *world().services().context; }
+Preferences& Component::prefs() const { return *world().services().prefs; }
+const Time& Component::time() const { return *world().services().time; }
+const Input& Component::input() const { return *world().services().input; }
+Random& Component::random() const { return *world().services().random; }
 const std::string& Component::scene_name() const { return world().scene_name(); }
 
 const std::string& Component::type_name() const {
@@ -42,10 +33,10 @@ void Component::stop_routines(std::string_view name) { world().routines().stop(*
 void Component::stop_all_routines() { world().routines().stop_all(*this); }
 bool Component::routine_running(std::string_view name) const { return world().routines().running(*this, name); }
 
-void Component::log_info(std::string_view text) const { game().log().info(text); }
-void Component::log_error(std::string_view text) const { game().log().error(text); }
+void Component::log_info(std::string_view text) const { world().services().log->info(text); }
+void Component::log_error(std::string_view text) const { world().services().log->error(text); }
 void Component::log_missing(std::string_view field) const {
-    game().log().fault(type_name() + " on '" + object_->path() + "': reference '" + std::string(field) +
+    world().services().log->fault(type_name() + " on '" + object_->path() + "': reference '" + std::string(field) +
                        "' is empty; step skipped");
 }
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/Preferences.h"
+#include "engine/Context.h"
 #include "engine/Input.h"
 #include "engine/Object.h"
 #include "engine/Random.h"
@@ -18,15 +19,7 @@ class Input;
 class Preferences;
 class Random;
 class Time;
-struct Records;
 struct TypeInfo;
-struct PlayerSaveRecord;
-struct PlayerFlags;
-struct AiRunnerFlags;
-struct StallRecord;
-struct AdRecord;
-struct AudioFlags;
-struct TopDownControls;
 
 // Base of every component. Public fields are the scene-settable state; hooks are called by
 // the World in the order its frame contract gives (see World.h).
@@ -56,6 +49,10 @@ public:
     virtual void on_trigger_exit(Object& other) {}
     virtual void on_collision_enter(Object& other) {}
     virtual void on_collision_exit(Object& other) {}
+    // A pair ended because the other side's collider was switched off, deactivated or
+    // destroyed: nobody moved out. By default the same as the exit.
+    virtual void on_trigger_lost(Object& other) { on_trigger_exit(other); }
+    virtual void on_collision_lost(Object& other) { on_collision_exit(other); }
     virtual void on_app_pause(bool paused) {}
     // After a scene's objects were created and enabled; reaches enabled components of active objects.
     virtual void on_scene_loaded(const std::string& scene_name) {}
@@ -63,17 +60,11 @@ public:
     Object& object() const { return *object_; }
     World& world() const;
     Game& game() const;
-    // The shared records, one accessor each (dump keys in brackets); a source includes the
-    // header of each record it reads, so a record's change rebuilds only its readers.
-    PlayerSaveRecord& player_save() const;        // PlayerSave
-    PlayerFlags& player_flags() const;            // PlayerControlFps
-    AiRunnerFlags& ai_runner_flags() const;       // Player_AI_mode
-    StallRecord& stall_record() const;            // PlayerInventory
-    AdRecord& ad_record() const;                  // ADMOBFULLSETTING
-    AudioFlags& audio_flags() const;              // DontDestroyAudio
-    AudioFlags& music_flags() const;              // DontDestroyMUSIC
-    TopDownControls& top_down_controls() const;   // PlayerControl
-    Records& records() const;                     // all of them (include core/Records.h)
+    // What the game installed for its components (its records, its networks), by type, in
+    // the manner of EnTT's ctx(); a source includes the header of each type it reads, so a
+    // record's change rebuilds only its readers. Throws std::logic_error when none is.
+    template <class T> T& ctx() const { return context().get<T>(); }
+    Context& context() const;
     Preferences& prefs() const;
     const Time& time() const;
     const Input& input() const;

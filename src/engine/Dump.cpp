@@ -11,77 +11,25 @@
 #include <fstream>
 
 #include "engine/Component.h"
-#include "core/Records.h"
 #include "core/Utf8.h"
 #include "engine/Game.h"
 #include "engine/Registry.h"
 
 namespace kedai {
 
-namespace {
-struct RecordWriter {
-    Game& game;
-    nlohmann::json& out;
-    template <class T> void operator()(std::string_view name, const T& v) {
-        if constexpr (std::is_same_v<T, ObjectHandle>) {
-            Object* o = game.world().get(v);
-            out[std::string(name)] = o ? nlohmann::json(o->path()) : nlohmann::json();
-        } else if constexpr (std::is_same_v<T, float>) {
-            out[std::string(name)] = json_float(v);
-        } else {
-            out[std::string(name)] = v;
-        }
-    }
-};
-
-struct RecordSetter {
-    Game& game;
-    const std::string& field;
-    const nlohmann::json& value;
-    bool found = false;
-    std::string error;
-    template <class T> void operator()(std::string_view name, T& v) {
-        if (name != field) return;
-        found = true;
-        if constexpr (std::is_same_v<T, bool>) {
-            if (value.is_boolean()) v = value.get<bool>(); else error = "expected a bool";
-        } else if constexpr (std::is_same_v<T, int>) {
-            if (value.is_number_integer()) v = value.get<int>(); else error = "expected an integer";
-        } else if constexpr (std::is_same_v<T, float>) {
-            if (value.is_number()) v = value.get<float>(); else error = "expected a number";
-        } else if constexpr (std::is_same_v<T, std::string>) {
-            if (value.is_string()) v = value.get<std::string>(); else error = "expected a string";
-        } else if constexpr (std::is_same_v<T, ObjectHandle>) {
-            Object* o = value.is_string() ? game.world().find(value.get<std::string>()) : nullptr;
-            if (o || value.is_null()) v = o ? o->handle() : ObjectHandle{}; else error = "expected an object path";
-        } else {
-            if (value.is_array()) v = value.get<T>(); else error = "expected an array";
-        }
-    }
-};
-}  // namespace
 
 nlohmann::json dump_records(Game& game) {
     nlohmann::json recs = nlohmann::json::object();
-    game.records().for_each_record([&](std::string_view key, auto& rec) {
-        nlohmann::json fields = nlohmann::json::object();
-        RecordWriter w{game, fields};
-        rec.visit(w);
-        recs[std::string(key)] = std::move(fields);
-    });
+    for (const auto& r : game.context().records()) recs[r.key] = r.dump(game.world());
     return recs;
 }
 
 bool set_record_field(Game& game, const std::string& record, const std::string& field, const nlohmann::json& value,
                       std::string* error) {
-    bool record_found = false;
-    RecordSetter s{game, field, value, false, {}};
-    game.records().for_each_record([&](std::string_view key, auto& rec) {
-        if (key != record) return;
-        record_found = true;
-        rec.visit(s);
-    });
-    std::string e = !record_found ? "no record '" + record + "'" : !s.found ? "no field '" + field + "' in " + record : s.error;
+    std::string e = "no record '" + record + "'";
+    for (const auto& r : game.context().records())
+        if (r.key == record) e = r.set(game.world(), field, value);
+    if (e == "no field") e = "no field '" + field + "' in " + record;
     if (error) *error = e;
     return e.empty();
 }

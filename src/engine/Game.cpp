@@ -13,11 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/LinkRule.h"
 #include "core/NearestName.h"
-#include "core/Records.h"
 #include "core/Utf8.h"
-#include "engine/Dump.h"
 #include "engine/InputScript.h"
 #include "engine/Registry.h"
 #include "engine/SceneBuilder.h"
@@ -25,83 +22,8 @@
 
 namespace kedai {
 
-bool Trace::open(const std::string& path, std::string* error) {
-    const int fd = create_file_replacing(path, error);
-    if (fd < 0) return false;
-    out_.reset(::fdopen(fd, "w"));
-    if (!out_) {
-        *error = std::strerror(errno);
-        ::close(fd);
-    }
-    return out_ != nullptr;
-}
-
-void Trace::write(const nlohmann::json& event, std::uint64_t frame, double time) {
-    if (!out_) return;
-    nlohmann::json line = {{"frame", frame}, {"time", time}};
-    for (auto it = event.begin(); it != event.end(); ++it) line[it.key()] = it.value();
-    const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n';
-    std::fwrite(text.data(), 1, text.size(), out_.get());
-}
-
-namespace {
-void echo(Game& game, std::string_view level, std::string_view text) {
-    char at[32];
-    std::snprintf(at, sizeof at, "%.2f s", game.time().time());
-    const std::string& name = game.options().run_name;
-    std::cerr << (name.empty() ? std::string() : name + ": ") << at << ": " << level << text << '\n';
-}
-}  // namespace
-
-void GameLog::info(std::string_view text) {
-    if (game_.options().keep_log) lines_.push_back({false, std::string(text), game_.time().frame_count(), game_.time().time()});
-    if (game_.options().echo_log) echo(game_, "", text);
-    if (game_.trace().enabled()) game_.trace_event({{"event", "log"}, {"level", "info"}, {"text", text}});
-}
-
-void GameLog::error(std::string_view text) {
-    if (game_.options().keep_log) lines_.push_back({true, std::string(text), game_.time().frame_count(), game_.time().time()});
-    if (game_.options().echo_log) echo(game_, "ERROR ", text);
-    if (game_.trace().enabled()) game_.trace_event({{"event", "log"}, {"level", "error"}, {"text", text}});
-}
-
-void GameLog::fault(std::string_view text) {
-    if (game_.options().keep_log) lines_.push_back({true, std::string(text), game_.time().frame_count(), game_.time().time()});
-    if (game_.options().echo_errors || game_.options().echo_log) echo(game_, "error: ", text);
-    if (game_.trace().enabled()) game_.trace_event({{"event", "log"}, {"level", "error"}, {"text", text}});
-}
-
-bool GameLog::contains(std::string_view text) const {
-    for (const auto& l : lines_)
-        if (l.text.find(text) != std::string::npos) return true;
-    return false;
-}
-
-bool HeadlessApp::open_url(std::string_view url) {
-    // Every caller's link passes the one rule here; a link is handed on as it stands.
-    if (!is_openable_link(url)) {
-        const std::string shown = printable_line(url.substr(0, 200)) + (url.size() > 200 ? "..." : "");
-        game_.log().error("open url refused (only http(s) with a host and market://details?id= are opened): " + shown);
-        return false;
-    }
-    opened_.emplace_back(url);
-    game_.trace_event({{"event", "open_url"}, {"url", url}});
-    return true;
-}
-
-void HeadlessApp::quit() { game_.request_quit(0); }
-
-Date FixedCalendar::today() const {
-    if (override_date) return *override_date;
-    const std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
-}
-
 Game::Game(const Registry& registry, GameOptions options)
     : options_(std::move(options)),
-      records_(std::make_unique<Records>()),
       random_(options_.seed),
       http_(HttpSettings{.offline = options_.offline}),
       delivered_http_(http_, [this] { return time_.unscaled_time(); }, [this](const nlohmann::json& e) { trace_event(e); }),
@@ -115,8 +37,8 @@ Game::Game(const Registry& registry, GameOptions options)
     auto store = SqlitePreferences::open(options_.prefs_path, &err);
     if (!store) throw LoadError(err);
     if (!err.empty()) log_.fault(err);
-    sql_prefs_ = store.get();
     prefs_ = std::move(store);
+    world_.set_services({&context_, prefs_.get(), &time_, &input_, &random_, &log_});
     calendar_.override_date = options_.date;
     delivered_http_.deterministic = options_.deterministic_network;
     delivered_http_.latency = options_.http_latency;
@@ -128,19 +50,23 @@ Game::Game(const Registry& registry, GameOptions options)
 Game::~Game() {
     if (prefs_) prefs_->flush();
     deliveries_.clear();
-    // The hooks point into physics_world_, which is released before the World.
+    // The physics layer and the networks go before the World; the records after it.
     world_.set_physics_hooks(nullptr);
-    physics_step_ = nullptr;
+    physics_.reset();
+    context_.release_early();
+}
+
+void Game::set_physics(std::unique_ptr<PhysicsHooks> physics) {
+    world_.set_physics_hooks(physics.get());
+    physics_ = std::move(physics);
 }
 
 std::string Game::flush_prefs_at_exit() {
     prefs_->flush();
-    if (!sql_prefs_ || sql_prefs_->last_error().empty()) return {};
-    std::string line = sql_prefs_->last_error();
+    std::string line(prefs_->commit_error());
+    if (line.empty()) return {};
     if (const auto kept = line.rfind("; kept for the next commit"); kept != std::string::npos) line.resize(kept);
-    return line + (sql_prefs_->writes_only_in_memory()
-                       ? "; the run's last writes are lost"
-                       : "; the run's writes wait in " + sql_prefs_->path() + "-handoff for the next open");
+    return line + "; " + prefs_->unsaved_writes();
 }
 
 const nlohmann::json& Game::settings() const { return *settings_; }
@@ -306,7 +232,7 @@ void Game::frame(float dt) {
         time_.fixed_accumulator_ -= time_.fixed_delta_;
         time_.in_fixed_step_ = true;
         world_.run_physics_steps();
-        if (physics_step_) physics_step_(time_.fixed_delta_);
+        if (physics_) physics_->step(time_.fixed_delta_);
         time_.in_fixed_step_ = false;
     }
 
@@ -316,9 +242,9 @@ void Game::frame(float dt) {
     world_.run_pending_scene_load();
     prefs_->commit();
     // A failed commit keeps its writes for the next one; say so once per failure.
-    if (sql_prefs_ && sql_prefs_->last_error() != last_prefs_error_) {
-        if (!sql_prefs_->last_error().empty()) log_.fault(sql_prefs_->last_error());
-        last_prefs_error_ = sql_prefs_->last_error();
+    if (const std::string_view e = prefs_->commit_error(); e != last_prefs_error_) {
+        if (!e.empty()) log_.fault(e);
+        last_prefs_error_ = e;
     }
 }
 

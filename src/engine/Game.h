@@ -1,144 +1,39 @@
 #pragma once
 #include <cstdio>
 #include <cstdint>
-#include <fstream>
 #include <memory>
-#include <optional>
 #include <string>
-#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
 #include "core/AppServices.h"
 #include "core/Calendar.h"
 #include "core/Http.h"
-#include "core/Log.h"
 #include "core/Preferences.h"
+#include "engine/Context.h"
 #include "engine/Delivery.h"
-#include "engine/FieldSettings.h"
+#include "engine/FixedCalendar.h"
+#include "engine/GameLog.h"
+#include "engine/GameOptions.h"
+#include "engine/HeadlessApp.h"
 #include "engine/Http.h"
 #include "engine/Input.h"
+#include "engine/PointerRouter.h"
 #include "engine/Random.h"
 #include "engine/RenderSettings.h"
 #include "engine/RoutineScheduler.h"
 #include "engine/Time.h"
+#include "engine/Trace.h"
 #include "engine/World.h"
 
 namespace kedai {
 
 class Registry;
 class InputScript;
-class SqlitePreferences;
-struct Records;
 
-// Routes pointer events to UI elements (the canvas layer installs one).
-class PointerRouter {
-public:
-    virtual ~PointerRouter() = default;
-    virtual void pointer_event(const std::string& kind, int id, Vec2 screen_pos) = 0;
-};
-
-// Everything a run is set up with; the `kedai run` flags map onto it.
-// Physics steps one frame may take (50 covers a one-second frame at the default step).
-inline constexpr int kMaxPhysicsStepsPerFrame = 50;
-
-struct GameOptions {
-    std::uint64_t seed = 1;
-    float dt = 1.0f / 60.0f;
-    std::string prefs_path = ":memory:";
-    std::optional<Date> date;       // today's date override
-    std::string trace_path;         // JSON lines; empty = none
-    // stderr: faults of the run itself (echo_errors) or every log line as it is made (echo_log).
-    // The game's own error lines (an ad that found no fill) are the run's timeline, not faults.
-    bool echo_errors = false;
-    bool echo_log = false;
-    std::string run_name;           // names the run in echoed lines ("kedai run scenes/game.json")
-    bool keep_log = true;           // keep log lines in memory (tests read them)
-    bool offline = false;           // every HTTP request fails at once
-    std::string site_url;           // base address "{site}" stands for in editor-set addresses; empty = none
-    std::string site_address;       // where site_url really is (a loopback server); empty = site_url itself
-    // Network results at frames fixed by game time (headless) or as they arrive (a window).
-    bool deterministic_network = true;
-    double http_latency = 0.1;      // unscaled seconds from request to hand-over when deterministic
-    std::string ads_script;         // --ads FILE: what the simulated ad networks do; empty = defaults
-    std::vector<FieldSetting> field_settings;  // set over every scene file's own values as it loads
-};
-
-struct LogLine {
-    bool error = false;
-    std::string text;
-    std::uint64_t frame = 0;
-    double time = 0;
-};
-
-// The JSON-lines trace of a run: one event per line with its frame and time.
-// The file is made afresh (never written through a link at its path).
-class Trace {
-public:
-    bool open(const std::string& path, std::string* error);
-    bool enabled() const { return out_ != nullptr; }
-    void write(const nlohmann::json& event, std::uint64_t frame, double time);
-
-private:
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> out_{nullptr, &std::fclose};
-};
-
-class GameLog final : public Log {
-public:
-    explicit GameLog(class Game& g) : game_(g) {}
-    void info(std::string_view text) override;
-    void error(std::string_view text) override;
-    // An error line about the run rather than the game: a reference a step needs is empty, an
-    // input script event finds nothing to act on, the store cannot be written.
-    void fault(std::string_view text);
-    const std::vector<LogLine>& lines() const { return lines_; }
-    bool contains(std::string_view text) const;
-    void clear() { lines_.clear(); }
-
-private:
-    friend class Game;
-    class Game& game_;
-    std::vector<LogLine> lines_;
-};
-
-class HeadlessApp final : public AppServices {
-public:
-    explicit HeadlessApp(class Game& g) : game_(g) {}
-    const std::string& app_identifier() const override { return app_identifier_; }
-    void set_app_identifier(std::string id) { app_identifier_ = std::move(id); }
-    bool open_url(std::string_view url) override;
-    void quit() override;
-    const std::vector<std::string>& opened_urls() const { return opened_; }
-
-private:
-    class Game& game_;
-    std::string app_identifier_ = "com.kedai.baksorunner";
-    std::vector<std::string> opened_;
-};
-
-class PrimaryAdSdk;
-class SecondaryAdSdk;
-class ConsentController;
-class ReviewService;
-
-// The ad SDKs and the review service of a run (the ads module installs simulated ones).
-class AdNetworks {
-public:
-    virtual ~AdNetworks() = default;
-    virtual PrimaryAdSdk& primary() = 0;
-    virtual SecondaryAdSdk& secondary() = 0;
-    virtual ConsentController& consent() = 0;
-    virtual ReviewService& review() = 0;
-};
-
-class FixedCalendar final : public Calendar {
-public:
-    Date today() const override;
-    std::optional<Date> override_date;
-};
-
-// One run of the game, from launch to quit: owns the records, the preferences store, time,
-// random numbers, input, the scene graph and the services. No state is shared between Games.
+// One run of the game, from launch to quit: owns the preferences store, time, random
+// numbers, input, the scene graph, the services and the context the game installs its
+// records and networks in (context()). No state is shared between Games.
 class Game {
 public:
     // Throws LoadError naming the path and the reason when the store at prefs_path cannot be
@@ -161,7 +56,8 @@ public:
     void run_for(double seconds);
 
     World& world() { return world_; }
-    Records& records() { return *records_; }
+    // What the game installed for its components: records, networks (see Context.h).
+    Context& context() { return context_; }
     Preferences& prefs() { return *prefs_; }
     // The end of a run: flushes the store; "" when every write is saved, else the error line
     // saying what became of the writes (the run then exits non-zero).
@@ -175,10 +71,6 @@ public:
     AppServices& app() { return app_; }
     Calendar& calendar() { return calendar_; }
     Http& http() { return delivered_http_; }
-    PrimaryAdSdk& primary_ads() { return ad_networks_->primary(); }
-    SecondaryAdSdk& secondary_ads() { return ad_networks_->secondary(); }
-    ConsentController& consent() { return ad_networks_->consent(); }
-    ReviewService& review() { return ad_networks_->review(); }
     // The concrete parts behind them, for the host, dumps and tests.
     HeadlessApp& headless_app() { return app_; }
     FixedCalendar& fixed_calendar() { return calendar_; }
@@ -186,18 +78,16 @@ public:
     DeliveredHttp& delivered_http() { return delivered_http_; }
     // Simulated SDK callbacks due at a game time (unscaled seconds; see Delivery.h).
     DeliveryQueue& deliveries() { return deliveries_; }
-    void set_ad_networks(std::unique_ptr<AdNetworks> n) { ad_networks_ = std::move(n); }
-    AdNetworks* ad_networks() const { return ad_networks_.get(); }
     const GameOptions& options() const { return options_; }
     const nlohmann::json& settings() const;
     std::string setting(const std::string& key, const std::string& def) const;
     Trace& trace() { return trace_; }
     void trace_event(const nlohmann::json& event);
 
-    void set_physics_step(std::function<void(float)> step) { physics_step_ = std::move(step); }
-    // Owns the physics layer's world (install_physics); it goes before the scene graph.
-    void set_physics_world(std::shared_ptr<void> physics) { physics_world_ = std::move(physics); }
-    void* physics_world() const { return physics_world_.get(); }
+    // The physics layer (install_physics): told of the scene graph's changes, stepped once per
+    // fixed step; it goes before the scene graph.
+    void set_physics(std::unique_ptr<PhysicsHooks> physics);
+    PhysicsHooks* physics() const { return physics_.get(); }
     void set_input_script(std::unique_ptr<InputScript> script);
     InputScript* input_script() const { return input_script_.get(); }
     PointerRouter* pointer_router() const { return pointer_router_; }
@@ -218,7 +108,9 @@ private:
     GameLog log_{*this};
     Trace trace_;
     std::unique_ptr<Preferences> prefs_;
-    std::unique_ptr<Records> records_;  // include core/Records.h to reach them
+    // Before the World: records outlive the components (the game's networks, whose callbacks
+    // reach components, are erased first by ~Game).
+    Context context_;
     Time time_;
     RenderSettings render_settings_;
     Random random_;
@@ -232,16 +124,13 @@ private:
     RoutinePool routine_pool_;
     RoutineScheduler routines_{time_, routine_pool_};
     World world_;
-    std::function<void(float)> physics_step_;
     std::unique_ptr<InputScript> input_script_;
     PointerRouter* pointer_router_ = nullptr;
     std::unique_ptr<PointerRouter> owned_pointer_router_;
     bool quit_ = false;
     int exit_code_ = 0;
-    SqlitePreferences* sql_prefs_ = nullptr;  // the store behind prefs_, for its commit errors
     std::string last_prefs_error_;
-    std::unique_ptr<AdNetworks> ad_networks_;  // after the World: its callbacks reach components
-    std::shared_ptr<void> physics_world_;  // last: released first
+    std::unique_ptr<PhysicsHooks> physics_;  // last: released first
 };
 
 }  // namespace kedai

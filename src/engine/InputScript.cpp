@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/AdOverlays.h"
+#include "core/NearestName.h"
 #include "engine/Binding.h"
 #include "engine/Game.h"
 #include "engine/Registry.h"
@@ -29,6 +30,36 @@ bool is_int(const nlohmann::json& j) {
     const auto v = j.get<std::int64_t>();
     return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
 }
+Vec2 pair(const nlohmann::json& j) { return Vec2(j[0].get<float>(), j[1].get<float>()); }
+
+// An event already checked by from_json, as the InputEvent it is.
+InputEvent read_event(const nlohmann::json& e) {
+    namespace ev = input_event;
+    if (e.contains("key")) return ev::KeyPress{*key_from_name(e["key"].get<std::string>()), e["down"].get<bool>()};
+    if (e.contains("axis")) return ev::AxisSet{e["axis"].get<std::string>(), e["value"].get<float>()};
+    if (e.contains("pointer")) {
+        const std::string kind = e["pointer"];
+        const PointerPhase phase = kind == "down" ? PointerPhase::Down : kind == "move" ? PointerPhase::Move : PointerPhase::Up;
+        return ev::Pointer{phase, e.value("id", 0), pair(e["pos"])};
+    }
+    if (e.contains("joystick")) return ev::JoystickSet{e["joystick"].get<std::string>(), pair(e["value"])};
+    if (e.contains("click")) return ev::Click{e["click"].get<std::string>()};
+    if (e.contains("call")) {
+        const auto& c = e["call"];
+        ev::Call call{c["object"], c["component"], c["op"], std::nullopt};
+        if (c.contains("arg")) call.arg = c["arg"];
+        return call;
+    }
+    if (e.contains("pause")) return ev::Pause{e["pause"].get<bool>()};
+    const auto& a = e["ad"];
+    if (a.is_string()) return ev::AdCard{true, 0, {}};
+    return ev::AdCard{false, a["id"].get<int>(), a["action"].get<std::string>()};
+}
+
+template <class... F> struct Visitor : F... {
+    using F::operator()...;
+};
+template <class... F> Visitor(F...) -> Visitor<F...>;
 }  // namespace
 
 std::unique_ptr<InputScript> InputScript::from_json(const nlohmann::json& events, const std::string& file) {
@@ -40,6 +71,12 @@ std::unique_ptr<InputScript> InputScript::from_json(const nlohmann::json& events
         const auto& e = events[i];
         const std::string path = "$[" + std::to_string(i) + "]";
         if (!e.is_object()) fail(path, "an event is a JSON object");
+        // A mistyped key is named with its nearest known one, before it shows as a missing one.
+        static const std::vector<std::string> known = {"at",   "frame", "key",   "down", "joystick", "value", "pointer",
+                                                       "pos",  "id",    "axis",  "click", "call",    "pause", "ad"};
+        for (auto it = e.begin(); it != e.end(); ++it)
+            if (std::find(known.begin(), known.end(), it.key()) == known.end())
+                fail(path, "unknown key '" + it.key() + "'" + did_you_mean(it.key(), known));
         Event ev;
         ev.path = path;
         ev.body = e;
@@ -77,6 +114,11 @@ std::unique_ptr<InputScript> InputScript::from_json(const nlohmann::json& events
         if (e.contains("click") && !e["click"].is_string()) fail(path + ".click", "expected an object path");
         if (e.contains("call")) {
             const auto& c = e["call"];
+            static const std::vector<std::string> call_keys = {"object", "component", "op", "arg"};
+            if (c.is_object())
+                for (auto it = c.begin(); it != c.end(); ++it)
+                    if (std::find(call_keys.begin(), call_keys.end(), it.key()) == call_keys.end())
+                        fail(path + ".call", "unknown key '" + it.key() + "'" + did_you_mean(it.key(), call_keys));
             if (!c.is_object() || !c.contains("object") || !c.contains("component") || !c.contains("op"))
                 fail(path + ".call", "expected {object, component, op[, arg]}");
             for (const char* k : {"object", "component", "op"})
@@ -99,6 +141,7 @@ std::unique_ptr<InputScript> InputScript::from_json(const nlohmann::json& events
                 fail(path + ".ad.action", "expected \"close\", \"skip\" or \"complete\"");
             }
         }
+        ev.what = read_event(e);
         (ev.frame >= 0 ? s->by_frame_ : s->by_time_).push_back(s->events_.size());
         s->events_.push_back(std::move(ev));
     }
@@ -142,92 +185,92 @@ void InputScript::apply_due(Game& game) {
 }
 
 void InputScript::apply(Game& game, const Event& e) {
-    const auto& b = e.body;
+    namespace ev = input_event;
     Input& in = game.input();
-    nlohmann::json trace = b;
+    nlohmann::json trace = e.body;
     trace["event"] = "input";
     game.trace_event(trace);
-    if (b.contains("key")) {
-        const Key k = *key_from_name(b["key"].get<std::string>());
-        if (b["down"].get<bool>()) in.press(k); else in.release(k);
-    } else if (b.contains("axis")) {
-        in.set_axis(b["axis"].get<std::string>(), b["value"].get<float>());
-    } else if (b.contains("pointer")) {
-        const Vec2 pos(b["pos"][0].get<float>(), b["pos"][1].get<float>());
-        const int id = b.value("id", 0);
-        const std::string kind = b["pointer"];
-        if (kind == "down") in.pointer_down(id, pos);
-        else if (kind == "move") in.pointer_move(id, pos);
-        else in.pointer_up(id, pos);
-        if (auto* router = game.pointer_router()) router->pointer_event(kind, id, pos);
-    } else if (b.contains("joystick")) {
-        const std::string path = b["joystick"];
-        Object* o = game.world().find(path);
-        Joystick* j = o ? o->get_component<Joystick>() : nullptr;
-        if (!j) {
-            game.log().fault("input " + e.path + ": no Joystick at '" + path + "'");
-            return;
-        }
-        j->horizontal = b["value"][0].get<float>();
-        j->vertical = b["value"][1].get<float>();
-    } else if (b.contains("click")) {
-        const std::string path = b["click"];
-        Object* o = game.world().find(path);
-        if (!o) {
-            game.log().fault("input " + e.path + ": no object '" + path + "' to click");
-            return;
-        }
-        if (!o->active_in_hierarchy()) {
-            game.log().info("input " + e.path + ": '" + path + "' is not active; click ignored");
-            return;
-        }
-        if (auto* btn = o->get_component<Button>()) {
-            if (btn->interactable && btn->enabled()) btn->click();
-            else game.log().info("input " + e.path + ": '" + path + "' is not interactable; click ignored");
-        } else if (auto* t = o->get_component<Toggle>()) {
-            if (t->interactable && t->enabled()) t->set_is_on(!t->is_on);
-            else game.log().info("input " + e.path + ": '" + path + "' is not interactable; click ignored");
-        } else {
-            game.log().fault("input " + e.path + ": '" + path + "' has no Button or Toggle");
-        }
-    } else if (b.contains("call")) {
-        const auto& c = b["call"];
-        const std::string path = c["object"], type = c["component"], op = c["op"];
-        Object* o = game.world().find(path);
-        Component* target = nullptr;
-        if (o)
-            for (auto& comp : o->components())
-                if (!comp->destroyed() && comp->type().name == type) target = comp.get();
-        const OpInfo* info = target ? target->type().op(op) : nullptr;
-        if (!info) {
-            game.log().fault("input " + e.path + ": no operation " + type + "." + op + " on '" + path + "'");
-            return;
-        }
-        if (info->arg != OpInfo::Arg::None && !c.contains("arg")) {
-            game.log().fault("input " + e.path + ": " + type + "." + op + " needs an \"arg\"");
-            return;
-        }
-        if (info->arg != OpInfo::Arg::None && !op_arg_fits(info->arg, c["arg"])) {
-            game.log().fault("input " + e.path + ": the \"arg\" of " + type + "." + op + " has the wrong kind");
-            return;
-        }
-        try {
-            info->call(*target, c.contains("arg") ? c["arg"] : nlohmann::json());
-        } catch (const nlohmann::json::exception&) {
-            game.log().fault("input " + e.path + ": the \"arg\" of " + type + "." + op + " has the wrong kind");
-        }
-    } else if (b.contains("pause")) {
-        game.pause(b["pause"].get<bool>());
-    } else if (b.contains("ad")) {
-        auto* cards = dynamic_cast<AdOverlaySource*>(game.ad_networks());
-        if (!cards) {
-            game.log().fault("input " + e.path + ": this run's ad networks show no cards");
-            return;
-        }
-        const auto& a = b["ad"];
-        if (a.is_string()) cards->hold_shows_for_cards(true);
-        else cards->ad_overlay_action(a["id"].get<int>(), a["action"].get<std::string>());
+    std::visit(Visitor{
+                   [&](const ev::KeyPress& k) {
+                       if (k.down) in.press(k.key);
+                       else in.release(k.key);
+                   },
+                   [&](const ev::AxisSet& a) { in.set_axis(a.axis, a.value); },
+                   [&](const ev::Pointer& p) {
+                       if (p.phase == PointerPhase::Down) in.pointer_down(p.id, p.pos);
+                       else if (p.phase == PointerPhase::Move) in.pointer_move(p.id, p.pos);
+                       else in.pointer_up(p.id, p.pos);
+                       if (auto* router = game.pointer_router()) router->pointer_event(p.phase, p.id, p.pos);
+                   },
+                   [&](const ev::JoystickSet& js) {
+                       Object* o = game.world().find(js.path);
+                       Joystick* j = o ? o->get_component<Joystick>() : nullptr;
+                       if (!j) {
+                           game.log().fault("input " + e.path + ": no Joystick at '" + js.path + "'");
+                           return;
+                       }
+                       j->horizontal = js.value.x;
+                       j->vertical = js.value.y;
+                   },
+                   [&](const ev::Click& c) { click(game, e.path, c.path); },
+                   [&](const ev::Call& c) { call(game, e.path, c); },
+                   [&](const ev::Pause& p) { game.pause(p.paused); },
+                   [&](const ev::AdCard& a) {
+                       auto* cards = game.context().find<AdOverlaySource>();
+                       if (!cards) {
+                           game.log().fault("input " + e.path + ": this run's ad networks show no cards");
+                           return;
+                       }
+                       if (a.hold_for_cards) cards->hold_shows_for_cards(true);
+                       else cards->ad_overlay_action(a.id, a.action);
+                   },
+               },
+               e.what);
+}
+
+void InputScript::click(Game& game, const std::string& at, const std::string& path) {
+    Object* o = game.world().find(path);
+    if (!o) {
+        game.log().fault("input " + at + ": no object '" + path + "' to click");
+        return;
     }
+    if (!o->active_in_hierarchy()) {
+        game.log().info("input " + at + ": '" + path + "' is not active; click ignored");
+        return;
+    }
+    if (auto* btn = o->get_component<Button>()) {
+        if (btn->interactable && btn->enabled()) btn->click();
+        else game.log().info("input " + at + ": '" + path + "' is not interactable; click ignored");
+    } else if (auto* t = o->get_component<Toggle>()) {
+        if (t->interactable && t->enabled()) t->set_is_on(!t->is_on);
+        else game.log().info("input " + at + ": '" + path + "' is not interactable; click ignored");
+    } else {
+        game.log().fault("input " + at + ": '" + path + "' has no Button or Toggle");
+    }
+}
+
+void InputScript::call(Game& game, const std::string& at, const input_event::Call& c) {
+    const std::string &path = c.object, &type = c.component, &op = c.op;
+    Object* o = game.world().find(path);
+    Component* target = nullptr;
+    if (o)
+        for (auto& comp : o->components())
+            if (!comp->destroyed() && comp->type().name == type) target = comp.get();
+    const OpInfo* info = target ? target->type().op(op) : nullptr;
+    if (!info) {
+        game.log().fault("input " + at + ": no operation " + type + "." + op + " on '" + path + "'");
+        return;
+    }
+    if (info->arg != OpInfo::Arg::None && !c.arg) {
+        game.log().fault("input " + at + ": " + type + "." + op + " needs an \"arg\"");
+        return;
+    }
+    const std::optional<OpArg> arg = info->arg == OpInfo::Arg::None ? OpArg{} : read_op_arg(info->arg, *c.arg);
+    if (!arg) {
+        game.log().fault("input " + at + ": the \"arg\" of " + type + "." + op + " has the wrong kind");
+        return;
+    }
+    info->call(*target, *arg);
 }
 
 }  // namespace kedai

@@ -8,12 +8,9 @@
 namespace kedai {
 
 void install_physics(Game& game) {
-    auto physics = std::make_shared<BulletPhysics>(game.world());
-    BulletPhysics* p = physics.get();
-    p->adopt_existing();
-    game.world().set_physics_hooks(p);
-    game.set_physics_step([p](float dt) { p->step(dt); });
-    game.set_physics_world(std::move(physics));
+    auto physics = std::make_unique<BulletPhysics>(game.world());
+    physics->adopt_existing();
+    game.set_physics(std::move(physics));
 }
 
 }  // namespace kedai

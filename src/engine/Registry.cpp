@@ -1,12 +1,12 @@
 #include "engine/Registry.h"
 
+#include "core/Log.h"
 #include "core/NearestName.h"
 
 #include <cxxabi.h>
 
 #include <cstdlib>
 
-#include "engine/Game.h"
 #include "engine/SceneBuilder.h"
 #include "engine/World.h"
 
@@ -137,6 +137,18 @@ Json Codec<Prefab>::write(const Prefab& v) {
     return write_object_reference(v.object());
 }
 
+std::optional<OpArg> read_op_arg(OpInfo::Arg kind, const Json& a) {
+    if (!op_arg_fits(kind, a)) return std::nullopt;
+    switch (kind) {
+        case OpInfo::Arg::None: return OpArg{};
+        case OpInfo::Arg::Bool: return OpArg{a.get<bool>()};
+        case OpInfo::Arg::Int: return OpArg{a.get<int>()};
+        case OpInfo::Arg::Float: return OpArg{a.get<float>()};
+        case OpInfo::Arg::String: return OpArg{a.get<std::string>()};
+    }
+    return std::nullopt;
+}
+
 void Codec<Bindings>::read(Bindings& v, JsonView j, LoadContext& ctx) {
     if (!j.is_array()) throw FieldError("expected an array of bindings, got " + json_kind(j));
     Bindings out;
@@ -170,7 +182,8 @@ void Codec<Bindings>::read(Bindings& v, JsonView j, LoadContext& ctx) {
         bd.op = op;
         if (b.contains("arg")) {
             if (!op_arg_fits(op->arg, b["arg"])) throw FieldError(at + ".arg: does not fit " + c->type().name + "." + op->name);
-            bd.arg_json = b["arg"].dump();
+            bd.arg_text = b["arg"].dump();
+            bd.arg = read_op_arg(op->arg, Json::parse(bd.arg_text));
         }
         out.push_back(std::move(bd));
     }
@@ -184,28 +197,43 @@ Json Codec<Bindings>::write(const Bindings& v) {
         Json e = {{"object", c ? Json(c->object().path()) : Json()},
                   {"component", c ? Json(c->type().name) : Json()},
                   {"call", b.op ? b.op->name : ""}};
-        if (!b.arg_json.empty()) e["arg"] = Json::parse(b.arg_json);
+        if (!b.arg_text.empty()) e["arg"] = Json::parse(b.arg_text);
         a.push_back(std::move(e));
     }
     return a;
 }
 
-void invoke_bindings(const Bindings& bindings, const std::string& passed_json) {
+namespace {
+// The control's own value as an argument of `kind`: a toggle's state reads as 1 or 0 for a
+// number, a slider's value as "not zero" for a bool.
+std::optional<OpArg> passed_as(OpInfo::Arg kind, const OpArg& passed) {
+    if (kind == OpInfo::Arg::None) return passed;
+    const bool* on = std::get_if<bool>(&passed);
+    const float* value = std::get_if<float>(&passed);
+    switch (kind) {
+        case OpInfo::Arg::Bool:
+            if (on) return OpArg{*on};
+            if (value) return OpArg{*value != 0};
+            return std::nullopt;
+        case OpInfo::Arg::Float:
+            if (value) return OpArg{*value};
+            if (on) return OpArg{*on ? 1.0f : 0.0f};
+            return std::nullopt;
+        default: return std::nullopt;
+    }
+}
+}  // namespace
+
+void invoke_bindings(const Bindings& bindings, const OpArg& passed) {
     for (const auto& b : bindings) {
         Component* c = b.target.get();
         if (!c || !b.op) continue;
-        Json arg;
-        if (!b.arg_json.empty()) arg = Json::parse(b.arg_json);
-        else if (!passed_json.empty()) arg = Json::parse(passed_json);
-        if (b.op->arg != OpInfo::Arg::None && !op_arg_fits(b.op->arg, arg)) {
-            if (b.op->arg == OpInfo::Arg::Float && arg.is_boolean()) arg = arg.get<bool>() ? 1.0f : 0.0f;
-            else if (b.op->arg == OpInfo::Arg::Bool && arg.is_number()) arg = arg.get<double>() != 0;
-            else {
-                c->game().log().fault(c->type().name + "." + b.op->name + ": binding has no usable argument; skipped");
-                continue;
-            }
+        const std::optional<OpArg> arg = b.arg ? b.arg : passed_as(b.op->arg, passed);
+        if (!arg) {
+            c->world().services().log->fault(c->type().name + "." + b.op->name + ": binding has no usable argument; skipped");
+            continue;
         }
-        b.op->call(*c, arg);
+        b.op->call(*c, *arg);
     }
 }
 

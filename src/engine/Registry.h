@@ -11,7 +11,9 @@
 #include <string_view>
 #include <type_traits>
 #include <typeindex>
+#include <optional>
 #include <unordered_map>
+#include <variant>
 #include <vector>
 
 #include "core/FloatText.h"
@@ -50,11 +52,15 @@ struct FieldInfo {
     std::function<bool(const Component&)> is_empty;  // references only
 };
 
+// An operation's argument, read once when the scene or script that gives it is read.
+using OpArg = std::variant<std::monostate, bool, int, float, std::string>;
+
 struct OpInfo {
     enum class Arg { None, Bool, Int, Float, String };
     std::string name;
     Arg arg = Arg::None;
-    std::function<void(Component&, const Json&)> call;
+    // Called with an argument of the operation's kind (read_op_arg); None takes anything.
+    std::function<void(Component&, const OpArg&)> call;
 };
 
 struct TypeInfo {
@@ -103,21 +109,58 @@ public:
     template <class M, class C> TypeBuilder& required(const char* name, M C::*member) {
         return field(name, member, true);
     }
+    // A field that lives in a part of the component: its member `part`, that part's `member`.
+    template <class P, class C, class M> TypeBuilder& field(const char* name, P C::*part, M P::*member) {
+        static_assert(std::is_base_of_v<C, T>);
+        check_new_field(info_, name);
+        FieldInfo f;
+        f.name = name;
+        f.reference = Codec<M>::is_reference;
+        f.set = [part, member](Component& c, JsonView j, LoadContext& ctx) {
+            Codec<M>::read(static_cast<T&>(c).*part.*member, j, ctx);
+        };
+        f.get = [part, member](const Component& c) { return Codec<M>::write(static_cast<const T&>(c).*part.*member); };
+        if constexpr (Codec<M>::is_reference)
+            f.is_empty = [part, member](const Component& c) { return (static_cast<const T&>(c).*part.*member).empty(); };
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+    // A field read and written through functions (a view of state the component keeps in
+    // another form); `set` may throw FieldError.
+    template <class M> TypeBuilder& field(const char* name, M (*get)(const T&), void (*set)(T&, M)) {
+        static_assert(!Codec<M>::is_reference);
+        check_new_field(info_, name);
+        FieldInfo f;
+        f.name = name;
+        f.set = [set](Component& c, JsonView j, LoadContext& ctx) {
+            M value{};
+            Codec<M>::read(value, j, ctx);
+            set(static_cast<T&>(c), std::move(value));
+        };
+        f.get = [get](const Component& c) { return Codec<M>::write(get(static_cast<const T&>(c))); };
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
 
     // A public operation for buttons, bindings and input scripts.
     template <class C> TypeBuilder& op(const char* name, void (C::*fn)()) {
         check_new_op(info_, name);
-        info_.ops.push_back({name, OpInfo::Arg::None, [fn](Component& c, const Json&) { (static_cast<T&>(c).*fn)(); }});
+        info_.ops.push_back({name, OpInfo::Arg::None, [fn](Component& c, const OpArg&) { (static_cast<T&>(c).*fn)(); }});
         return *this;
     }
     template <class C, class A> TypeBuilder& op(const char* name, void (C::*fn)(A)) {
         check_new_op(info_, name);
         using D = std::remove_cvref_t<A>;
         OpInfo::Arg kind = OpInfo::Arg::String;
+        using Held = std::conditional_t<std::is_same_v<D, bool>, bool,
+                                        std::conditional_t<std::is_integral_v<D>, int,
+                                                           std::conditional_t<std::is_floating_point_v<D>, float, std::string>>>;
         if constexpr (std::is_same_v<D, bool>) kind = OpInfo::Arg::Bool;
         else if constexpr (std::is_integral_v<D>) kind = OpInfo::Arg::Int;
         else if constexpr (std::is_floating_point_v<D>) kind = OpInfo::Arg::Float;
-        info_.ops.push_back({name, kind, [fn](Component& c, const Json& j) { (static_cast<T&>(c).*fn)(j.get<D>()); }});
+        info_.ops.push_back({name, kind, [fn](Component& c, const OpArg& a) {
+                                 (static_cast<T&>(c).*fn)(static_cast<D>(std::get<Held>(a)));
+                             }});
         return *this;
     }
 
@@ -146,6 +189,8 @@ template <class AnyJson> bool op_arg_fits(OpInfo::Arg kind, const AnyJson& a) {
     }
     return false;
 }
+// The JSON value as an argument of that kind; nullopt when it does not fit.
+std::optional<OpArg> read_op_arg(OpInfo::Arg kind, const Json& arg);
 
 // The one registry of component types, their fields and operations.
 class Registry {

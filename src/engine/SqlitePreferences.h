@@ -81,9 +81,14 @@ public:
 
     // Why the last commit() or flush() failed; empty after one that succeeded.
     const std::string& last_error() const { return last_error_; }
+    std::string_view commit_error() const override { return last_error_; }
     // After a failed flush(): whether some writes are only in memory (lost when the store
     // closes) rather than waiting in the hand-off file for the next open.
     bool writes_only_in_memory() const { return !dirty_.empty() || clear_pending_; }
+    std::string unsaved_writes() const override {
+        return writes_only_in_memory() ? "the run's last writes are lost"
+                                       : "the run's writes wait in " + path() + "-handoff for the next open";
+    }
     const std::string& path() const { return path_; }
 
 private:

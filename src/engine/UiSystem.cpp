@@ -102,10 +102,12 @@ UiSystem::Press* UiSystem::find(int id) {
     return nullptr;
 }
 
-void UiSystem::pointer_event(const std::string& kind, int id, Vec2 screen_pos) {
-    if (kind == "down") down(id, screen_pos);
-    else if (kind == "move") move(id, screen_pos);
-    else if (kind == "up") up(id, screen_pos);
+void UiSystem::pointer_event(PointerPhase phase, int id, Vec2 screen_pos) {
+    switch (phase) {
+        case PointerPhase::Down: down(id, screen_pos); break;
+        case PointerPhase::Move: move(id, screen_pos); break;
+        case PointerPhase::Up: up(id, screen_pos); break;
+    }
 }
 
 static PointerEventData make_event(World& w, int id, Vec2 pos, Vec2 delta, Vec2 press_pos, ObjectHandle cam,

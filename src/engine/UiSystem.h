@@ -25,7 +25,7 @@ class Object;
 class UiSystem final : public PointerRouter {
 public:
     explicit UiSystem(Game& game) : game_(game) {}
-    void pointer_event(const std::string& kind, int id, Vec2 screen_pos) override;
+    void pointer_event(PointerPhase phase, int id, Vec2 screen_pos) override;
 
     // The topmost raycast target under a screen point; null when none.
     Object* raycast(Vec2 screen_pos) const;

@@ -444,6 +444,8 @@ void World::dispatch_contact(Object& a, Object& b, ContactKind kind) {
             case ContactKind::TriggerExit: c->on_trigger_exit(b); break;
             case ContactKind::CollisionEnter: c->on_collision_enter(b); break;
             case ContactKind::CollisionExit: c->on_collision_exit(b); break;
+            case ContactKind::TriggerLost: c->on_trigger_lost(b); break;
+            case ContactKind::CollisionLost: c->on_collision_lost(b); break;
         }
     }
 }

@@ -17,22 +17,32 @@
 namespace kedai {
 
 class Component;
+class Context;
 class Game;
+class Input;
+class Log;
 class Object;
+class Preferences;
+class Random;
 class Registry;
+class Time;
 struct TypeInfo;
 
 // A template of a scene file: the JSON of one object tree, cloned on demand.
 struct TemplateData;
 struct SceneData;
 
-// What a physics contact event says: a trigger pair began or ended, a collision began or ended.
-enum class ContactKind : std::uint8_t { TriggerEnter, TriggerExit, CollisionEnter, CollisionExit };
+// What a physics contact event says: a trigger pair began or ended, a collision began or ended;
+// a pair that ended because one of its colliders was switched off, deactivated or destroyed
+// (neither body moved out) is "lost", not an exit.
+enum class ContactKind : std::uint8_t { TriggerEnter, TriggerExit, CollisionEnter, CollisionExit, TriggerLost, CollisionLost };
 
-// Receives the host's physics duties; the physics layer implements it.
+// The physics layer as the host drives it: told of the scene graph's changes, stepped by the
+// Game once per fixed step (its contacts become events at the end of the step).
 class PhysicsHooks {
 public:
     virtual ~PhysicsHooks() = default;
+    virtual void step(float dt) = 0;
     virtual void component_added(Component& c) = 0;
     virtual void component_removed(Component& c) = 0;
     virtual void object_active_changed(Object& o) = 0;
@@ -40,6 +50,17 @@ public:
     virtual void pose_changed(Object& o) = 0;
     // A flush of deferred destroys has released its objects (removals may be batched till now).
     virtual void destroys_flushed() {}
+};
+
+// What the World's components reach besides the scene graph; owned by its Game, which sets
+// them before anything runs.
+struct WorldServices {
+    Context* context = nullptr;
+    Preferences* prefs = nullptr;
+    const Time* time = nullptr;
+    const Input* input = nullptr;
+    Random* random = nullptr;
+    Log* log = nullptr;
 };
 
 // The scene graph: objects, tags, the component lists and the lifecycle contract.
@@ -60,6 +81,8 @@ public:
     World& operator=(const World&) = delete;
 
     Game& game() const { return game_; }
+    const WorldServices& services() const { return services_; }
+    void set_services(const WorldServices& s) { services_ = s; }
     const Registry& registry() const { return registry_; }
     RoutineScheduler& routines() { return routines_; }
 
@@ -146,6 +169,7 @@ private:
     void queue_start(Component& c);
 
     Game& game_;
+    WorldServices services_;
     const Registry& registry_;
     RoutineScheduler& routines_;
     PhysicsHooks* physics_ = nullptr;

@@ -14,7 +14,7 @@ void ControlAnalog::on_enable() {
 
 void ControlAnalog::OnDrag(const PointerEventData& e) {
     if (!pad_stick_step(bgImg.get(), joystickImg.get(), e, 1.0f, 1.5f, inputVector)) return;
-    auto& c = top_down_controls();
+    auto& c = ctx<TopDownControls>();
     const Vec2 k = knob_position(joystickImg.get());
     c.SpeedUpkirikananslow = 1;
     c.KANAN = k.x > 2;
@@ -28,12 +28,12 @@ void ControlAnalog::OnPointerDown(const PointerEventData& e) { OnDrag(e); }
 void ControlAnalog::OnPointerUp(const PointerEventData&) {
     inputVector = Vec3(0);
     set_knob_position(joystickImg.get(), Vec2(0));
-    auto& c = top_down_controls();
+    auto& c = ctx<TopDownControls>();
     c.KANAN = c.KIRI = c.ATAS = c.BAWAH = false;
 }
 
 void ControlAnalog::on_frame() {
-    auto& c = top_down_controls();
+    auto& c = ctx<TopDownControls>();
     const Vec2 k = knob_position(joystickImg.get());
     c.SpeedUpkirikanan = k.x / 80;
     c.SpeedUpatasbawah = k.y / 90;

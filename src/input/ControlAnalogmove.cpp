@@ -25,7 +25,7 @@ void ControlAnalogmove::OnPointerUp(const PointerEventData&) {
 }
 
 void ControlAnalogmove::on_frame() {
-    auto& c = top_down_controls();
+    auto& c = ctx<TopDownControls>();
     const Vec2 k = knob_position(joystickImg.get());
     c.gerakkanan = k.x > 20;
     c.gerakkiri = k.x < -20;

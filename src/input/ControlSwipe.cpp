@@ -14,7 +14,7 @@ void ControlSwipe::on_enable() {
 
 void ControlSwipe::OnDrag(const PointerEventData& e) {
     if (!pad_stick_step(bgImg.get(), joystickImg.get(), e, 1.0f, 1.0f, inputVector)) return;
-    auto& c = top_down_controls();
+    auto& c = ctx<TopDownControls>();
     const Vec2 k = knob_position(joystickImg.get());
     xpos = k.x;
     ypos = k.y;
@@ -55,7 +55,7 @@ void ControlSwipe::OnPointerDown(const PointerEventData& e) {
 }
 
 void ControlSwipe::OnPointerUp(const PointerEventData&) {
-    auto& c = top_down_controls();
+    auto& c = ctx<TopDownControls>();
     c.SpeedUpkirikanan = 0;
     c.SpeedUpatasbawah = 0;
     const Vec2 k = knob_position(joystickImg.get());

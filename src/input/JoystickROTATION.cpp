@@ -34,7 +34,7 @@ void JoystickROTATION::OnPointerDown(const PointerEventData& e) {
     background->object().set_active(true);
     currentMousePosition = lastMousePosition = background->anchored_position;
     mouseDeltaPosition = Vec2(0);
-    RotationSpeedtambahan = player_save().speedsensitivetambahan / 5;
+    RotationSpeedtambahan = ctx<PlayerSaveRecord>().speedsensitivetambahan / 5;
     RotationSpeed = RotationSpeedawal + RotationSpeedtambahan;
 }
 

@@ -15,7 +15,7 @@
 namespace kedai {
 
 void PlayerControl::on_enable() {
-    auto& c = top_down_controls();
+    auto& c = ctx<TopDownControls>();
     sekali = true;
     hidup = true;
     c.mati = false;
@@ -48,7 +48,7 @@ float PlayerControl::average(const std::vector<float>& v) {
 }
 
 void PlayerControl::on_frame() {
-    auto& c = top_down_controls();
+    auto& c = ctx<TopDownControls>();
     const Input& in = input();
     const std::pair<Key, bool*> keys[] = {
         {Key::W, &c.gerakmaju}, {Key::S, &c.gerakmundur}, {Key::D, &c.gerakkanan}, {Key::A, &c.gerakkiri}};
@@ -57,7 +57,7 @@ void PlayerControl::on_frame() {
         if (in.key_up(k)) *flag = false;
     }
 
-    const float b = player_save().speedsensitivetambahan;
+    const float b = ctx<PlayerSaveRecord>().speedsensitivetambahan;
     const float s = c.SpeedUpkirikananslow;
     if (c.KANAN) rotationX += s * c.SpeedUpkirikanan + b;
     if (c.KIRI) rotationX -= b - s * c.SpeedUpkirikanan;

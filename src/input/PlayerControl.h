@@ -9,7 +9,7 @@ class Animator;
 template <class T> class TypeBuilder;
 
 // The top-down character: moves 3 units per second from the movement flags and turns
-// from the look flags (top_down_controls()), smoothing the view over the last look
+// from the look flags (ctx<TopDownControls>()), smoothing the view over the last look
 // angles; shows the game-over panel once after an enemy touches it.
 class PlayerControl : public Component {
 public:

@@ -16,7 +16,7 @@ void BTNSummon::show(bool on) {
 }
 
 void BTNSummon::on_frame() {
-    const bool muted = music_flags().MUTE_SOUND_VOLUME;
+    const bool muted = ctx<MusicFlags>().MUTE_SOUND_VOLUME;
     if (ini_muteAudio) show(muted);
     if (ini_unmuteAudio) show(!muted);
 }

@@ -9,7 +9,7 @@
 #include "core/PlayerFlags.h"
 #include "core/PlayerSaveRecord.h"
 #include "core/StallRecord.h"
-#include "engine/DebugText.h"
+#include "core/DebugLog.h"
 #include "engine/Game.h"
 #include "engine/Registry.h"
 #include "engine/components/Physics.h"
@@ -18,14 +18,14 @@
 namespace kedai {
 
 void PlayerControlFps::on_enable() {
-    auto& f = player_flags();
+    auto& f = ctx<PlayerFlags>();
     f.iniEASYstatic = iniEASY;
     f.iniMEDIUMstatic = iniMEDIUM;
     f.iniHARDstatic = iniHARD;
 }
 
 void PlayerControlFps::on_start() {
-    auto& f = player_flags();
+    auto& f = ctx<PlayerFlags>();
     auto& p = prefs();
     const std::string& s = scene_name();
     Object& self = object();
@@ -37,7 +37,7 @@ void PlayerControlFps::on_start() {
     // or a second level of the run would neither pay nor record nor run its clock.
     f.PLAYERSUDAHFINISH = false;
     // Ours: money starts from the stored value in every scene that pays it.
-    load_money(stall_record(), p);
+    load_money(ctx<StallRecord>(), p);
 
     auto* sphere = self.add_component<SphereCollider>();
     sphere->is_trigger = true;
@@ -112,7 +112,7 @@ void PlayerControlFps::pull_lava(float factor) {
     lava->set_position(l + (target - l) * factor);
 }
 
-void PlayerControlFps::add_money(int amount) { pay_money(stall_record(), prefs(), amount); }
+void PlayerControlFps::add_money(int amount) { pay_money(ctx<StallRecord>(), prefs(), amount); }
 
 void PlayerControlFps::unlock_next_level() {
     const int next = prefs().get_int("selectlevel", 1) + 1;
@@ -143,7 +143,7 @@ void PlayerControlFps::show_panel(const Prefab& panel) {
 }
 
 void PlayerControlFps::on_frame() {
-    auto& f = player_flags();
+    auto& f = ctx<PlayerFlags>();
     Object& self = object();
     const Input& in = input();
 
@@ -151,7 +151,7 @@ void PlayerControlFps::on_frame() {
         BTN_SKILL_SKIP_LEVEL();
         f.SKIPLEVEL_PLAYER = false;
         // The partner's copy of the request would outlive this level with nobody to serve it.
-        if (!ai_runner_present()) ai_runner_flags().SKIPLEVEL_PLAYER = false;
+        if (!ai_runner_present()) ctx<AiRunnerFlags>().SKIPLEVEL_PLAYER = false;
     }
     self.set_local_scale(Vec3(sizexyz));
     if (f.PLAYER_RESTARTGAME) {
@@ -176,7 +176,7 @@ void PlayerControlFps::on_frame() {
         if (Object* t = targetLOOKAT.get()) t->set_position(self.position());
         f.RESETpos = false;
     }
-    if (in.key(Key::Keypad0)) stall_record().UANG += 100000;
+    if (in.key(Key::Keypad0)) ctx<StallRecord>().UANG += 100000;
     if (Rigidbody* body = rb.get()) {
         if (f.animJALAN) {
             if (IsGround) body->set_kinematic(false);
@@ -186,7 +186,7 @@ void PlayerControlFps::on_frame() {
     }
     if (Animator* a = anim.get()) a->set_bool("jalan", f.animJALAN);
 
-    if (player_save().DARAHplayer <= 0) {
+    if (ctx<PlayerSaveRecord>().DARAHplayer <= 0) {
         sekalimati = true;
         f.hidup = false;
         if (sekali) {
@@ -213,7 +213,7 @@ bool PlayerControlFps::ai_runner_present() const {
 }
 
 void PlayerControlFps::revive_steps() {
-    auto& f = player_flags();
+    auto& f = ctx<PlayerFlags>();
     Object& self = object();
     IsGround = false;
     if (Rigidbody* body = rb.get()) body->set_kinematic(false);
@@ -237,7 +237,7 @@ void PlayerControlFps::revive_steps() {
     SHOWINTER();
     if (v <= 1) f.intervalinter += 1;
     f.RESETpos = true;
-    auto& ai = ai_runner_flags();
+    auto& ai = ctx<AiRunnerFlags>();
     if (ai.AI_sudahbangkit) {
         f.BANGKIT = false;
         ai.AI_sudahbangkit = false;
@@ -248,7 +248,7 @@ void PlayerControlFps::revive_steps() {
 }
 
 void PlayerControlFps::on_physics_step() {
-    auto& f = player_flags();
+    auto& f = ctx<PlayerFlags>();
     Object& self = object();
     const float dt = time().delta_time();
     const Input& in = input();
@@ -349,41 +349,27 @@ void PlayerControlFps::landing_steps() {
     IsGround = true;
 }
 
-namespace {
-int enabled_colliders(const Object& o) {
-    return static_cast<int>(std::count_if(o.components().begin(), o.components().end(), [](const auto& c) {
-        return dynamic_cast<const Collider*>(c.get()) && c->enabled();
-    }));
-}
-}  // namespace
-
 bool PlayerControlFps::begin_checkpoint_touch(const Object& volume) {
     const ObjectHandle h = volume.handle();
-    const int colliders = enabled_colliders(volume);
     for (CheckpointTouch& t : checkpoint_touches_)
         if (t.volume == h) {
             ++t.pairs;
-            t.colliders = std::max(t.colliders, colliders);  // enters can follow the switch-off in one batch
             return false;
         }
-    checkpoint_touches_.push_back({h, 1, colliders});
+    checkpoint_touches_.push_back({h, 1});
     const bool returning = revived_into_ == h;
     revived_into_ = {};
     return !returning;
 }
 
-void PlayerControlFps::end_checkpoint_touch(const Object& volume) {
+void PlayerControlFps::end_checkpoint_touch(const Object& volume, bool left) {
     const ObjectHandle h = volume.handle();
     for (std::size_t i = 0; i < checkpoint_touches_.size(); ++i) {
         CheckpointTouch& t = checkpoint_touches_[i];
-        if (t.volume != h || --t.pairs > 0) continue;
-        const int colliders = enabled_colliders(volume);
-        if (colliders < t.colliders) {  // the volume switched a collider off: held
-            t.pairs = 0;
-            t.colliders = colliders;
-            return;
-        }
-        checkpoint_touches_.erase(checkpoint_touches_.begin() + static_cast<std::ptrdiff_t>(i));
+        if (t.volume != h) continue;
+        if (t.pairs > 0) --t.pairs;
+        // A pair lost to a collider switched off leaves the runner where it was.
+        if (t.pairs == 0 && left) checkpoint_touches_.erase(checkpoint_touches_.begin() + static_cast<std::ptrdiff_t>(i));
         return;
     }
 }
@@ -392,8 +378,8 @@ void PlayerControlFps::on_trigger_enter(Object& other) {
     // Touches are followed whatever the guard says, so enters and exits always pair up.
     const bool new_checkpoint_touch = other.tag() == "CHECKPOINT" && begin_checkpoint_touch(other);
     if (trigger_guard()) return;
-    auto& f = player_flags();
-    auto& g = player_save();
+    auto& f = ctx<PlayerFlags>();
+    auto& g = ctx<PlayerSaveRecord>();
     auto& p = prefs();
     const std::string& s = scene_name();
     Object& self = object();
@@ -419,7 +405,7 @@ void PlayerControlFps::on_trigger_enter(Object& other) {
         unlock_next_level();
         f.PLAYERSUDAHFINISH = true;
         show_panel(PANELWIN);
-        log_info("finish reached in " + s + ": money " + std::to_string(stall_record().UANG) + ", best deaths " +
+        log_info("finish reached in " + s + ": money " + std::to_string(ctx<StallRecord>().UANG) + ", best deaths " +
                  std::to_string(g.saveHIGHSCOREDEAD) + ", best time " + std::to_string(g.saveHIGHSCOREtimer) + ":" +
                  std::to_string(g.saveHIGHSCOREdetik));
     }
@@ -463,7 +449,7 @@ void PlayerControlFps::on_trigger_enter(Object& other) {
             start_routine("aktifkanbool", aktifkanbool());
             sudahkenaCHECKPOINT = true;
             log_info("checkpoint counted: LEVELBERAPASEKARANG " + std::to_string(g.LEVELBERAPASEKARANG) + ", money " +
-                     std::to_string(stall_record().UANG));
+                     std::to_string(ctx<StallRecord>().UANG));
         }
     }
     if (tag == "jurang" && !IsGround) {
@@ -475,7 +461,7 @@ void PlayerControlFps::on_trigger_enter(Object& other) {
             g.saveDEAD += 1;
             p.set_int("saveDEAD" + s, g.saveDEAD);
             // The partner's flag gates the panel; alone in a level the player counts as the one alive.
-            if (ai_runner_flags().bisajalan || !ai_runner_present()) {
+            if (ctx<AiRunnerFlags>().bisajalan || !ai_runner_present()) {
                 if (PANELGAMEOVER) world().instantiate(PANELGAMEOVER, self.position(), self.rotation());
                 if (Object* nat = PANELNATIVEADS.get()) nat->set_active(true);
             }
@@ -485,9 +471,18 @@ void PlayerControlFps::on_trigger_enter(Object& other) {
     }
 }
 
+void PlayerControlFps::on_trigger_lost(Object& other) {
+    if (other.tag() == "CHECKPOINT") end_checkpoint_touch(other, false);
+    after_trigger_end(other);
+}
+
 void PlayerControlFps::on_trigger_exit(Object& other) {
+    if (other.tag() == "CHECKPOINT") end_checkpoint_touch(other, true);
+    after_trigger_end(other);
+}
+
+void PlayerControlFps::after_trigger_end(Object& other) {
     const std::string& tag = other.tag();
-    if (tag == "CHECKPOINT") end_checkpoint_touch(other);
     if (trigger_guard()) return;
     if (tag == "TANAH" || tag == "TANAHANIM" || tag == "TANAH_SKILL") IsGround = false;
 }
@@ -523,8 +518,8 @@ void PlayerControlFps::GANTI_PLAYER_AKTIF_SCRIPT() { SCRIPT_SEDANG_AKTIF = true;
 void PlayerControlFps::GANTI_PLAYER_NONAKTIF_SCRIPT() { SCRIPT_SEDANG_AKTIF = false; }
 
 void PlayerControlFps::PLAYERrestartgame() {
-    auto& f = player_flags();
-    auto& g = player_save();
+    auto& f = ctx<PlayerFlags>();
+    auto& g = ctx<PlayerSaveRecord>();
     auto& p = prefs();
     const std::string& s = scene_name();
     posxAWAL = p.get_float("posxAWAL" + s, posxAWAL);
@@ -551,8 +546,8 @@ void PlayerControlFps::VICTORY() {
 }
 
 void PlayerControlFps::SHOWINTER() {
-    auto& f = player_flags();
-    auto& ad = ad_record();
+    auto& f = ctx<PlayerFlags>();
+    auto& ad = ctx<AdRecord>();
     const char* line;
     if (ad.admob_inter_isload) {
         f.intervalinter = 0;
@@ -564,12 +559,12 @@ void PlayerControlFps::SHOWINTER() {
         f.intervalinter = 2;
         line = "\ninterval inter = 2 admob & unity is not ready";
     }
-    append_debug_text(game(), line);
+    ctx<DebugLog>().append(line);
     ad.SHOW_INTER = true;
 }
 
 bool PlayerControlFps::use_charge(int n) {
-    auto& f = player_flags();
+    auto& f = ctx<PlayerFlags>();
     int* charge[] = {&f.save_skill1, &f.save_skill2, &f.save_skill3, &f.save_skill4, &f.save_skill5};
     const std::string key = "save_skill" + std::to_string(n);
     int& c = *charge[n - 1];
@@ -581,7 +576,7 @@ bool PlayerControlFps::use_charge(int n) {
 }
 
 void PlayerControlFps::BTN_SKILL_1_doubleJUMP() {
-    auto& f = player_flags();
+    auto& f = ctx<PlayerFlags>();
     f.save_skill1 = prefs().get_int("save_skill1", 0);
     if (f.save_skill1 <= 0) return;
     if (Animator* a = anim.get()) a->set_bool("jump", true);
@@ -592,7 +587,7 @@ void PlayerControlFps::BTN_SKILL_1_doubleJUMP() {
 }
 
 void PlayerControlFps::BTN_SKILL_2_HIGHJUMP() {
-    auto& f = player_flags();
+    auto& f = ctx<PlayerFlags>();
     f.save_skill2 = prefs().get_int("save_skill2", 0);
     if (f.save_skill2 <= 0 || highjump) return;
     if (Animator* a = anim.get()) a->set_bool("jump", true);
@@ -623,7 +618,7 @@ void PlayerControlFps::BTN_SKILL_4_SUMMON() {
     else log_missing("SUMMON_skill_4");
 }
 void PlayerControlFps::BTN_SKILL_5_SUMMON() {
-    auto& f = player_flags();
+    auto& f = ctx<PlayerFlags>();
     f.save_skill5 = prefs().get_int("save_skill5", 0);
     if (f.save_skill5 <= 0) return;
     launch({0, 6, 0});
@@ -650,27 +645,27 @@ void PlayerControlFps::BTN_KICK() {
     start_routine("skill_kick_reset", kick_reset(&PlayerControlFps::skill_kick, 1.2f));
 }
 void PlayerControlFps::BTN_KICK2() {
-    if (skill_kick2 || !player_flags().hidup) return;
+    if (skill_kick2 || !ctx<PlayerFlags>().hidup) return;
     if (Animator* a = anim.get()) a->set_trigger("kick2");
     skill_kick2 = true;
     start_routine("skill_kick_reset2", kick_reset(&PlayerControlFps::skill_kick2, 1.2f));
 }
 void PlayerControlFps::BTN_KICK3() {
-    if (skill_kick3 || !player_flags().hidup) return;
+    if (skill_kick3 || !ctx<PlayerFlags>().hidup) return;
     if (Animator* a = anim.get()) a->set_trigger("kick3");
     skill_kick3 = true;
     start_routine("skill_kick_reset3", kick_reset(&PlayerControlFps::skill_kick3, 2.0f));
 }
 void PlayerControlFps::BTN_KICK4() {
-    if (skill_kick4 || !player_flags().hidup) return;
+    if (skill_kick4 || !ctx<PlayerFlags>().hidup) return;
     if (Animator* a = anim.get()) a->set_trigger("kick4");
     skill_kick4 = true;
     start_routine("skill_kick_reset4", kick_reset(&PlayerControlFps::skill_kick4, 3.0f));
 }
 
 void PlayerControlFps::BTN_SKILL_SKIP_LEVEL() {
-    auto& f = player_flags();
-    auto& g = player_save();
+    auto& f = ctx<PlayerFlags>();
+    auto& g = ctx<PlayerSaveRecord>();
     const int L = g.LEVELBERAPASEKARANG;
     if (L >= 0 && L <= 49) object().set_position({g.posisi_x(L + 1), g.posisi_y(L + 1), g.posisi_z(L + 1)});
     const Vec3 here = object().position();

@@ -70,6 +70,7 @@ public:
     void on_physics_step() override;
     void on_trigger_enter(Object& other) override;
     void on_trigger_exit(Object& other) override;
+    void on_trigger_lost(Object& other) override;
 
     void BTNJUMP();
     void SIZE_KURANG();
@@ -116,16 +117,17 @@ private:
     // collider pair of runner and volume enters and ends when the last one leaves: the runner's
     // body and trigger volume (and a volume's own two colliders) report one enter each. After
     // a revive the runner drops back onto the respawn point, inside the volume whose touch set
-    // it: that return is the old touch, not a new one. A reached marker switches one of its
-    // colliders off, which ends that collider's pairs: when the last pair ends that way the
-    // runner has not left, so the touch is held and the next enter of the volume continues it.
+    // it: that return is the old touch, not a new one. A pair lost to a collider the volume
+    // switched off is no leave: when it was the last one, the next enter continues the touch.
     struct CheckpointTouch {
         ObjectHandle volume;
-        int pairs = 0;
-        int colliders = 0;  // the most enabled colliders of the volume since the touch began or was held
+        int pairs = 0;  // live pairs of runner and volume
     };
     bool begin_checkpoint_touch(const Object& volume);
-    void end_checkpoint_touch(const Object& volume);
+    // A pair ended; `left` = the runner moved out (else the pair was lost to a switch-off).
+    void end_checkpoint_touch(const Object& volume, bool left);
+    // What any end of a trigger pair does besides the checkpoint touch.
+    void after_trigger_end(Object& other);
     std::vector<CheckpointTouch> checkpoint_touches_;
     ObjectHandle respawn_checkpoint_{};  // the volume whose touch set the respawn point
     ObjectHandle revived_into_{};        // that volume after a revive, until the runner is back in it

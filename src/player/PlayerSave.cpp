@@ -7,7 +7,7 @@
 namespace kedai {
 
 void PlayerSave::on_start() {
-    auto& r = player_save();
+    auto& r = ctx<PlayerSaveRecord>();
     auto& p = prefs();
     const std::string& s = scene_name();
 
@@ -46,7 +46,7 @@ void PlayerSave::on_start() {
 
 Routine PlayerSave::waktuberjalan() {
     co_await wait_seconds(1.0f);
-    auto& r = player_save();
+    auto& r = ctx<PlayerSaveRecord>();
     r.MAINBERAPALAMA += 1;
     r.MAINBERAPALAMAmenit = r.MAINBERAPALAMA / 60;
     skrgberapalama = r.MAINBERAPALAMA / 60;

@@ -15,17 +15,17 @@ void Player_AI_mode::on_start() {
     target = wayPoint;
     speed = 5;
     bisaloncat = true;
-    ai_runner_flags().bisajalan = true;
+    ctx<AiRunnerFlags>().bisajalan = true;
 }
 
 void Player_AI_mode::place_by_respawn_point() {
-    const auto& f = player_flags();
+    const auto& f = ctx<PlayerFlags>();
     object().set_position({f.saveposX + 0.5f, f.saveposY + 2, f.saveposZ + 0.5f});
 }
 
 void Player_AI_mode::on_frame() {
-    auto& ai = ai_runner_flags();
-    auto& f = player_flags();
+    auto& ai = ctx<AiRunnerFlags>();
+    auto& f = ctx<PlayerFlags>();
     Object& self = object();
     if (ai.SKIPLEVEL_PLAYER) {
         BTN_SKILL_SKIP_LEVEL();
@@ -78,7 +78,7 @@ void Player_AI_mode::on_frame() {
 }
 
 void Player_AI_mode::BTN_SKILL_SKIP_LEVEL() {
-    const auto& g = player_save();
+    const auto& g = ctx<PlayerSaveRecord>();
     const int L = g.LEVELBERAPASEKARANG;
     if (L >= 0 && L <= 49) object().set_position({g.posisi_x(L + 1), g.posisi_y(L + 1), g.posisi_z(L + 1)});
 }
@@ -142,12 +142,12 @@ void Player_AI_mode::on_collision_enter(Object& other) {
         IsGround = false;
         object().detach();
         if (!animmatisekali) {
-            ai_runner_flags().bisajalan = false;
+            ctx<AiRunnerFlags>().bisajalan = false;
             if (Animator* a = anim.get()) a->set_trigger("dead");
-            auto& g = player_save();
+            auto& g = ctx<PlayerSaveRecord>();
             g.saveDEAD += 1;
             prefs().set_int("saveDEAD" + scene_name(), g.saveDEAD);
-            if (player_flags().bisajalan) {
+            if (ctx<PlayerFlags>().bisajalan) {
                 if (PANELGAMEOVER) world().instantiate(PANELGAMEOVER, object().position(), object().rotation());
                 if (Object* nat = PANELNATIVEADS.get()) nat->set_active(true);
             }

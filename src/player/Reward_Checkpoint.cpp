@@ -5,7 +5,7 @@
 #include "core/PlayerFlags.h"
 #include "core/PlayerSaveRecord.h"
 #include "core/StallRecord.h"
-#include "engine/DebugText.h"
+#include "core/DebugLog.h"
 #include "engine/Game.h"
 #include "engine/Registry.h"
 #include "engine/components/Physics.h"
@@ -13,7 +13,7 @@
 namespace kedai {
 
 void Reward_Checkpoint::on_enable() {
-    load_money(stall_record(), prefs());
+    load_money(ctx<StallRecord>(), prefs());
     tambahancoin = 0;
     randomgacha = random().range(1, 100);
     if (randomgacha >= 1 && randomgacha <= 80) randomcoin = random().range(1, 3);
@@ -26,14 +26,14 @@ void Reward_Checkpoint::on_enable() {
 }
 
 void Reward_Checkpoint::CLAIM_REWARD() {
-    auto& ad = ad_record();
+    auto& ad = ctx<AdRecord>();
     if (ad.detik_interval > ad.detik_interval_inter) {
         ad.SHOW_INTER = true;
-        append_debug_text(game(), "\nDETIKWAKTU >60 lsg show inter karna belom show dari tadi");
+        ctx<DebugLog>().append("\nDETIKWAKTU >60 lsg show inter karna belom show dari tadi");
         ad.detik_interval = 0;
-        player_flags().intervalinter = 0;
+        ctx<PlayerFlags>().intervalinter = 0;
     }
-    pay_money(stall_record(), prefs(), jumlahcoin);
+    pay_money(ctx<StallRecord>(), prefs(), jumlahcoin);
 }
 
 void Reward_Checkpoint::describe(TypeBuilder<Reward_Checkpoint>& t) {
@@ -60,7 +60,7 @@ void checkpoint::on_enable() {
 
 void checkpoint::on_trigger_enter(Object& other) {
     if (!scorepoint || other.tag() != "Player") return;
-    auto& g = player_save();
+    auto& g = ctx<PlayerSaveRecord>();
     g.highscoresave += 1;
     prefs().set_int("highscoresave", g.highscoresave);
     prefs().flush();

@@ -6,7 +6,7 @@
 namespace kedai {
 
 void WaypointMover::on_frame() {
-    if (only_while_alive && !player_flags().bisajalan) return;
+    if (only_while_alive && !ctx<PlayerFlags>().bisajalan) return;
     if (Object* leader = world().find_with_tag(follow_tag)) object().set_position(leader->position() + offset);
 }
 

@@ -10,7 +10,7 @@ namespace kedai {
 void button_skiplevel_rewardvideo::on_start() { btn = Ref<Button>(get_component<Button>()); }
 
 void button_skiplevel_rewardvideo::on_frame() {
-    auto& ad = ad_record();
+    auto& ad = ctx<AdRecord>();
     const bool loaded = ad.REWARD_ISLOAD;
     const Vec4 colour = loaded ? Vec4(1, 1, 1, 1) : Vec4(0.5f, 0.5f, 0.5f, 1);
     if (Button* b = btn.get()) b->interactable = loaded;
@@ -24,11 +24,11 @@ void button_skiplevel_rewardvideo::on_frame() {
     }
 }
 
-void button_skiplevel_rewardvideo::WATCH_REWARD() { ad_record().SHOW_REWARD = true; }
+void button_skiplevel_rewardvideo::WATCH_REWARD() { ctx<AdRecord>().SHOW_REWARD = true; }
 
 void button_skiplevel_rewardvideo::SKIP_LEVEL_LANGSUNG() {
-    player_flags().SKIPLEVEL_PLAYER = true;
-    ai_runner_flags().SKIPLEVEL_PLAYER = true;
+    ctx<PlayerFlags>().SKIPLEVEL_PLAYER = true;
+    ctx<AiRunnerFlags>().SKIPLEVEL_PLAYER = true;
 }
 
 void button_skiplevel_rewardvideo::describe(TypeBuilder<button_skiplevel_rewardvideo>& t) {

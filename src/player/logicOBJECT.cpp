@@ -30,7 +30,7 @@ void logicOBJECT::on_enable() {
     if (numbersOnly.empty() || ec != std::errc() || end != last) return;
     nomorposisi = n;
 
-    auto& table = player_save();
+    auto& table = ctx<PlayerSaveRecord>();
     if (n < 1 || n > PlayerSaveRecord::kPositionCount) return;
     const Vec3 p = object().position();
     table.posisi_x(n) = p.x;
@@ -53,7 +53,7 @@ void logicOBJECT::on_start() {
 
 void logicOBJECT::on_frame() {
     if (!iniCHECKPOINT) return;
-    if (player_flags().PLAYERSUDAHFINISH) {
+    if (ctx<PlayerFlags>().PLAYERSUDAHFINISH) {
         savecheckpoint = 0;
         prefs().set_int(checkpoint_key(), savecheckpoint);
         if (auto* s = sphere.get()) s->set_enabled(true);

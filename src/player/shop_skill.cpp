@@ -7,7 +7,7 @@
 namespace kedai {
 
 void shop_skill::on_enable() {
-    load_money(stall_record(), prefs());
+    load_money(ctx<StallRecord>(), prefs());
     if (btn.empty()) btn = Ref<Button>(get_component<Button>());
     maxlevelskill = 999;
     skilllevel = prefs().get_int(key(), 0);
@@ -34,7 +34,7 @@ void shop_skill::BELI_SKILL() {
         if (Button* b = btn.get()) b->interactable = false;
         return;
     }
-    auto& st = stall_record();
+    auto& st = ctx<StallRecord>();
     if (st.UANG < hargajual) {
         clone_here(KURANG_UANG, "KURANG_UANG");
         return;

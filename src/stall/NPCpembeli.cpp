@@ -39,7 +39,7 @@ void NPCpembeli::show(const ObjectRef& o, bool on, unsigned bit, const char* fie
 }
 
 void NPCpembeli::on_enable() {
-    auto& r = stall_record();
+    auto& r = ctx<StallRecord>();
     marah = true;
     sudahexit = false;
     if (!on_count_) {
@@ -70,14 +70,14 @@ void NPCpembeli::on_enable() {
 
 void NPCpembeli::leave_count() {
     if (!on_count_) return;
-    stall_record().jumlahPEMBELI -= 1;
+    ctx<StallRecord>().jumlahPEMBELI -= 1;
     on_count_ = false;
 }
 
 void NPCpembeli::on_destroy() { leave_count(); }
 
 void NPCpembeli::on_frame() {
-    auto& r = stall_record();
+    auto& r = ctx<StallRecord>();
     if (r.JAM == 7 && r.MENIT == 0) {
         leave_count();
         world().destroy(object());
@@ -143,7 +143,7 @@ void NPCpembeli::on_frame() {
 }
 
 Routine NPCpembeli::sedangPESANTRUE() {
-    auto& r = stall_record();
+    auto& r = ctx<StallRecord>();
     show(dialogbeli1, true, kBubbles << 0, "dialogbeli1");
     randomBAKSONOMOR = random().range(1, r.BAKSOSUDAHLEVELBERAPA + 1);
     const ObjectRef* icons[6] = {&baksoNO1, &baksoNO2, &baksoNO3, &baksoNO4, &baksoNO5, &baksoNO6};
@@ -217,7 +217,7 @@ void NPCpembeli::LOGIC_EXIT() {
 }
 
 void NPCpembeli::serve(Object&) {
-    const auto& r = stall_record();
+    const auto& r = ctx<StallRecord>();
     const bool right = randomBAKSONOMOR == r.iniBAKSONOMORBERAPA && r.sudahpakaiTOGE == baksonyaPAKAITOGE &&
                        r.sudahpakaiBIHUN == baksonyaPAKAIBIHUN && r.sudahpakaiMIE == baksonyaPAKAIMIE &&
                        r.sudahpakaiPANGSIT == baksonyaPAKAIPANGSIT;

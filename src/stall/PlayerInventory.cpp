@@ -9,7 +9,7 @@
 namespace kedai {
 
 void PlayerInventory::on_start() {
-    auto& r = stall_record();
+    auto& r = ctx<StallRecord>();
     auto& p = prefs();
     r.JAM = 7;
     r.JAM = p.get_int("JAM", 7);
@@ -46,15 +46,15 @@ void cook_extra(bool chosen, int& stock, bool& in_bowl) {
 }
 }  // namespace
 
-void PlayerInventory::boolTOGE(bool value) { toggle_extra(stall_record(), stall_record().pakaiTOGE, value); }
-void PlayerInventory::boolBIHUN(bool value) { toggle_extra(stall_record(), stall_record().pakaiBIHUN, value); }
-void PlayerInventory::boolMIE(bool value) { toggle_extra(stall_record(), stall_record().pakaiMIE, value); }
+void PlayerInventory::boolTOGE(bool value) { toggle_extra(ctx<StallRecord>(), ctx<StallRecord>().pakaiTOGE, value); }
+void PlayerInventory::boolBIHUN(bool value) { toggle_extra(ctx<StallRecord>(), ctx<StallRecord>().pakaiBIHUN, value); }
+void PlayerInventory::boolMIE(bool value) { toggle_extra(ctx<StallRecord>(), ctx<StallRecord>().pakaiMIE, value); }
 void PlayerInventory::boolPANGSIT(bool value) {
-    toggle_extra(stall_record(), stall_record().pakaiPANGSIT, value);
+    toggle_extra(ctx<StallRecord>(), ctx<StallRecord>().pakaiPANGSIT, value);
 }
 
 void PlayerInventory::MULAI_MASAK() {
-    auto& r = stall_record();
+    auto& r = ctx<StallRecord>();
     cook_extra(r.pakaiPANGSIT, r.stokPANGSIT, r.sudahpakaiPANGSIT);
     cook_extra(r.pakaiTOGE, r.stokTOGE, r.sudahpakaiTOGE);
     cook_extra(r.pakaiBIHUN, r.stokBIHUN, r.sudahpakaiBIHUN);
@@ -82,7 +82,7 @@ void PlayerInventory::MULAI_MASAK() {
 }
 
 void PlayerInventory::RESETTAMBAHANHARGA() {
-    auto& r = stall_record();
+    auto& r = ctx<StallRecord>();
     if (r.sudahpakaiTOGE && r.stokTOGE <= 0) r.sudahpakaiTOGE = false;
     if (r.sudahpakaiBIHUN && r.stokBIHUN <= 0) r.sudahpakaiBIHUN = false;
     if (r.sudahpakaiMIE && r.stokMIE <= 0) r.sudahpakaiMIE = false;
@@ -91,15 +91,15 @@ void PlayerInventory::RESETTAMBAHANHARGA() {
 
 void PlayerInventory::btn_TIDUR() {
     start_routine("TIDUR", TIDUR());
-    ad_record().SHOW_INTER = true;
-    auto& counter = stall_record().intervalINTER;
+    ctx<AdRecord>().SHOW_INTER = true;
+    auto& counter = ctx<StallRecord>().intervalINTER;
     counter = counter > 0 ? 0 : counter + 1;
 }
 
 // Five scaled seconds of sleep, then 07:00; the clock saves "JAM" at its next step.
 Routine PlayerInventory::TIDUR() {
     co_await wait_seconds(5.0f);
-    auto& r = stall_record();
+    auto& r = ctx<StallRecord>();
     r.JAM = 7;
     r.MENIT = 0;
 }

@@ -6,7 +6,7 @@ namespace kedai {
 template <class T> class TypeBuilder;
 
 // Owner of the stall record: loads it when it starts, and holds the extras toggles, the
-// cook button and the sleep button. No fields of its own; the record is stall_record().
+// cook button and the sleep button. No fields of its own; the record is ctx<StallRecord>().
 class PlayerInventory : public Component {
 public:
     void on_start() override;

@@ -7,7 +7,7 @@
 
 namespace kedai {
 
-void PlayerShop::on_enable() { load_money(stall_record(), prefs()); }
+void PlayerShop::on_enable() { load_money(ctx<StallRecord>(), prefs()); }
 
 void PlayerShop::notice(const Prefab& p, const char* field) {
     if (!p) {
@@ -18,7 +18,7 @@ void PlayerShop::notice(const Prefab& p, const char* field) {
 }
 
 void PlayerShop::buy_stock(int price, int& stock, const char* key) {
-    auto& r = stall_record();
+    auto& r = ctx<StallRecord>();
     if (r.UANG < price) {
         notice(KURANG_UANG, "KURANG_UANG");
         return;
@@ -32,7 +32,7 @@ void PlayerShop::buy_stock(int price, int& stock, const char* key) {
 
 void PlayerShop::buy_level(const int* prices, int count, int& level, const char* key) {
     if (level < 1 || level > count) return;
-    auto& r = stall_record();
+    auto& r = ctx<StallRecord>();
     const int price = prices[level - 1];
     if (r.UANG < price) {
         notice(KURANG_UANG, "KURANG_UANG");
@@ -45,34 +45,34 @@ void PlayerShop::buy_level(const int* prices, int count, int& level, const char*
     notice(BERHASIL_BELI, "BERHASIL_BELI");
 }
 
-void PlayerShop::BELI_TOGE() { buy_stock(500, stall_record().stokTOGE, "stokTOGE"); }
-void PlayerShop::BELI_BIHUN() { buy_stock(500, stall_record().stokBIHUN, "stokBIHUN"); }
-void PlayerShop::BELI_MIE() { buy_stock(500, stall_record().stokMIE, "stokMIE"); }
-void PlayerShop::BELI_PANGSIT() { buy_stock(500, stall_record().stokPANGSIT, "stokPANGSIT"); }
-void PlayerShop::BELI_STOK_BAKSO1() { buy_stock(8000, stall_record().stokBAKSO1, "stokBAKSO1"); }
-void PlayerShop::BELI_STOK_BAKSO2() { buy_stock(9000, stall_record().stokBAKSO2, "stokBAKSO2"); }
-void PlayerShop::BELI_STOK_BAKSO3() { buy_stock(10500, stall_record().stokBAKSO3, "stokBAKSO3"); }
-void PlayerShop::BELI_STOK_BAKSO4() { buy_stock(14000, stall_record().stokBAKSO4, "stokBAKSO4"); }
-void PlayerShop::BELI_STOK_BAKSO5() { buy_stock(17000, stall_record().stokBAKSO5, "stokBAKSO5"); }
-void PlayerShop::BELI_STOK_BAKSO6() { buy_stock(20000, stall_record().stokBAKSO6, "stokBAKSO6"); }
+void PlayerShop::BELI_TOGE() { buy_stock(500, ctx<StallRecord>().stokTOGE, "stokTOGE"); }
+void PlayerShop::BELI_BIHUN() { buy_stock(500, ctx<StallRecord>().stokBIHUN, "stokBIHUN"); }
+void PlayerShop::BELI_MIE() { buy_stock(500, ctx<StallRecord>().stokMIE, "stokMIE"); }
+void PlayerShop::BELI_PANGSIT() { buy_stock(500, ctx<StallRecord>().stokPANGSIT, "stokPANGSIT"); }
+void PlayerShop::BELI_STOK_BAKSO1() { buy_stock(8000, ctx<StallRecord>().stokBAKSO1, "stokBAKSO1"); }
+void PlayerShop::BELI_STOK_BAKSO2() { buy_stock(9000, ctx<StallRecord>().stokBAKSO2, "stokBAKSO2"); }
+void PlayerShop::BELI_STOK_BAKSO3() { buy_stock(10500, ctx<StallRecord>().stokBAKSO3, "stokBAKSO3"); }
+void PlayerShop::BELI_STOK_BAKSO4() { buy_stock(14000, ctx<StallRecord>().stokBAKSO4, "stokBAKSO4"); }
+void PlayerShop::BELI_STOK_BAKSO5() { buy_stock(17000, ctx<StallRecord>().stokBAKSO5, "stokBAKSO5"); }
+void PlayerShop::BELI_STOK_BAKSO6() { buy_stock(20000, ctx<StallRecord>().stokBAKSO6, "stokBAKSO6"); }
 
 void PlayerShop::BELI_UPGRADE_BAKSO() {
     static constexpr int prices[] = {50000, 100000, 150000, 200000, 250000};
-    buy_level(prices, 5, stall_record().BAKSOSUDAHLEVELBERAPA, "BAKSOSUDAHLEVELBERAPA");
+    buy_level(prices, 5, ctx<StallRecord>().BAKSOSUDAHLEVELBERAPA, "BAKSOSUDAHLEVELBERAPA");
 }
 
 void PlayerShop::BELI_UPGRADE_KECEPATANMASAK() {
     static constexpr int prices[] = {20000, 40000, 60000, 80000, 100000};
-    buy_level(prices, 5, stall_record().KECEPATANMASAKLEVELBERAPA, "KECEPATANMASAKLEVELBERAPA");
+    buy_level(prices, 5, ctx<StallRecord>().KECEPATANMASAKLEVELBERAPA, "KECEPATANMASAKLEVELBERAPA");
 }
 
 void PlayerShop::BELI_UPGRADE_LEVEL_MEJA() {
     static constexpr int prices[] = {80000, 125000, 250000};
-    buy_level(prices, 3, stall_record().MEJALEVELBERAPA, "MEJALEVELBERAPA");
+    buy_level(prices, 3, ctx<StallRecord>().MEJALEVELBERAPA, "MEJALEVELBERAPA");
 }
 
 void PlayerShop::BELI_UPGRADE_LEVEL_BAJU() {
-    auto& r = stall_record();
+    auto& r = ctx<StallRecord>();
     if (r.maksimalSKINPLAYER > 11 || r.UANG < 25000) {
         notice(KURANG_UANG, "KURANG_UANG");
         return;

@@ -12,7 +12,7 @@ void SkinPlayer::on_start() {
 }
 
 void SkinPlayer::on_frame() {
-    const auto& r = stall_record();
+    const auto& r = ctx<StallRecord>();
     if (inibutton) {
         if (Button* b = btn.get()) b->interactable = r.maksimalSKINPLAYER >= iniNOMOR;
         else missing("btn");
@@ -28,7 +28,7 @@ void SkinPlayer::missing(const char* field) {
 }
 
 void SkinPlayer::GANTIBAJU() {
-    stall_record().skinPLAYER = iniNOMOR;
+    ctx<StallRecord>().skinPLAYER = iniNOMOR;
     prefs().set_int("skinPLAYER", iniNOMOR);
 }
 

@@ -15,7 +15,7 @@ bool shown(const ObjectRef& o) { return o.get() && o->active_self(); }
 }  // namespace
 
 void StallDayBot::on_start() {
-    auto& r = stall_record();
+    auto& r = ctx<StallRecord>();
     if (UANGawal > 0 && !prefs().has_key("UANG")) {
         r.UANG = UANGawal;
         prefs().set_int("UANG", r.UANG);
@@ -27,7 +27,7 @@ void StallDayBot::on_frame() {
     const double now = time().time();
     if (now < next_action_) return;
     next_action_ = now + jedaaksi;
-    auto& r = stall_record();
+    auto& r = ctx<StallRecord>();
     if (!slept_ && r.JAM >= jamtidur) {
         slept_ = true;
         log_info("bot: sleeps at " + std::to_string(r.JAM) + ":" + (r.MENIT < 10 ? "0" : "") + std::to_string(r.MENIT));
@@ -68,7 +68,7 @@ constexpr Item kItems[10] = {
 void StallDayBot::buy_low_stock() {
     PlayerShop* s = shop.get();
     if (!s) return;
-    auto& r = stall_record();
+    auto& r = ctx<StallRecord>();
     for (int i = 0; i < 10; ++i) {
         const Item& it = kItems[i];
         if (i < 6 && i + 1 > r.BAKSOSUDAHLEVELBERAPA) continue;
@@ -81,7 +81,7 @@ void StallDayBot::buy_low_stock() {
 }
 
 bool StallDayBot::stock_for(int kind, const bool (&extras)[4]) {
-    auto& r = stall_record();
+    auto& r = ctx<StallRecord>();
     PlayerShop* s = shop.get();
     bool ready = true;
     for (int i = 0; i < 10; ++i) {
@@ -120,7 +120,7 @@ bool StallDayBot::serve_next() {
         for (int k = 0; k < 4; ++k) extras[k] = !shown(*without[k]);
         if (!stock_for(kind, extras)) {
             log_info("bot: cannot make the bowl for " + o->name() + " (out of stock, money " +
-                     std::to_string(stall_record().UANG) + "), it waits");
+                     std::to_string(ctx<StallRecord>().UANG) + "), it waits");
             continue;
         }
         if (pilihBAKSO* p = pilih.get()) p->PILIH_BAKSO(kind);

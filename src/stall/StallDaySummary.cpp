@@ -12,7 +12,7 @@
 namespace kedai {
 
 void StallDaySummary::on_frame() {
-    const auto& r = stall_record();
+    const auto& r = ctx<StallRecord>();
     if (!counting_) counting_ = true, money_at_start_ = r.UANG;
     earned = r.UANG - money_at_start_;
     const std::string now = clock_text(r.JAM, r.MENIT);
@@ -57,7 +57,7 @@ void StallDaySummary::on_frame() {
 }
 
 void StallDaySummary::report() {
-    const auto& r = stall_record();
+    const auto& r = ctx<StallRecord>();
     log_info("day summary at " + clock_text(r.JAM, r.MENIT) + ": customers spawned " + std::to_string(spawned) + ", served " +
              std::to_string(served) + ", annoyed " + std::to_string(annoyed) + ", removed at 07:00 " +
              std::to_string(removed_at_seven) + ", in the stall " + std::to_string(r.jumlahPEMBELI));

@@ -19,7 +19,7 @@ void StallStockText::on_frame() {
         missing_logged_ = true;
         return;
     }
-    const auto& s = stall_record();
+    const auto& s = ctx<StallRecord>();
     const std::array<int, 10> now{s.stokBAKSO1, s.stokBAKSO2, s.stokBAKSO3, s.stokBAKSO4, s.stokBAKSO5,
                                   s.stokBAKSO6, s.stokTOGE,   s.stokBIHUN,  s.stokMIE,    s.stokPANGSIT};
     if (written_ && now == shown_) return;

@@ -13,7 +13,7 @@ void SummonNPC::on_start() {
 }
 
 void SummonNPC::SUMMON_NPC() {
-    auto& r = stall_record();
+    auto& r = ctx<StallRecord>();
     jumlahpembeliCOPY = r.jumlahPEMBELI;
     jumlahmaksimalpembeliCOPY = r.maksimaljumlahPEMBELI;
     follow_table_level();
@@ -30,7 +30,7 @@ void SummonNPC::SUMMON_NPC() {
 }
 
 void SummonNPC::follow_table_level() {
-    auto& r = stall_record();
+    auto& r = ctx<StallRecord>();
     switch (r.MEJALEVELBERAPA) {
         case 1: r.maksimaljumlahPEMBELI = 4; break;
         case 2: r.maksimaljumlahPEMBELI = 8; break;
@@ -47,7 +47,7 @@ void SummonNPC::start_over() {
 }
 
 Routine SummonNPC::MULAISUMMON() {
-    auto& r = stall_record();
+    auto& r = ctx<StallRecord>();
     if (r.JAM < 6 || r.JAM > 17) {
         co_await wait_seconds(static_cast<float>(random().range(30, 60)));
         if (iniNPChanyajalan) SUMMON_NPC();

@@ -17,7 +17,7 @@ void UIjamsiangmalam::on_start() {
 }
 
 void UIjamsiangmalam::on_frame() {
-    auto& r = stall_record();
+    auto& r = ctx<StallRecord>();
     const int level = r.JAM < 12 ? r.JAM : r.JAMSORE;
     r.intensitascahaya = static_cast<float>(level) * 0.09f;
     const float v = r.intensitascahaya;
@@ -32,7 +32,7 @@ Routine UIjamsiangmalam::MULAIJAM() {
 }
 
 void UIjamsiangmalam::langkah_menit() {
-    auto& r = stall_record();
+    auto& r = ctx<StallRecord>();
     if (r.JAM >= 24) {
         r.JAM = 0;
     } else if (r.MENIT < 59) {

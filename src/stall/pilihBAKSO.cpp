@@ -9,16 +9,16 @@
 namespace kedai {
 
 void pilihBAKSO::on_frame() {
-    if (Text* t = text.get()) t->text = "BAKSO " + std::to_string(stall_record().iniBAKSONOMORBERAPA);
+    if (Text* t = text.get()) t->text = "BAKSO " + std::to_string(ctx<StallRecord>().iniBAKSONOMORBERAPA);
 }
 
 void pilihBAKSO::PILIH_BAKSO(int nomor) {
-    auto& r = stall_record();
+    auto& r = ctx<StallRecord>();
     if (nomor >= 1 && nomor <= r.BAKSOSUDAHLEVELBERAPA && nomor <= 6) r.iniBAKSONOMORBERAPA = nomor;
 }
 
 void pilihBAKSO::GANTI_BAKSO() {
-    auto& r = stall_record();
+    auto& r = ctx<StallRecord>();
     const int next = r.iniBAKSONOMORBERAPA + 1;
     r.iniBAKSONOMORBERAPA = next >= 1 && next <= r.BAKSOSUDAHLEVELBERAPA && next <= 6 ? next : 1;
 }

@@ -7,7 +7,7 @@
 namespace kedai {
 
 void playerShopUnlock::on_enable() {
-    if (player_save().highscoresave >= scoreharusberapa) object().set_active(false);
+    if (ctx<PlayerSaveRecord>().highscoresave >= scoreharusberapa) object().set_active(false);
 }
 
 void playerShopUnlock::describe(TypeBuilder<playerShopUnlock>& t) {

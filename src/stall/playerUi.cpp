@@ -18,7 +18,7 @@ void playerUi::on_frame() {
         missing_logged_ = true;
         return;
     }
-    t->text = "Score : " + std::to_string(player_save().highscoresave);
+    t->text = "Score : " + std::to_string(ctx<PlayerSaveRecord>().highscoresave);
 }
 
 void playerUi::describe(TypeBuilder<playerUi>& t) {

@@ -7,7 +7,7 @@
 namespace kedai {
 
 void randomBAJUnpc::on_start() {
-    const int drawn = stall_record().randombajuNPC;
+    const int drawn = ctx<StallRecord>().randombajuNPC;
     if (drawn > 0 && drawn != iniBAJUnomor) object().set_active(false);
 }
 

@@ -7,8 +7,8 @@
 namespace kedai {
 
 // An audio player that lives once per run: the first of its class survives every scene load,
-// later ones destroy themselves. Flags is the class's own set of shared flags in the records.
-template <AudioFlags& (Component::*Flags)() const> class PersistentAudioPlayer : public Component {
+// later ones destroy themselves. Flags is the type of the class's own set of shared flags.
+template <class Flags> class PersistentAudioPlayer : public Component {
 public:
     Ref<AudioSource> audio;
 
@@ -32,7 +32,7 @@ public:
     void PLAY_SOUND() { set_source(true); }
 
 protected:
-    AudioFlags& flags() const { return (this->*Flags)(); }
+    AudioFlags& flags() const { return ctx<Flags>(); }
     template <class T> static void describe_player(TypeBuilder<T>& t) {
         t.field("audio", &T::audio).op("MUTE_SOUND", &T::MUTE_SOUND).op("PLAY_SOUND", &T::PLAY_SOUND);
     }
@@ -45,7 +45,7 @@ private:
 };
 
 // The sound-effect and ambience player; the menu's mute handlers drive its flag.
-class DontDestroyAudio final : public PersistentAudioPlayer<&Component::audio_flags> {
+class DontDestroyAudio final : public PersistentAudioPlayer<SoundFlags> {
 public:
     static void describe(TypeBuilder<DontDestroyAudio>& t) { describe_player(t); }
 };

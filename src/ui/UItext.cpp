@@ -29,7 +29,7 @@ bool UItext::shows_text() const {
 
 void UItext::on_enable() {
     if (shows_text()) text = Ref<Text>(get_component<Text>());
-    if (iniUANG) load_money(stall_record(), prefs());
+    if (iniUANG) load_money(ctx<StallRecord>(), prefs());
     if (iniTIMER) {
         stop_routines("mulaitimer");
         start_routine("mulaitimer", mulaitimer());
@@ -38,7 +38,7 @@ void UItext::on_enable() {
         slider = Ref<Slider>(get_component<Slider>());
         // The slider writes its value back every frame: it must start from the stored one,
         // also when it is activated before the scene's PlayerSave has started.
-        auto& save = player_save();
+        auto& save = ctx<PlayerSaveRecord>();
         save.speedsensitivetambahan = prefs().get_float("speedsensitivetambahan", save.speedsensitivetambahan);
         if (auto* s = slider.get()) s->set_value(save.speedsensitivetambahan);
         else log_missing("slider");
@@ -51,7 +51,7 @@ void UItext::on_enable() {
 }
 
 void UItext::on_frame() {
-    auto& save = player_save();
+    auto& save = ctx<PlayerSaveRecord>();
     Text* t = text.get();
     if (!t && shows_text() && !text_missing_logged_) {
         text_missing_logged_ = true;
@@ -69,7 +69,7 @@ void UItext::on_frame() {
         if (saveHIGHSCOREtimer) t->text = elapsed_text(save.saveHIGHSCOREtimer, save.saveHIGHSCOREdetik);
     }
     if (iniUANG) {
-        auto& stall = stall_record();
+        auto& stall = ctx<StallRecord>();
         if (input().key_down(Key::P)) stall.UANG += 100;  // developer key, not stored
         if (t) t->text = ": " + std::to_string(stall.UANG);
     }
@@ -86,7 +86,7 @@ void UItext::on_frame() {
 Routine UItext::mulaitimer() {
     for (;;) {
         co_await wait_seconds(1.0f);
-        auto& timer = player_save().timer;
+        auto& timer = ctx<PlayerSaveRecord>().timer;
         if (timer > 0) timer -= 1;
     }
 }
@@ -96,7 +96,7 @@ Routine UItext::mulairevive() {
         co_await wait_seconds(1.0f);
         if (hitungmundur > 0) hitungmundur -= 1;
         if (hitungmundur <= 0) {
-            player_flags().BANGKIT = true;
+            ctx<PlayerFlags>().BANGKIT = true;
             hitungmundur = 4;
         }
     }

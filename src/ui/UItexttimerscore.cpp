@@ -25,9 +25,9 @@ void UItexttimerscore::on_enable() {
 Routine UItexttimerscore::MULAITIMER() {
     for (;;) {
         co_await wait_seconds(1.0f);
-        auto& save = player_save();
+        auto& save = ctx<PlayerSaveRecord>();
         if (Text* t = text.get()) t->text = elapsed_text(save.saveSCOREtimer, save.detik);
-        if (player_flags().PLAYERSUDAHFINISH) continue;
+        if (ctx<PlayerFlags>().PLAYERSUDAHFINISH) continue;
         if (save.detik >= 59) {
             save.detik = 0;
             save.saveSCOREtimer += 1;
@@ -42,7 +42,7 @@ Routine UItexttimerscore::MULAITIMER() {
 
 void UItexttimerscore::on_frame() {
     if (!input().key_down(Key::Q)) return;
-    auto& save = player_save();
+    auto& save = ctx<PlayerSaveRecord>();
     save.saveHIGHSCOREDEAD = 1000;
     save.saveHIGHSCOREtimer = 1000;
     save.saveHIGHSCOREdetik = 1000;

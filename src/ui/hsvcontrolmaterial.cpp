@@ -16,7 +16,7 @@ void hsvcontrolmaterial::on_frame() {
     if (!r) return;
     r->floats["_HueShift"] = 1;
     r->floats["_Sat"] = 1;
-    r->floats["_Val"] = stall_record().intensitascahaya;
+    r->floats["_Val"] = ctx<StallRecord>().intensitascahaya;
 }
 
 void hsvcontrolmaterial::describe(TypeBuilder<hsvcontrolmaterial>& t) { t.field("mat", &hsvcontrolmaterial::mat); }

@@ -44,32 +44,32 @@ void mainmenu::GANTI_MAP2() { world().load_scene(MAP2); }
 void mainmenu::GANTI_MAP3() { world().load_scene(MAP3); }
 void mainmenu::GANTI_MAP4() { world().load_scene(MAP4); }
 
-void mainmenu::SHOWINTER() { ad_record().SHOW_INTER = true; }
-void mainmenu::SHOW_INTERVAL_INTER() { ad_record().SHOW_INTER = true; }
+void mainmenu::SHOWINTER() { ctx<AdRecord>().SHOW_INTER = true; }
+void mainmenu::SHOW_INTERVAL_INTER() { ctx<AdRecord>().SHOW_INTER = true; }
 
 void mainmenu::KLIK_TAPTOCONTINUE() {
-    ad_record().SHOW_INTER = true;
+    ctx<AdRecord>().SHOW_INTER = true;
     world().destroy(object());
 }
 
 void mainmenu::KLIK_TRYAGAIN_BANGKIT() {
-    player_flags().BANGKIT = true;
+    ctx<PlayerFlags>().BANGKIT = true;
     world().destroy(object());
 }
 
 void mainmenu::KLIK_DESTROY_THIS() { world().destroy(object()); }
 
-void mainmenu::KLIK_YOUTUBE() { game().app().open_url(ad_record().link_YOUTUBE); }
+void mainmenu::KLIK_YOUTUBE() { game().app().open_url(ctx<AdRecord>().link_YOUTUBE); }
 
 // A muted game is silent, music included: both players' flags move together, so the
 // mute icons (which read the music flag) show the true state.
 void mainmenu::MUTE_SOUND() {
-    audio_flags().MUTE_SOUND_VOLUME = true;
-    music_flags().MUTE_SOUND_VOLUME = true;
+    ctx<SoundFlags>().MUTE_SOUND_VOLUME = true;
+    ctx<MusicFlags>().MUTE_SOUND_VOLUME = true;
 }
 void mainmenu::PLAY_SOUND() {
-    audio_flags().MUTE_SOUND_VOLUME = false;
-    music_flags().MUTE_SOUND_VOLUME = false;
+    ctx<SoundFlags>().MUTE_SOUND_VOLUME = false;
+    ctx<MusicFlags>().MUTE_SOUND_VOLUME = false;
 }
 
 // The prefix setting holds everything before the app identifier (scheme and store path).

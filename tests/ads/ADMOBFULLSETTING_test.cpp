@@ -22,6 +22,7 @@
 #include "core/Utf8.h"
 #include "engine/Dump.h"
 #include "core/AdRecord.h"
+#include "core/DebugLog.h"
 #include "core/FloatText.h"
 #include "engine/InputScript.h"
 #include "engine/SceneBuilder.h"
@@ -130,7 +131,13 @@ TEST_F(AdManagerTest, PacingFollowsTheIntervalTheDialogPageSets) {
         std::string text = "#AWAL_CODE_HTML webaktif";
         for (int i = 1; i < 156; ++i) text += i == 72 ? "\ndetik_interval_inter=true" : i == 73 ? "\n" + std::string(c.line73) : "\n";
         settings::ManagerFields mgr;
-        settings::GameSettingsSink sink(*game);
+        struct GameSink final : settings::SettingsSink {
+            Game& g;
+            explicit GameSink(Game& game) : g(game) {}
+            void debug(std::string_view t) override { g.context().get<DebugLog>().append(t); }
+            void store_int(std::string_view key, int value) override { g.prefs().set_int(key, value); }
+            void info(std::string_view t) override { g.log().info(t); }
+        } sink(*game);
         settings::apply_dialog_page(settings::parse_dialog_page(text), "com.kedai.baksorunner", ad(), mgr, sink);
         EXPECT_TRUE(debug_has("detiknya=" + std::string(c.line73)));  // plain decimal, never "1e+06"
         ad().detik_interval = 0;
@@ -270,7 +277,7 @@ TEST_F(AdManagerTest, AdsActiveChoosesTheNetworks) {
         AdRecord& a = ad();
         a.KEBANNED = c.banned;
         a.InterAdUnitID = a.BannerAdUnitID = a.NativeAdUnitID = a.RewardAdUnitID = "ca-app-pub-1/2";
-        manager()->STRINGSETTING = {c.line0};
+        manager()->settings_chain.set_app_lines({c.line0});
         manager()->ADS_ACTIVE();
         if (c.can_request_before) { EXPECT_EQ(journal_count("primary.Initialize"), 1); }  // at once, before the form
         run_for(1.0);
@@ -493,13 +500,13 @@ TEST_F(AdManagerTest, TextsFromOutsideReachEveryOutputAsUtf8) {
     start({{"urlCHECKINTERNET", base + "/probe"}, {"urlSETTING", base}, {"urlSETTING_DIALOG", base + "/dialog.html"}},
           GameOptions{});
     prefs().set_string("SAVE_Tanggal_string", "2026-\xff-01");  // as the sqlite3 shell may leave it
-    for (int i = 0; i < 600 && !(ad().WEB_BLOG_AKTIF && manager()->STRINGSETTING.size() > 1); ++i) {
+    for (int i = 0; i < 600 && !(ad().WEB_BLOG_AKTIF && manager()->settings_chain.app_page().lines.size() > 1); ++i) {
         step(1);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_TRUE(ad().WEB_BLOG_AKTIF);
     EXPECT_EQ(ad().STRINGSETTING_dialogstatic.at(156), "Caf\u00e9 \x1b[2J");  // the declared charset
-    EXPECT_EQ(manager()->STRINGSETTING.at(1), "Caf\ufffd \x1b[2J");        // UTF-8 by default
+    EXPECT_EQ(manager()->settings_chain.app_page().lines.at(1), "Caf\ufffd \x1b[2J");        // UTF-8 by default
     EXPECT_TRUE(debug_has("Caf\ufffd"));
     ad().SAVE_Tanggal_string = prefs().get_string("SAVE_Tanggal_string", "");
 

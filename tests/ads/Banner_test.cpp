@@ -22,10 +22,10 @@ TEST_F(Banner, SmallRightScreenShowsA300By32ViewAtTheBottomRight) {
     find("Screen")->set_active(true);
     EXPECT_TRUE(ad().SHOW_Banner_BOTTOM);
     step(1);
-    ASSERT_TRUE(ads->bannerView);
-    EXPECT_EQ(ads->bannerView->ad_unit_id(), "ca-app-b0");
-    EXPECT_EQ(ads->bannerView->size(), (AdSize{300, 32}));
-    EXPECT_EQ(ads->bannerView->position(), AdPosition::BottomRight);
+    ASSERT_TRUE(ads->banner.view());
+    EXPECT_EQ(ads->banner.view()->ad_unit_id(), "ca-app-b0");
+    EXPECT_EQ(ads->banner.view()->size(), (AdSize{300, 32}));
+    EXPECT_EQ(ads->banner.view()->position(), AdPosition::BottomRight);
     EXPECT_EQ(calls("primary.BannerView.LoadAd"), (Strings{"ca-app-b0"}));
     EXPECT_TRUE(in_debug("\non enable banner bottom called"));
     EXPECT_TRUE(in_debug("\n admob banner small size \n admob banner AdRequestBuild_BANNER "));
@@ -55,7 +55,7 @@ TEST_F(Banner, NoSizeOrAlignmentWantedCreatesNoView) {
     ads->BANNER_SHOW_BOTTOM_xx();
     ad().posisi_CENTER = true;
     ads->BANNER_SHOW_TOP_xx();
-    EXPECT_FALSE(ads->bannerView);
+    EXPECT_FALSE(ads->banner.view());
     EXPECT_TRUE(calls("primary.BannerView.Create").empty());
 }
 
@@ -65,13 +65,13 @@ TEST_F(Banner, BigTopBannerThatFailsIsRebuiltAtTheTopAtTheStandardSize) {
     ads->KLIK_posisi_bannersize_BIG();
     ads->KLIK_posisi_bannerCENTER();
     ads->BANNER_SHOW_TOP_xx();
-    ASSERT_TRUE(ads->bannerView);
-    EXPECT_EQ(ads->bannerView->size(), AdSize::IABBanner());
+    ASSERT_TRUE(ads->banner.view());
+    EXPECT_EQ(ads->banner.view()->size(), AdSize::IABBanner());
     run_for(0.5);
-    ASSERT_TRUE(ads->bannerView);
-    EXPECT_EQ(ads->bannerView->ad_unit_id(), "ca-app-b1");
-    EXPECT_EQ(ads->bannerView->size(), AdSize::Banner());
-    EXPECT_EQ(ads->bannerView->position(), AdPosition::Top);
+    ASSERT_TRUE(ads->banner.view());
+    EXPECT_EQ(ads->banner.view()->ad_unit_id(), "ca-app-b1");
+    EXPECT_EQ(ads->banner.view()->size(), AdSize::Banner());
+    EXPECT_EQ(ads->banner.view()->position(), AdPosition::Top);
     EXPECT_EQ(ad().interval_banner_backup, 2);
     EXPECT_TRUE(in_debug("\ninterval backup banner :2 banner ganti ke adunit backup admob ca-app-b1"));
     EXPECT_TRUE(in_debug("\n Banner failed  to load\n ganti hpk banner "));

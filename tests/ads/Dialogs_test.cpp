@@ -103,7 +103,7 @@ protected:
         std::vector<std::string> lines(170);
         lines[0] = "#AWAL_CODE_HTML webaktif";
         for (auto& [i, t] : set) lines[i] = t;
-        ads->STRINGSETTING_dialog = lines;
+        ads->settings_chain.set_dialog_lines(lines);
         ad().STRINGSETTING_dialogstatic = lines;
         ad().WEB_BLOG_AKTIF = true;
     }
@@ -194,10 +194,11 @@ TEST_F(DialogsTest, DialogChoice) {
     // The app page's fixed dialog overrides the dialog page's choice.
     start();
     dialog_page({{10, "dialogbiasa=true"}, {11, "biasa"}});
-    ads->STRINGSETTING = std::vector<std::string>(73);
-    ads->STRINGSETTING[33] = "dialogfix=true";
-    ads->STRINGSETTING[34] = "fixed";
-    ads->STRINGSETTING[35] = "https://fixed.example";
+    std::vector<std::string> app_lines(73);
+    app_lines[33] = "dialogfix=true";
+    app_lines[34] = "fixed";
+    app_lines[35] = "https://fixed.example";
+    ads->settings_chain.set_app_lines(app_lines);
     ads->SHOW_DIALOG_IMAGE_ADS();
     EXPECT_EQ(ad().JUDUL_SEMUA_DIALOG, "fixed");
     EXPECT_EQ(ad().URL_SEMUA_DIALOG, "https://fixed.example");
@@ -263,8 +264,8 @@ TEST_F(DialogsTest, DialogButtons) {
     EXPECT_EQ(opened().back(), "https://play.google.com/store/apps/details?id=com.kedai.baksorunner");
     ads->KLIK_CLEAR_TEXT();
     EXPECT_EQ(ad().Debugtext, "clear\n");
-    ads->texttosplitdialog = "D";
-    ads->texttosplit = "A";
+    ads->settings_chain.set_dialog_text("D");
+    ads->settings_chain.set_app_text("A");
     ads->KLIK_SHOW_ALL_HTTPTEXT();
     EXPECT_EQ(ad().Debugtext, "D\n\n\nA");
     EXPECT_EQ(ads->tambahan_textlenght, 6000);

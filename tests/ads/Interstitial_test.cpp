@@ -85,7 +85,7 @@ TEST_F(Interstitial, ASecondaryInterstitialsCloseRestartsThePacingClock) {
 
 TEST_F(Interstitial, HybridModeAlternatesSecondaryAndPrimaryWhateverEachAchieved) {
     start();
-    ads->iklan_HYBRID_INTER = true;
+    ads->settings_chain.fields.iklan_HYBRID_INTER = true;
     ad().ADMOBinter = true;
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
@@ -174,11 +174,11 @@ TEST_F(Interstitial, ALoadThatFinishesAfterANewerOneIsDroppedAndTheNewerAdStays)
     step(1);
     ads->req_ADMOB_INTER();
     run_for(1.0);
-    ASSERT_TRUE(ads->interstitial);
-    const InterstitialAd* newer = ads->interstitial.get();
+    ASSERT_TRUE(ads->inter.ad);
+    const InterstitialAd* newer = ads->inter.ad.get();
     run_for(2.0);
-    EXPECT_EQ(ads->interstitial.get(), newer);
-    EXPECT_TRUE(ads->interstitial->CanShowAd());
+    EXPECT_EQ(ads->inter.ad.get(), newer);
+    EXPECT_TRUE(ads->inter.ad->CanShowAd());
     EXPECT_TRUE(game->log().contains("finished after a newer load started; dropped"));
     EXPECT_TRUE(in_debug("\n admob inter load lama dibuang ca-app-i0"));
     EXPECT_EQ(ads->report.at(AdReport::Format::Interstitial).primary.fills, 1);

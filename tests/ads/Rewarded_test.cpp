@@ -99,7 +99,7 @@ TEST_F(Rewarded, BothNetworksRewardingOneWatchGrantOneReward) {
     ads->REWARD_SHOW();  // loads the secondary placement; the primary one is still on its way
     run_for(1.0);
     ASSERT_TRUE(a.unityads_reward_isready);
-    ASSERT_TRUE(ads->rewardedAd && ads->rewardedAd->CanShowAd());
+    ASSERT_TRUE(ads->reward.ad && ads->reward.ad->CanShowAd());
     ads->REWARD_SHOW();
     EXPECT_EQ(consume_rewards_for(3.0), 1);
     EXPECT_TRUE(in_debug("\n unityads dapet reward"));

@@ -69,8 +69,10 @@ check '.records.PlayerSave.posisi_2_z' 36
   || bad "tour run"
 tour() { if [ "$(jq -r "$1" "$T/tour.json")" = "$2" ]; then ok; else bad "tour dump: $1 is $(jq -r "$1" "$T/tour.json"), want $2"; fi; }
 tour '.scene' stall
-tour '.prefs.UANG' 553                      # 500 + two checkpoints and a medium finish in each level
-tour '.records.PlayerInventory.UANG' 553
+# 500 + two checkpoints and a medium finish in each level, and in level 1 each checkpoint
+# touched again after the runner left its box (its sphere switched off)
+tour '.prefs.UANG' 555
+tour '.records.PlayerInventory.UANG' 555
 tour '.prefs.level2' 2                      # unlocked by the finish of level 1
 tour '.prefs.level3' 3                      # unlocked by the finish of level 2
 tour '.prefs.saveHIGHSCOREDEADlevel1' 0
@@ -170,7 +172,7 @@ echo "$dbg" | grep -q "internet harus aktif3" && ok || bad "offline run shows no
 "$KEDAI" run scenes/game.json --fresh --seconds 3 >"$T/nofill.out" 2>"$T/nofill.err" || bad "run with no-fill outcomes"
 [ ! -s "$T/nofill.err" ] && ok || bad "ad outcomes on stderr: $(head -3 "$T/nofill.err")"
 grep -q 'ERROR interstitial ad failed to load an ad with error : No fill.' "$T/nofill.out" && ok || bad "no-fill outcome not in the timeline"
-[ -z "$(grep -E ' = .{101,}' "$T/nofill.out" | grep -v 'characters; the dump has it whole)$')" ] && grep -q 'characters; the dump has it whole)' "$T/nofill.out" \
+[ -z "$(grep -E ' = .{101,}' "$T/nofill.out" | grep -v 'bytes; the dump has it whole)$')" ] && grep -q 'bytes; the dump has it whole)' "$T/nofill.out" \
   && ok || bad "long summary values are not cut"
 # A fault of the run itself goes to stderr, naming the run; --verbose echoes every line.
 echo '[{"frame": 1, "click": "Nope"}]' > "$T/nope.input.json"

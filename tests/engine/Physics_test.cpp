@@ -38,10 +38,20 @@ public:
     static void describe(TypeBuilder<ContactLog>&) {}
 };
 
+// Tells how each trigger pair ended: the bodies parted, or a collider went.
+class EndLog : public Component {
+public:
+    Log log;
+    void on_trigger_exit(Object& other) override { log.push_back("exit:" + other.name()); }
+    void on_trigger_lost(Object& other) override { log.push_back("lost:" + other.name()); }
+    static void describe(TypeBuilder<EndLog>&) {}
+};
+
 Registry make_registry() {
     Registry r;
     register_platform_components(r);
     r.add<ContactLog>("ContactLog");
+    r.add<EndLog>("EndLog");
     return r;
 }
 
@@ -82,7 +92,7 @@ protected:
         return *s;
     }
     std::size_t physics_objects() const {
-        return static_cast<BulletPhysics*>(game->physics_world())->collision_object_count();
+        return static_cast<BulletPhysics*>(game->physics())->collision_object_count();
     }
 };
 
@@ -232,6 +242,31 @@ TEST_F(Physics, RunTimeTriggerAndItsEnabledFlag) {
     EXPECT_EQ(log(ground), (Log{"enter:Player", "exit:Player", "enter:Player", "exit:Player", "enter:Player"}));
 }
 
+// An exit says why: a collider switched off or its object deactivated loses its pairs (both
+// sides hear "lost"); bodies that part exit.
+TEST_F(Physics, APairLostToASwitchOffIsNoExit) {
+    Object& volume = make("Volume", {0, 0, 0});
+    auto& cube = box(volume, {2, 2, 2}, true);
+    Object& body = make("Body", {0, 0, 0});
+    floating_body(body);
+    box(body, {0.5f, 0.5f, 0.5f});
+    auto* ends = body.add_component<EndLog>();
+    game->step(2);
+    cube.set_enabled(false);
+    game->step(2);
+    cube.set_enabled(true);
+    game->step(2);
+    volume.set_active(false);
+    game->step(2);
+    volume.set_active(true);
+    game->step(2);
+    body.set_position({10, 0, 0});
+    game->step(2);
+    EXPECT_EQ(ends->log, (Log{"lost:Volume", "lost:Volume", "exit:Volume"}));
+    EXPECT_EQ(log(body), (Log{"enter:Volume", "exit:Volume", "enter:Volume", "exit:Volume", "enter:Volume", "exit:Volume"}))
+        << "a component without its own lost hook hears an exit";
+}
+
 // Many pairs at once: each keeps its own state, step after step, while pairs around it end
 // and begin again.
 TEST_F(Physics, ManyPairsKeepTheirOwnStateWhileOthersEndAndBegin) {
@@ -247,7 +282,7 @@ TEST_F(Physics, ManyPairsKeepTheirOwnStateWhileOthersEndAndBegin) {
         sphere(b, 0.5f);
         balls.push_back(&b);
     }
-    auto* physics = static_cast<BulletPhysics*>(game->physics_world());
+    auto* physics = static_cast<BulletPhysics*>(game->physics());
     auto sorted = [](Log l) {
         std::sort(l.begin(), l.end());
         return l;
@@ -469,11 +504,11 @@ TEST_F(Physics, EmptiedWorldRunsTheNextSceneAsAFreshOne) {
     };
     build(*game);
     game->step(40);
-    ASSERT_GT(static_cast<BulletPhysics*>(game->physics_world())->contact_count(), 0u);
+    ASSERT_GT(static_cast<BulletPhysics*>(game->physics())->contact_count(), 0u);
     for (Object* r : game->world().roots()) game->world().destroy(*r);
     game->world().flush_destroys();
     EXPECT_EQ(physics_objects(), 0u);
-    EXPECT_EQ(static_cast<BulletPhysics*>(game->physics_world())->contact_count(), 0u);
+    EXPECT_EQ(static_cast<BulletPhysics*>(game->physics())->contact_count(), 0u);
 
     auto fresh = make_game();
     build(*game);

@@ -69,6 +69,8 @@ protected:
     Object* player() { return find("Player"); }
     void touch(const std::string& name) { game->world().dispatch_contact(*player(), *find(name), ContactKind::TriggerEnter); }
     void leave(const std::string& name) { game->world().dispatch_contact(*player(), *find(name), ContactKind::TriggerExit); }
+    // The pair ended because the volume switched a collider off.
+    void lose(const std::string& name) { game->world().dispatch_contact(*player(), *find(name), ContactKind::TriggerLost); }
     PlayerFlags& flags() { return records().PlayerControlFps; }
     PlayerSaveRecord& save() { return records().PlayerSave; }
     int money() { return records().PlayerInventory.UANG; }
@@ -337,7 +339,7 @@ TEST_F(LevelProgressTest, AMarkerSwitchingItsColliderOffDoesNotEndTheTouch) {
     touch("Checkpoint");  // the sphere
     ASSERT_EQ(money(), 1);
     sphere->set_enabled(false);
-    leave("Checkpoint");  // the switched-off sphere ends its pair
+    lose("Checkpoint");  // the switched-off sphere ends its pair
     touch("Checkpoint");  // the runner reaches the box: the same touch
     EXPECT_EQ(money(), 1);
     EXPECT_EQ(save().LEVELBERAPASEKARANG, 1);
@@ -345,6 +347,23 @@ TEST_F(LevelProgressTest, AMarkerSwitchingItsColliderOffDoesNotEndTheTouch) {
     run_for(1.1);
     touch("Checkpoint");
     EXPECT_EQ(money(), 2);
+}
+
+TEST_F(LevelProgressTest, ASwitchOffWhileOtherPairsLiveHoldsNoLaterLeave) {
+    run_for(1.1);
+    Object* volume = find("Checkpoint");
+    auto* sphere = volume->add_component<SphereCollider>();
+    volume->add_component<BoxCollider>();
+    touch("Checkpoint");  // the sphere
+    touch("Checkpoint");  // the box
+    ASSERT_EQ(money(), 1);
+    sphere->set_enabled(false);
+    lose("Checkpoint");   // the sphere's pair; the box's is still live
+    leave("Checkpoint");  // out of the box: the runner has left
+    run_for(1.1);
+    touch("Checkpoint");
+    EXPECT_EQ(money(), 2) << "a new touch";
+    EXPECT_EQ(save().LEVELBERAPASEKARANG, 2);
 }
 
 TEST_F(LevelProgressTest, FallingBackOntoTheRespawnPointIsNoNewCheckpointTouch) {

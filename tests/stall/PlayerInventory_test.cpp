@@ -24,13 +24,13 @@ TEST(PlayerInventoryLoad, FreshInstallAndStoredValues) {
             g.prefs().set_int("stokMIE", -2);
             g.prefs().set_int("MEJALEVELBERAPA", 3);
         }
-        g.records().PlayerInventory.JAM = 15;  // not kept: the hour always comes from the store
+        g.context().get<Records>().PlayerInventory.JAM = 15;  // not kept: the hour always comes from the store
         const auto path = std::filesystem::temp_directory_path() / ("kedai-inv-" + std::to_string(::getpid()) + ".json");
         std::ofstream(path) << R"({"name": "s", "objects": [{"name": "Stall", "components": [{"type": "PlayerInventory"}]}]})";
         g.load(path.string());
         g.step(1);
         std::filesystem::remove(path);
-        const auto& r = g.records().PlayerInventory;
+        const auto& r = g.context().get<Records>().PlayerInventory;
         EXPECT_EQ(r.UANG, c.stored ? 1234 : 0);
         EXPECT_EQ(r.JAM, c.stored ? 21 : 7);
         EXPECT_EQ(r.JAMSORE, 12);

@@ -53,13 +53,13 @@ TEST_F(PlayerShopTest, StockPricesOneShortAndExactlyEnough) {
         const int before = r().*c.field;
         const int notices = count("Kurang"), successes = count("Berhasil");
         r().UANG = c.price - 1;
-        op->call(*shop, nullptr);
+        op->call(*shop, {});
         EXPECT_EQ(r().*c.field, before);
         EXPECT_EQ(r().UANG, c.price - 1);
         EXPECT_EQ(count("Kurang"), notices + 1);
         EXPECT_FALSE(prefs().has_key(c.key));
         r().UANG = c.price;
-        op->call(*shop, nullptr);
+        op->call(*shop, {});
         EXPECT_EQ(r().*c.field, before + 1);
         EXPECT_EQ(r().UANG, 0);
         EXPECT_EQ(prefs().get_int(c.key, -99), before + 1);
@@ -93,10 +93,10 @@ TEST_F(PlayerShopTest, LevelUpgradesArePricedByLevelAndStopAtTheTop) {
         for (std::size_t i = 0; i < c.prices.size(); ++i) {
             const int level = static_cast<int>(i) + 1;
             r().UANG = c.prices[i] - 1;
-            op->call(*shop, nullptr);
+            op->call(*shop, {});
             EXPECT_EQ(r().*c.field, level);
             r().UANG = c.prices[i] + 7;
-            op->call(*shop, nullptr);
+            op->call(*shop, {});
             EXPECT_EQ(r().*c.field, level + 1);
             EXPECT_EQ(r().UANG, 7);
             EXPECT_EQ(prefs().get_int(c.key, 0), level + 1);
@@ -105,7 +105,7 @@ TEST_F(PlayerShopTest, LevelUpgradesArePricedByLevelAndStopAtTheTop) {
         for (int top : {static_cast<int>(c.prices.size()) + 1, 0, 7}) {
             r().*c.field = top;
             r().UANG = 1000000;
-            op->call(*shop, nullptr);
+            op->call(*shop, {});
             EXPECT_EQ(r().*c.field, top);
             EXPECT_EQ(r().UANG, 1000000);
         }

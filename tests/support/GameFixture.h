@@ -69,7 +69,7 @@ protected:
         game->world().for_each_object([&](Object& o) { n += o.name() == name ? 1 : 0; });
         return n;
     }
-    Records& records() { return game->records(); }
+    Records& records() { return game->context().get<Records>(); }
     Preferences& prefs() { return game->prefs(); }
 };
 

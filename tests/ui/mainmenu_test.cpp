@@ -111,7 +111,7 @@ TEST_F(MainMenuTest, OverlayHandlersRaiseTheirFlagAndRemoveTheOverlay) {
         SCOPED_TRACE(c.op);
         make_game();
         load_game();
-        menu()->type().op(c.op)->call(*menu(), json());
+        menu()->type().op(c.op)->call(*menu(), {});
         step(1);
         EXPECT_EQ(records().ADMOBFULLSETTING.SHOW_INTER, c.inter);
         EXPECT_EQ(records().PlayerControlFps.BANGKIT, c.bangkit);

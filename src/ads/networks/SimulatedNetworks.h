@@ -9,6 +9,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "core/AdNetworks.h"
 #include "ads/networks/AdsScript.h"
 #include "core/AdOverlays.h"
 #include "core/ConsentController.h"

@@ -144,10 +144,12 @@ SimAdNetworks& install_simulated_ad_networks(Game& game, AdsScript script) {
     if (script.http_latency) game.delivered_http().latency = *script.http_latency;
     auto n = std::make_unique<SimAdNetworks>(game, std::move(script));
     SimAdNetworks& ref = *n;
-    game.set_ad_networks(std::move(n));
+    Context& ctx = game.context();
+    ctx.insert_or_assign<AdNetworks>(std::move(n), Context::Release::Early);
+    ctx.bind<AdOverlaySource>(ref);
     return ref;
 }
 
-SimAdNetworks* simulated_ad_networks(Game& game) { return dynamic_cast<SimAdNetworks*>(game.ad_networks()); }
+SimAdNetworks* simulated_ad_networks(Game& game) { return dynamic_cast<SimAdNetworks*>(game.context().find<AdNetworks>()); }
 
 }  // namespace kedai

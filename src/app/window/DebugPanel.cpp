@@ -86,7 +86,7 @@ void DebugPanel::draw(Game& game, WindowPlayer& player, AdOverlaySource* ads) {
         });
     }
     if (ImGui::CollapsingHeader("ad debug text"))
-        ImGui::TextUnformatted(utf8_replacing_invalid(game.records().ADMOBFULLSETTING.Debugtext).c_str());
+        ImGui::TextUnformatted(utf8_replacing_invalid(game.context().get<Records>().ADMOBFULLSETTING.Debugtext).c_str());
     if (ImGui::CollapsingHeader("ad report")) {
         const std::string report = ads ? ads->ad_report() : std::string();
         ImGui::TextUnformatted(report.empty() ? "(no ad network calls yet)" : report.c_str());

@@ -54,7 +54,7 @@ void Button::click_op() { click(); }
 void Toggle::set_is_on(bool on) {
     if (on == is_on) return;
     is_on = on;
-    invoke_bindings(on_value_changed, on ? "true" : "false");
+    invoke_bindings(on_value_changed, OpArg{on});
 }
 void Toggle::describe(TypeBuilder<Toggle>& t) {
     t.field("is_on", &Toggle::is_on)
@@ -67,7 +67,7 @@ void Slider::set_value(float v) {
     v = std::clamp(v, std::min(min_value, max_value), std::max(min_value, max_value));
     if (v == value) return;
     value = v;
-    invoke_bindings(on_value_changed, Json(v).dump());
+    invoke_bindings(on_value_changed, OpArg{v});
 }
 void Slider::describe(TypeBuilder<Slider>& t) {
     t.field("value", &Slider::value)

@@ -6,27 +6,30 @@
 #include <thread>
 
 #include "ads/settings/SettingsChain.h"
-#include "support/GameFixture.h"
+#include "core/AdRecord.h"
+#include "core/Records.h"
+#include "core/DebugLog.h"
+#include "ads/AdsFixture.h"
 
 namespace kedai::test {
 namespace {
 
 using namespace std::chrono_literals;
 
-// The ad manager's settings fields under their own names, with counters for the calls out.
-struct FakeAdManager : Component {
-    std::string urlSETTING = "http://", urlSETTING_awal = "http://", urlSETTING_DIALOG = "http://";
-    std::string backup_urlSETTING = "http://", backup_urlSETTING_DIALOG = "http://";
-    std::string package_urlSETTING, package_urlSETTINGreplace, package_urlSETTINGmax39;
-    std::vector<std::string> STRINGSETTING, STRINGSETTING_dialog;
-    std::string texttosplit, texttosplitdialog;
-    int internetharusaktifsave = 0;
-    bool iklan_HYBRID_INTER = false;
+// A component that hosts a settings chain in a running game, counting the manager steps.
+struct ChainHost : Component, settings::SettingsChain::Host {
+    settings::SettingsChain chain{*this};
     bool test_iklan_admob = false, test_iklan_unity = false;
-    settings::SettingsChain settings_chain;
     int ads_active = 0, dialogs = 0;
-    void ADS_ACTIVE() { ++ads_active; }
-    void SHOW_DIALOG_IMAGE_ADS() { ++dialogs; }
+    void debug(std::string_view text) override { ctx<DebugLog>().append(text); }
+    void store_int(std::string_view key, int value) override { prefs().set_int(key, value); }
+    void info(std::string_view text) override { log_info(text); }
+    Http& settings_http() override { return game().http(); }
+    AdRecord& settings_record() override { return ctx<AdRecord>(); }
+    void start_settings_routine(std::string_view name, Routine r) override { start_routine(name, std::move(r)); }
+    bool ads_under_test() const override { return test_iklan_admob || test_iklan_unity; }
+    void settings_start_networks() override { ++ads_active; }
+    void settings_show_dialog() override { ++dialogs; }
 };
 
 std::string page(std::map<std::size_t, std::string> set, std::size_t count) {
@@ -87,7 +90,7 @@ private:
 
 class SettingsChainTest : public GameFixture {
 protected:
-    FakeAdManager* mgr = nullptr;
+    ChainHost* mgr = nullptr;
     PageServer server;
 
     void SetUp() override {
@@ -100,16 +103,17 @@ protected:
         opts.deterministic_network = deterministic;
         opts.site_url = server.base();
         make_game(opts);
-        mgr = game->world().create_object("AdManager").add_component<FakeAdManager>();
-        mgr->urlSETTING = "{site}";
-        mgr->urlSETTING_DIALOG = "{site}/dialog.html";
-        mgr->backup_urlSETTING = "{site}/b";
-        mgr->backup_urlSETTING_DIALOG = "{site}/b/dialog.html";
+        mgr = game->world().create_object("AdManager").add_component<ChainHost>();
+        chain().urlSETTING = "{site}";
+        chain().urlSETTING_DIALOG = "{site}/dialog.html";
+        chain().backup_urlSETTING = "{site}/b";
+        chain().backup_urlSETTING_DIALOG = "{site}/b/dialog.html";
     }
     AdRecord& ad() { return records().ADMOBFULLSETTING; }
+    settings::SettingsChain& chain() { return mgr->chain; }
     void start() {
-        settings::build_app_page_address(*mgr);
-        settings::start_settings_chain(*mgr);
+        chain().build_app_page_address(game->options().site_url, game->app().app_identifier());
+        chain().start();
     }
     // Steps frames until pred holds, for at most `seconds` of game time.
     template <class P> bool step_until(P pred, double seconds) {
@@ -121,7 +125,7 @@ protected:
         }
         return pred();
     }
-    bool chain_done() { return !mgr->settings_chain.running; }
+    bool chain_done() { return !chain().running(); }
 };
 
 TEST_F(SettingsChainTest, DialogPageThenAppPageThenNetworks) {
@@ -133,9 +137,9 @@ TEST_F(SettingsChainTest, DialogPageThenAppPageThenNetworks) {
     EXPECT_EQ(ad().FULL_HPK_inter, "bakso");
     EXPECT_EQ(ad().InterAdUnitID, "ca-app-pub-1/14");
     EXPECT_EQ(ad().App_ID, "ca-app-pub-1~1");
-    EXPECT_EQ(mgr->STRINGSETTING.size(), 73u);  // the lines the game reads
-    EXPECT_EQ(mgr->STRINGSETTING_dialog.size(), 170u);
-    EXPECT_TRUE(mgr->texttosplit.starts_with("#AWAL_CODE_HTML webaktif\n"));
+    EXPECT_EQ(chain().app_page().lines.size(), 73u);  // the lines the game reads
+    EXPECT_EQ(chain().dialog_page().lines.size(), 170u);
+    EXPECT_TRUE(chain().app_text().starts_with("#AWAL_CODE_HTML webaktif\n"));
     EXPECT_EQ(mgr->ads_active, 1);
     EXPECT_EQ(mgr->dialogs, 1);
     const std::string& d = ad().Debugtext;
@@ -148,11 +152,11 @@ TEST_F(SettingsChainTest, DialogPageThenAppPageThenNetworks) {
 
 TEST_F(SettingsChainTest, OneChainAtATime) {
     start();
-    settings::start_settings_chain(*mgr);
+    chain().start();
     EXPECT_TRUE(game->log().contains("settings: a settings chain is already running; this probe starts no second one"));
     ASSERT_TRUE(step_until([&] { return chain_done(); }, 5));
     EXPECT_EQ(server.paths().size(), 2u);
-    settings::start_settings_chain(*mgr);  // a later probe re-reads the pages
+    chain().start();  // a later probe re-reads the pages
     ASSERT_TRUE(step_until([&] { return server.paths().size() == 4 && chain_done(); }, 5));
     EXPECT_EQ(mgr->ads_active, 2);
 }
@@ -192,7 +196,7 @@ TEST_F(SettingsChainTest, WithATestFlagTheFortiethFailureChangesOnlyTheAddress) 
     ASSERT_TRUE(step_until([&] { return ad().refreshBLOG >= 40; }, 40));
     EXPECT_EQ(ad().InterAdUnitID, "ca-app-pub-1/keep");
     EXPECT_EQ(mgr->ads_active, 0);
-    EXPECT_TRUE(mgr->urlSETTING.ends_with("/b/qorvel/com.kedai.baksorunner.html")) << mgr->urlSETTING;
+    EXPECT_TRUE(chain().urlSETTING.ends_with("/b/qorvel/com.kedai.baksorunner.html")) << chain().urlSETTING;
     ASSERT_TRUE(step_until([&] { return chain_done(); }, 10)) << "the backup address answers";
     EXPECT_EQ(server.paths().back(), "/b/qorvel/com.kedai.baksorunner.html");
 }
@@ -218,7 +222,7 @@ TEST_F(SettingsChainTest, RetriesAreSpacedNotStormed) {
     for (const auto& c : cases) {
         make_manager();
         server.dialog_failures = -1;
-        if (!c.answered) mgr->urlSETTING_DIALOG = "http://127.0.0.1:9/dialog.html";
+        if (!c.answered) chain().urlSETTING_DIALOG = "http://127.0.0.1:9/dialog.html";
         start();
         step_until([] { return false; }, 4);
         EXPECT_LE(ad().refreshBLOGDIALOG, c.most) << c.name;
@@ -285,6 +289,102 @@ TEST_F(SettingsChainTest, FramesRunWhileTheServerHoldsTheRequest) {
     release = true;
     EXPECT_TRUE(step_until([&] { return ad().WEB_BLOG_AKTIF; }, 60));
     server.dialog_handler = {};
+}
+
+}  // namespace
+}  // namespace kedai::test
+
+namespace kedai::test {
+namespace {
+
+// The chain on its own: no Game, no World; the test answers each fetch.
+class LoneChainHost final : public settings::SettingsChain::Host {
+public:
+    ScriptedHttp http;
+    ManualRoutines routines;
+    AdRecord record;
+    std::string debug_text;
+    std::vector<std::string> log;
+    std::map<std::string, int, std::less<>> stored;
+    bool under_test = false;
+    int networks = 0, dialogs = 0;
+
+    void debug(std::string_view text) override { debug_text += text; }
+    void store_int(std::string_view key, int value) override { stored[std::string(key)] = value; }
+    void info(std::string_view text) override { log.emplace_back(text); }
+    Http& settings_http() override { return http; }
+    AdRecord& settings_record() override { return record; }
+    void start_settings_routine(std::string_view name, Routine r) override { routines.start(name, std::move(r)); }
+    bool ads_under_test() const override { return under_test; }
+    void settings_start_networks() override { ++networks; }
+    void settings_show_dialog() override { ++dialogs; }
+};
+
+class LoneChain : public ::testing::Test {
+protected:
+    LoneChainHost host;
+    settings::SettingsChain chain{host};
+
+    void SetUp() override {
+        chain.urlSETTING = "{site}";
+        chain.urlSETTING_DIALOG = "{site}/dialog.html";
+        chain.backup_urlSETTING = "{site}/b";
+        chain.backup_urlSETTING_DIALOG = "{site}/b/dialog.html";
+        chain.build_app_page_address("http://s", "com.kedai.baksorunner");
+    }
+    // Answers the fetch in flight and lets the routines run on.
+    void answer(long status, const std::string& body = {}) {
+        ScriptedGet* get = host.http.pending();
+        ASSERT_NE(get, nullptr);
+        get->answer(status, body);
+        host.routines.advance();
+    }
+};
+
+TEST_F(LoneChain, ReadsTheDialogPageThenTheAppPageThenStartsTheNetworks) {
+    ASSERT_TRUE(chain.start());
+    EXPECT_FALSE(chain.start()) << "one chain at a time";
+    answer(200, page({{3, "hpk_adrequest=true"}, {4, "hybrid_inter=true"}, {80, "bakso"}}, 170));
+    answer(200, page({{12, "ca-app-pub-1~1"}, {14, "ca-app-pub-1/14"}}, 73));
+    ASSERT_EQ(host.http.gets.size(), 2u);
+    EXPECT_EQ(host.http.gets[0]->url(), "http://s/dialog.html");
+    EXPECT_EQ(host.http.gets[1]->url(), "http://s/p/comkedaibaksorunner.html");
+    EXPECT_FALSE(chain.running());
+    EXPECT_EQ(host.networks, 1);
+    EXPECT_EQ(host.dialogs, 1);
+    EXPECT_TRUE(host.record.WEB_BLOG_AKTIF);
+    EXPECT_EQ(host.record.InterAdUnitID, "ca-app-pub-1/14");
+    EXPECT_EQ(host.record.FULL_HPK_inter, "bakso");
+    EXPECT_TRUE(chain.fields.iklan_HYBRID_INTER);
+    EXPECT_EQ(host.stored.at("internetharusaktifsave"), 0);
+    // Each page is kept once: its lines are views into its settings text.
+    EXPECT_EQ(chain.app_page().lines.size(), 73u);  // the lines the game reads
+    EXPECT_EQ(chain.dialog_page().lines.size(), 170u);
+    EXPECT_EQ(chain.app_page().line(14).data(), chain.app_text().data() + chain.app_text().find("ca-app-pub-1/14"));
+    EXPECT_TRUE(host.debug_text.starts_with("\n ganti www ke \nhttp://s/p/comkedaibaksorunner.html")) << host.debug_text;
+}
+
+TEST_F(LoneChain, FailedFetchesWaitOutTheBackOffAndMoveToTheBackupAddresses) {
+    chain.start();
+    // Nothing answers: 0.5 s doubling to 20 s; a server's error: 0.25 s, the growing wait kept.
+    struct Step {
+        long status;
+        double wait;
+    } steps[] = {{0, 0.5}, {0, 1}, {0, 2}, {500, 0.25}, {0, 4}, {0, 8}, {0, 16}, {0, 20}, {0, 20}};
+    for (const auto& s : steps) {
+        answer(s.status);
+        EXPECT_DOUBLE_EQ(host.routines.waiting("runSETTING_DIALOG"), s.wait) << host.record.refreshBLOGDIALOG;
+        host.routines.advance(s.wait);
+    }
+    while (host.record.refreshBLOGDIALOG < 50) {
+        answer(500);
+        host.routines.advance(1);
+    }
+    EXPECT_EQ(host.http.gets[29]->url(), "http://s/dialog.html");
+    EXPECT_EQ(host.http.gets[31]->url(), "http://s/b/dialog.html") << "the 30th failure's address, from the fetch after next";
+    EXPECT_EQ(host.record.InterAdUnitID, "unityads") << "offline ids at the 50th failure";
+    EXPECT_EQ(host.networks, 1);
+    EXPECT_TRUE(chain.running());
 }
 
 }  // namespace
