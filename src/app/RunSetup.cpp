@@ -87,6 +87,8 @@ int run_headless(const RunOptions& run, const HeadlessRun& how, std::ostream& ou
         err << '\r' << made->run_name << ": " << line << std::flush;
         reported = true;
     }
+    if (how.frames_wall_seconds)
+        *how.frames_wall_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (reported) err << "\r\033[K" << std::flush;
     int rc = game.exit_code();
     if (const std::string lost = game.flush_prefs_at_exit(); !lost.empty()) {

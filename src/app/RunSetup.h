@@ -39,6 +39,8 @@ struct HeadlessRun {
     // Without a dump file, the end state handed back holds only the objects this accepts
     // (all when empty): a sweep's metrics read a few of them.
     std::function<bool(const Object&)> end_state_objects;
+    // When set, receives the wall seconds the frames took (the rest of the run is set-up and end).
+    double* frames_wall_seconds = nullptr;
 };
 
 // `kedai run` from its parsed options to its exit code: set-up, frames, store flush, the

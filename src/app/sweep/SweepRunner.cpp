@@ -128,8 +128,10 @@ bool metrics_read(const Sweep& s, const Object& o) {
 // One run inside a worker, played exactly as `kedai run` plays that cell and seed
 // (run_headless): its row (exit status, metrics, peak memory) goes to row_file, its error
 // output to err_file.
-void run_one(const Sweep& s, std::size_t run, const CellFiles& files, const std::string& dump, const std::string& row_file,
-             const std::string& err_file) {
+// Returns the wall seconds of the run's frames.
+double run_one(const Sweep& s, std::size_t run, const CellFiles& files, const std::string& dump, const std::string& row_file,
+               const std::string& err_file) {
+    double frames_seconds = 0;
     std::cerr.flush();
     const int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (err >= 0) dup2(err, 2), close(err);
@@ -171,6 +173,7 @@ void run_one(const Sweep& s, std::size_t run, const CellFiles& files, const std:
         how.dump = dump;
         how.quiet = true;
         how.end_state_objects = [&s](const Object& o) { return metrics_read(s, o); };
+        how.frames_wall_seconds = &frames_seconds;
         Json end;
         std::ostringstream out;
         const int rc = run_headless(ro, how, out, std::cerr, &end);
@@ -187,6 +190,7 @@ void run_one(const Sweep& s, std::size_t run, const CellFiles& files, const std:
         std::cerr << "internal failure: " << e.what() << '\n';
     }
     std::cerr.flush();
+    return frames_seconds;
 }
 
 bool read_full(int fd, void* data, std::size_t n) {
@@ -200,6 +204,12 @@ bool read_full(int fd, void* data, std::size_t n) {
     return true;
 }
 
+// What a worker answers once a run's row is written.
+struct RunDone {
+    std::uint64_t run = 0;
+    double frames_seconds = 0;
+};
+
 // A worker process: takes run numbers from `in`, plays each (a fresh Game every time, as
 // `kedai run` would) and answers with the same number on `out` once its row is written.
 [[noreturn]] void worker_main(const Sweep& s, const std::map<std::size_t, CellFiles>& cells, const SweepRunOptions& o,
@@ -210,8 +220,8 @@ bool read_full(int fd, void* data, std::size_t n) {
     while (read_full(in, &run, sizeof run)) {
         const std::string base = (work / ("run-" + std::to_string(run))).string();
         const std::string dump = o.dumps.empty() ? "" : (fs::path(o.dumps) / ("run-" + std::to_string(run) + ".json")).string();
-        run_one(s, run, cells.at(s.cell_of(run)), dump, base + ".row", base + ".err");
-        if (write(out, &run, sizeof run) != static_cast<ssize_t>(sizeof run)) break;
+        const RunDone done{run, run_one(s, run, cells.at(s.cell_of(run)), dump, base + ".row", base + ".err")};
+        if (write(out, &done, sizeof done) != static_cast<ssize_t>(sizeof done)) break;
     }
     _exit(0);
 }
@@ -428,8 +438,9 @@ SweepOutcome run_sweep(const Sweep& s, const SweepRunOptions& o, std::ostream& l
         for (std::size_t i = 0; i < fds.size(); ++i) {
             if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
             Worker& w = *polled[i];
-            std::uint64_t done_run = 0;
-            if (read_full(w.from, &done_run, sizeof done_run)) {
+            RunDone done{};
+            if (read_full(w.from, &done, sizeof done)) {
+                result.frames_seconds += done.frames_seconds;
                 const Running job = *w.job;
                 w.job.reset();
                 record(job.run, job.started, "", 0);

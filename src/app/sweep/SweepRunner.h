@@ -36,6 +36,7 @@ struct SweepOutcome {
     double wall_seconds = 0;
     long peak_rss_kb = 0;     // this process and its running children together, sampled
     long largest_run_kb = 0;  // the largest child's peak resident size
+    double frames_seconds = 0;  // wall time of the runs' frames alone, as their workers timed them
 };
 
 // Throws LoadError with a clear message when `out` cannot be used (rows of another sweep,
