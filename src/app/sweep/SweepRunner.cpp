@@ -23,6 +23,7 @@
 
 #include "app/RunSetup.h"
 #include "app/sweep/SavedKeys.h"
+#include "engine/DocumentCache.h"
 #include "engine/Dump.h"
 #include "engine/JsonReader.h"
 #include "engine/Object.h"
@@ -129,8 +130,8 @@ bool metrics_read(const Sweep& s, const Object& o) {
 // (run_headless): its row (exit status, metrics, peak memory) goes to row_file, its error
 // output to err_file.
 // Returns the wall seconds of the run's frames.
-double run_one(const Sweep& s, std::size_t run, const CellFiles& files, const std::string& dump, const std::string& row_file,
-               const std::string& err_file) {
+double run_one(const Sweep& s, std::size_t run, const CellFiles& files, const std::shared_ptr<DocumentCache>& documents,
+               const std::string& dump, const std::string& row_file, const std::string& err_file) {
     double frames_seconds = 0;
     std::cerr.flush();
     const int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -147,6 +148,7 @@ double run_one(const Sweep& s, std::size_t run, const CellFiles& files, const st
         ro.offline = s.offline;
         ro.ads = files.ads.empty() ? s.ads : files.ads;
         ro.site_folder = files.site;
+        ro.documents = documents;
         ro.fresh = s.prefs.empty();
         if (!s.prefs.empty()) {  // each run starts from its own copy of the store
             const std::string copy = row_file + ".db";
@@ -212,15 +214,16 @@ struct RunDone {
 
 // A worker process: takes run numbers from `in`, plays each (a fresh Game every time, as
 // `kedai run` would) and answers with the same number on `out` once its row is written.
-[[noreturn]] void worker_main(const Sweep& s, const std::map<std::size_t, CellFiles>& cells, const SweepRunOptions& o,
-                              const fs::path& work, int in, int out) {
+[[noreturn]] void worker_main(const Sweep& s, const std::map<std::size_t, CellFiles>& cells,
+                              const std::shared_ptr<DocumentCache>& documents, const SweepRunOptions& o, const fs::path& work,
+                              int in, int out) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);  // a killed sweep leaves no runs behind
     if (const int null = open("/dev/null", O_WRONLY | O_CLOEXEC); null >= 0) dup2(null, 1), close(null);
     std::uint64_t run = 0;
     while (read_full(in, &run, sizeof run)) {
         const std::string base = (work / ("run-" + std::to_string(run))).string();
         const std::string dump = o.dumps.empty() ? "" : (fs::path(o.dumps) / ("run-" + std::to_string(run) + ".json")).string();
-        const RunDone done{run, run_one(s, run, cells.at(s.cell_of(run)), dump, base + ".row", base + ".err")};
+        const RunDone done{run, run_one(s, run, cells.at(s.cell_of(run)), documents, dump, base + ".row", base + ".err")};
         if (write(out, &done, sizeof done) != static_cast<ssize_t>(sizeof done)) break;
     }
     _exit(0);
@@ -322,6 +325,14 @@ SweepOutcome run_sweep(const Sweep& s, const SweepRunOptions& o, std::ostream& l
     for (std::size_t r : todo)
         if (!cells.count(s.cell_of(r))) cells[s.cell_of(r)] = prepare_cell(s, s.cell_of(r), work);
 
+    // The game file parsed here once, before the workers fork: they share it, and each parses
+    // what else it loads (the scene files, a cell's field settings set over them) once.
+    auto documents = std::make_shared<DocumentCache>();
+    try {
+        if (!todo.empty()) documents->read(s.game);
+    } catch (const LoadError&) {  // checked by Sweep::load; should it have changed since, each run says why
+    }
+
     std::ofstream out(o.out, std::ios::app);
     if (!out) throw LoadError("cannot write " + o.out);
     auto file_of = [&](std::size_t r, const char* ext) { return (work / ("run-" + std::to_string(r) + ext)).string(); };
@@ -343,7 +354,7 @@ SweepOutcome run_sweep(const Sweep& s, const SweepRunOptions& o, std::ostream& l
             }
             close(down[1]);
             close(up[0]);
-            worker_main(s, cells, o, work, down[0], up[1]);
+            worker_main(s, cells, documents, o, work, down[0], up[1]);
         }
         close(down[0]);
         close(up[1]);
