@@ -297,7 +297,7 @@ std::vector<Object*> SceneBuilder::build_scene_checked(const SceneData& scene) {
         for (auto& [name, t] : scene.templates) {
             SceneBuilder tb(world_, scene.file);
             tb.scene_ = &scene;
-            tb.names_ = names_;
+            tb.scene_names_ = &names_;
             Object* r = tb.build_template(*t, nullptr, true);
             world_.destroy(*r);
         }
@@ -315,7 +315,7 @@ void SceneBuilder::validate(World& world, const SceneData& scene) {
     for (auto& [name, t] : scene.templates) {
         SceneBuilder tb(world, scene.file);
         tb.scene_ = &scene;
-        tb.names_ = b.names_;
+        tb.scene_names_ = &b.names_;
         Object* r = tb.build_template(*t, nullptr, true);
         world.destroy(*r);
     }
@@ -334,14 +334,15 @@ Object* SceneBuilder::resolve_object(std::string_view path) {
         }
         if (Object* o = template_root_->find_descendant(path)) return o;
     }
-    if (scene_ || !names_.empty()) {
+    if (scene_ || !scene_names_->empty()) {
+        const Names& names = *scene_names_;
         const auto slash = path.find('/');
         const std::string first(path.substr(0, slash));
-        auto it = names_.find(first);
+        auto it = names.find(first);
         if (slash == std::string_view::npos) {
-            if (it == names_.end() || it->second.empty()) {
+            if (it == names.end() || it->second.empty()) {
                 std::vector<std::string> known;
-                for (const auto& [n, objects] : names_)
+                for (const auto& [n, objects] : names)
                     if (!objects.empty()) known.push_back(n);
                 std::sort(known.begin(), known.end());  // the same hint whatever the map's order
                 throw FieldError("no object named '" + first + "'" + did_you_mean(first, known));
@@ -351,7 +352,7 @@ Object* SceneBuilder::resolve_object(std::string_view path) {
                                  " objects); use a path");
             return it->second.front();
         }
-        if (it != names_.end())
+        if (it != names.end())
             for (Object* o : it->second)
                 if (!o->parent())
                     if (Object* d = o->find_descendant(path.substr(slash + 1))) return d;

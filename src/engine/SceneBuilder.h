@@ -39,6 +39,8 @@ Json read_json_file(const std::string& file);
 class SceneBuilder : public LoadContext {
 public:
     SceneBuilder(World& world, std::string file) : world_(world), file_(std::move(file)) {}
+    SceneBuilder(const SceneBuilder&) = delete;  // a template's builder points at the names of its scene's
+    SceneBuilder& operator=(const SceneBuilder&) = delete;
 
     static SceneData parse_scene_file(const std::string& file, const Registry& registry);
     static SceneData parse_scene(std::shared_ptr<const JsonDocument> doc, const std::string& file, const Registry& registry);
@@ -74,7 +76,9 @@ private:
     Object* template_root_ = nullptr;
     std::vector<Object*> created_;
     std::vector<PendingFields> pending_;
-    std::unordered_map<std::string, std::vector<Object*>> names_;
+    using Names = std::unordered_map<std::string, std::vector<Object*>>;
+    Names names_;                  // the scene's objects by name, made by build_scene
+    const Names* scene_names_ = &names_;  // a template's builder reads its scene's, unchanged
     bool indexing_ = false;
 };
 
