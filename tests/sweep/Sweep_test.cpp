@@ -64,6 +64,33 @@ TEST_F(SweepFixture, EachRunIsTheKedaiRunOfItsCell) {
     EXPECT_EQ(swept, by_hand);
 }
 
+// A run without a dump file makes only the parts of its end state its metrics read: each
+// kind of metric reads there what it reads in the run's whole dump (the ad report's fills:
+// with the sample game, below).
+TEST_F(SweepFixture, MetricsReadTheirPartsOfTheEndStateAsOfTheWholeDump) {
+    const std::string sweep = write("parts.sweep.json", R"({"game": "till.json", "frames": 10, "input": "till.input.json",
+  "axes": [{"name": "money", "pref": "UANG", "values": [0, 1200, 5000]},
+           {"name": "button", "field": "Canvas/Buy/Button.interactable", "values": [true, false]}],
+  "seeds": {"from": 1, "to": 2},
+  "metrics": {"money": "records.PlayerInventory.UANG", "saved": "prefs.UANG", "frame": "frame",
+              "button": "objects[Canvas/Buy].Button.interactable", "time": "time"}})");
+    const auto rows = run(sweep);
+    SweepRunOptions o;
+    o.dumps = (dir / "dumps").string();
+    o.out = (dir / "dumped.jsonl").string();
+    run(sweep, o);
+    ASSERT_EQ(rows.size(), 12u);
+    const Sweep s = Sweep::load(sweep);
+    ASSERT_EQ(s.metrics.size(), 5u);
+    for (const auto& r : rows) {
+        const nlohmann::json dump = read_json_file((dir / "dumps" / ("run-" + r["run"].dump() + ".json")).string());
+        for (const auto& m : s.metrics) {
+            EXPECT_FALSE(r["metrics"][m.name].is_null()) << m.name << ": " << r.dump();
+            EXPECT_EQ(r["metrics"][m.name].dump(), metric_value(dump, m.source).dump()) << m.name << ": " << r.dump();
+        }
+    }
+}
+
 TEST_F(SweepFixture, ShardsMergeIntoTheRowsOfOneMachine) {
     const std::string sweep = till_sweep();
     const auto local = run(sweep);

@@ -191,6 +191,9 @@ RunResult run_one(const Sweep& s, std::size_t run, const CellFiles& files, const
         how.dump = dump;
         how.quiet = true;
         how.end_state_objects = [&s](const Object& o) { return metrics_read(s, o); };
+        const EndStateParts parts = parts_read(s.metrics);
+        how.end_state_parts = parts.dump;
+        how.end_state_ads = parts.ads;
         how.frames_wall_seconds = &result.frames_seconds;
         Json end;
         std::ostringstream out;
