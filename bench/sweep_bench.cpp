@@ -64,12 +64,13 @@ void BM_SweepStallDays(benchmark::State& state) {
 BENCHMARK(BM_SweepStallDays)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 // Per-run overhead: what a sweep's run costs beyond its game's frames (the worker starting the
-// run, the store, the load, the end state, the teardown, the row written and read back, the
-// runner handing the next run over), per run of a one-process sweep of 20 stall runs, measured
-// as the sweep's wall time less the frames' own wall time as the workers timed them. Goal: at
-// most 5 % of a 60 s game run, i.e. of BM_Stall60sFrames below (the 3600 frames alone, in this
-// binary); overhead_pct is the same share against the frames of these very runs.
-// seconds:60 runs 60 s of game time (a real run's teardown and end state); seconds:0 none.
+// run, the store, the load, the end state, the teardown, the row sent, read and written, the
+// runner handing the next run over), per run of a one-process sweep of 20 stall runs of 60 s:
+// from the first run handed over to the last row written, less the frames' own wall time as
+// the workers timed them. Goal: overhead_ms at most 5 % of a 60 s game run, the 3600 frames of
+// BM_Stall60sFrames below, in this binary (overhead_pct: the same share of these runs' own
+// frames). sweep_fixed_ms is the sweep's once-only start and end (workers forked, the game
+// file parsed, the rows' file rewritten), not a run's. seconds:0: runs of no frames.
 void BM_SweepRunOverhead(benchmark::State& state) {
     const int seconds = static_cast<int>(state.range(0));
     constexpr int kRuns = 20;
@@ -80,19 +81,21 @@ void BM_SweepRunOverhead(benchmark::State& state) {
     o.out = fs::path(file).replace_extension(".jsonl").string();
     o.jobs = 1;
     o.force = true;
-    double wall = 0, frames = 0;
+    double wall = 0, runs = 0, frames = 0;
     for (auto _ : state) {
         std::ostringstream log;
         const auto t0 = std::chrono::steady_clock::now();
         const SweepOutcome done = run_sweep(s, o, log);
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        runs += done.runs_seconds;
         frames += done.frames_seconds;
     }
-    const double runs = kRuns * static_cast<double>(state.iterations());
-    state.counters["ms_per_run"] = wall * 1000 / runs;
-    state.counters["frames_ms_per_run"] = frames * 1000 / runs;
-    state.counters["overhead_ms"] = (wall - frames) * 1000 / runs;
-    if (seconds > 0) state.counters["overhead_pct"] = 100 * (wall - frames) / frames;
+    const double n = kRuns * static_cast<double>(state.iterations());
+    state.counters["ms_per_run"] = runs * 1000 / n;
+    state.counters["frames_ms_per_run"] = frames * 1000 / n;
+    state.counters["overhead_ms"] = (runs - frames) * 1000 / n;
+    if (seconds > 0) state.counters["overhead_pct"] = 100 * (runs - frames) / frames;
+    state.counters["sweep_fixed_ms"] = (wall - runs) * 1000 / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_SweepRunOverhead)->ArgName("seconds")->Arg(60)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 

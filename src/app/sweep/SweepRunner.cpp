@@ -403,6 +403,8 @@ SweepOutcome run_sweep(const Sweep& s, const SweepRunOptions& o, std::ostream& l
     for (auto& w : workers) spawn(w);
     const auto limit_d = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limit));
     std::size_t next = 0, finished = 0;
+    std::optional<Clock::time_point> first_handed;
+    Clock::time_point last_recorded{};
     auto progress_at = Clock::now();
     // A run's row from what its worker sent (child_row: its row's text) or why it died.
     auto record = [&](std::size_t r, Clock::time_point started, const std::string& death, long rss_kb,
@@ -439,6 +441,7 @@ SweepOutcome run_sweep(const Sweep& s, const SweepRunOptions& o, std::ostream& l
         out.flush();
         rows.push_back(std::move(row));
         ++finished;
+        last_recorded = Clock::now();
     };
     auto reap = [&](Worker& w, rusage* use) {
         int status = 0;
@@ -459,6 +462,7 @@ SweepOutcome run_sweep(const Sweep& s, const SweepRunOptions& o, std::ostream& l
                 const std::uint64_t r = todo[next];
                 if (write(w.to, &r, sizeof r) == static_cast<ssize_t>(sizeof r)) {
                     w.job = Running{todo[next++], Clock::now()};
+                    if (!first_handed) first_handed = w.job->started;
                 } else {
                     reap(w, nullptr);
                     spawn(w);
@@ -533,6 +537,7 @@ SweepOutcome run_sweep(const Sweep& s, const SweepRunOptions& o, std::ostream& l
     write_rows(o.out, rows);
     fs::remove_all(work);
     result.wall_seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    if (first_handed) result.runs_seconds = std::chrono::duration<double>(last_recorded - *first_handed).count();
     return result;
 }
 

@@ -38,6 +38,9 @@ struct SweepOutcome {
     double wall_seconds = 0;
     long peak_rss_kb = 0;     // this process and its running children together, sampled
     long largest_run_kb = 0;  // the largest child's peak resident size
+    // From the first run handed to a worker to the last row written: wall_seconds less the
+    // sweep's own start and end (workers started, the rows' file rewritten, the work folder gone).
+    double runs_seconds = 0;
     double frames_seconds = 0;  // wall time of the runs' frames alone, as their workers timed them
 };
 
