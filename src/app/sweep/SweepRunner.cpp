@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -54,9 +56,15 @@ std::string tail(const std::string& text, std::size_t max = 1500) {
 }
 
 long resident_kb(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/statm");
+    char text[128];
+    const int fd = open(("/proc/" + std::to_string(pid) + "/statm").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    const ssize_t n = read(fd, text, sizeof text - 1);
+    close(fd);
+    if (n <= 0) return 0;
+    text[n] = '\0';
     long size = 0, resident = 0;
-    if (!(in >> size >> resident)) return 0;
+    if (std::sscanf(text, "%ld %ld", &size, &resident) != 2) return 0;
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
@@ -404,7 +412,7 @@ SweepOutcome run_sweep(const Sweep& s, const SweepRunOptions& o, std::ostream& l
     const auto limit_d = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limit));
     std::size_t next = 0, finished = 0;
     std::optional<Clock::time_point> first_handed;
-    Clock::time_point last_recorded{};
+    Clock::time_point last_recorded{}, sampled_at{};
     auto progress_at = Clock::now();
     // A run's row from what its worker sent (child_row: its row's text) or why it died.
     auto record = [&](std::size_t r, Clock::time_point started, const std::string& death, long rss_kb,
@@ -480,11 +488,14 @@ SweepOutcome run_sweep(const Sweep& s, const SweepRunOptions& o, std::ostream& l
         if (polled.empty()) break;
         const auto wait_ms = std::chrono::duration_cast<std::chrono::milliseconds>(wake - Clock::now()).count();
         poll(fds.data(), fds.size(), static_cast<int>(std::clamp<long long>(wait_ms + 1, 0, 20)));
-        long sum = resident_kb(getpid());
-        for (const auto& w : workers)
-            if (w.pid > 0) sum += resident_kb(w.pid);
-        result.peak_rss_kb = std::max(result.peak_rss_kb, sum);
         const auto now = Clock::now();
+        if (now - sampled_at >= std::chrono::milliseconds(10)) {  // the sweep's resident size, every 10 ms at most
+            sampled_at = now;
+            long sum = resident_kb(getpid());
+            for (const auto& w : workers)
+                if (w.pid > 0) sum += resident_kb(w.pid);
+            result.peak_rss_kb = std::max(result.peak_rss_kb, sum);
+        }
         for (Worker* w : polled)
             if (!w->job->timed_out && now - w->job->started >= limit_d) {
                 w->job->timed_out = true;
