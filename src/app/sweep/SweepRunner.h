@@ -14,7 +14,7 @@
 // back, each with a fresh Game exactly as `kedai run` plays that cell and seed (run_headless;
 // the Game shares nothing with the one before but the game's files as parsed, which are
 // immutable: a file is parsed once per sweep, or once per worker and cell with field
-// settings), and writes each run's row. A run whose worker
+// settings), and sends each run's row back through its pipe. A run whose worker
 // crashes or outlives the time limit (the worker is then killed) becomes a failed row with the
 // reason, and a new worker takes the next run; a row is never lost. Rows go to the JSON Lines
 // file as runs end (so a killed sweep resumes from the rows already written) and the file is
