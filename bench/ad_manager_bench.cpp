@@ -52,9 +52,11 @@ void BM_AdManagerIdleFrameOnline(benchmark::State& state) {
 BENCHMARK(BM_AdManagerIdleFrameOnline);
 
 // The whole idle frame of the ad manager: its on_frame() (inside a play minute it stores the
-// play clock) and the frame-end commit of that write, against nothing; goal at most 1 us with
-// either store. Real time per frame; p50 apart from the mean, as a preempted frame is no
-// figure of the code.
+// play clock, a changed key every frame) and the frame-end commit of that write, in memory or
+// to a file store (kill-safe: the record is in the file when commit() returns); against
+// nothing, goal at most 1 us with either store. The time is the loop's real time per frame,
+// so the store's writer thread counts too where it shares the core (scripts/bench pins one);
+// p50_ns is the median frame alone.
 void BM_AdManagerWholeIdleFrame(benchmark::State& state) {
     const bool file_store = state.range(0) != 0;
     const auto dir = std::filesystem::temp_directory_path() / ("kedai-ad-frame-bench-" + std::to_string(::getpid()));
@@ -91,7 +93,7 @@ void BM_AdManagerWholeIdleFrame(benchmark::State& state) {
     }
     std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_AdManagerWholeIdleFrame)->ArgName("file_store")->Arg(0)->Arg(1);
+BENCHMARK(BM_AdManagerWholeIdleFrame)->ArgName("file_store")->Arg(0)->Arg(1)->UseRealTime();
 
 }  // namespace
 }  // namespace kedai

@@ -1,3 +1,13 @@
+// The preferences store on the frame thread: single writes and reads (in memory), the
+// frame-end commit of 1 and 10 changed keys (in memory and to a file), frames spaced as a
+// game's, and the anchors a commit is weighed against, each with its durability:
+//   the store's commit: survives a killed process, not a power loss (nothing synced per frame);
+//   BM_SqliteWalNormalAnchor: SQLite WAL, synchronous=NORMAL, one transaction per frame: the
+//     same durability, so the fair anchor;
+//   BM_WholeFileRewriteFsyncAnchor: the keys rewritten to a file, fsynced and renamed: survives
+//     a power loss, more than the store promises.
+// Latencies are real time per frame (FrameLatency.h: preempted frames apart); a benchmark's
+// own time is its mean frame, without the reads of the scheduler's figures around it.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -12,6 +22,7 @@
 
 #include <sqlite3.h>
 
+#include "FrameLatency.h"
 #include "core/FloatText.h"
 #include "engine/SqlitePreferences.h"
 
@@ -77,77 +88,61 @@ void BM_PrefsReadInt(benchmark::State& state) {
 BENCHMARK(BM_PrefsReadInt);
 
 // Goal: at most 50 us for the frame-end commit of a frame's 10 writes to a file store, against
-// BM_SqliteWalNormalAnchor/keys:10 (same durability).
-// Each iteration is one frame: 10 writes then commit(). The p50/p99/max counters are per
-// frame in us; the writer thread applies the records (and checkpoints) meanwhile.
+// BM_SqliteWalNormalAnchor/keys:10 (same durability). Each iteration is one frame: 10 writes
+// then commit(); the writer thread applies the records (and checkpoints) meanwhile.
 void BM_PrefsFrameCommit10(benchmark::State& state) {
     FileStore store;
     int v = 0;
-    std::vector<double> frame_us;
-    frame_us.reserve(1 << 20);
+    kedai::FrameLatency frames;
     for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
+        frames.begin();
         ++v;
         for (int k = 0; k < 10; ++k)
             store.prefs->set_int("hpk_" + std::to_string(k * 5 + 1) + "_inter", v + k);
         store.prefs->commit();
-        frame_us.push_back(
-            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        state.SetIterationTime(frames.end());
     }
-    std::sort(frame_us.begin(), frame_us.end());
-    auto at = [&](double q) {
-        return frame_us[static_cast<size_t>(q * static_cast<double>(frame_us.size() - 1))];
-    };
-    state.counters["p50_us"] = at(0.5);
-    state.counters["p99_us"] = at(0.99);
-    state.counters["max_us"] = frame_us.back();
+    frames.report(state);
     if (!store.prefs->last_error().empty()) state.SkipWithError(store.prefs->last_error().c_str());
 }
-BENCHMARK(BM_PrefsFrameCommit10);
+BENCHMARK(BM_PrefsFrameCommit10)->UseManualTime();
 
-// 6,000 frames 1 ms apart, each 10 writes and the frame-end commit, on a store just flushed
-// as at a scene load; counters per frame in us. The writer thread applies the records, checkpoints
-// and restarts the log meanwhile. Goals: max at most 1 ms, p50 at most 50 us.
+// Frames 1 ms apart, each 10 writes and the frame-end commit, on a store just flushed as at a
+// scene load; one iteration is one frame (its time the frame's, without the wait before the
+// next), 3,000 of them a run. The writer thread applies the records, checkpoints and
+// restarts the log meanwhile. Goals: worst frame (not preempted) at most 1 ms, p50 at most 50 us.
 void BM_PrefsFramesSpaced1ms(benchmark::State& state) {
-    double worst = 0, p50 = 0, mean = 0;
+    FileStore store;
+    store.prefs->flush();
+    kedai::FrameLatency frames(1 << 14);
+    int f = 0;
+    auto next = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        FileStore store;
-        store.prefs->flush();
-        std::vector<double> frame_us;
-        frame_us.reserve(6000);
-        auto next = std::chrono::steady_clock::now();
-        for (int f = 0; f < 6000; ++f) {
-            next += std::chrono::milliseconds(1);
-            const auto start = std::chrono::steady_clock::now();
-            for (int k = 0; k < 10; ++k) store.prefs->set_int("hpk_" + std::to_string(k * 5 + 1) + "_inter", f + k);
-            store.prefs->commit();
-            frame_us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-            std::this_thread::sleep_until(next);
-        }
-        if (!store.prefs->last_error().empty()) state.SkipWithError(store.prefs->last_error().c_str());
-        mean = 0;
-        for (double v : frame_us) mean += v;
-        mean /= static_cast<double>(frame_us.size());
-        std::sort(frame_us.begin(), frame_us.end());
-        worst = frame_us.back();
-        p50 = frame_us[frame_us.size() / 2];
+        next += std::chrono::milliseconds(1);
+        ++f;
+        frames.begin();
+        for (int k = 0; k < 10; ++k) store.prefs->set_int("hpk_" + std::to_string(k * 5 + 1) + "_inter", f + k);
+        store.prefs->commit();
+        state.SetIterationTime(frames.end());
+        std::this_thread::sleep_until(next);
     }
-    state.counters["max_us"] = worst;
-    state.counters["p50_us"] = p50;
-    state.counters["mean_us"] = mean;
+    frames.report(state);
+    if (!store.prefs->last_error().empty()) state.SkipWithError(store.prefs->last_error().c_str());
 }
-BENCHMARK(BM_PrefsFramesSpaced1ms)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PrefsFramesSpaced1ms)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(3000);
 
-// The durable anchor: a frame's commit as a whole-file rewrite (every key as text, written to
-// a new file, fsynced, renamed over the old one): survives a power loss, which the store's
-// commit does not promise (see BM_SqliteWalNormalAnchor for the anchor of equal durability).
+// The power-safe anchor: a frame's 10 writes and its commit as a whole-file rewrite (every key
+// as text, written to a new file, fsynced, renamed over the old one): survives a power loss,
+// which the store's commit does not promise (BM_SqliteWalNormalAnchor has its durability).
 void BM_WholeFileRewriteFsyncAnchor(benchmark::State& state) {
     const fs::path dir = fs::temp_directory_path() / ("kedai-prefs-rewrite-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     auto prefs = kedai::SqlitePreferences::open(":memory:", nullptr);
     fill(*prefs);
     int v = 0;
+    kedai::FrameLatency frames(1 << 16);
     for (auto _ : state) {
+        frames.begin();
         ++v;
         for (int k = 0; k < 10; ++k) prefs->set_int("hpk_" + std::to_string(k * 5 + 1) + "_inter", v + k);
         std::string text;
@@ -165,23 +160,12 @@ void BM_WholeFileRewriteFsyncAnchor(benchmark::State& state) {
             state.SkipWithError("rewrite failed");
         ::close(fd);
         fs::rename(tmp, dir / "prefs.txt");
+        state.SetIterationTime(frames.end());
     }
+    frames.report(state);
     fs::remove_all(dir);
 }
-BENCHMARK(BM_WholeFileRewriteFsyncAnchor)->Unit(benchmark::kMicrosecond);
-
-// Per-frame real-time latencies in us: p50, p99 and the worst; frames slower than 20x the p50
-// are counted apart as preempted (on a shared machine a frame can lose its core).
-void latency_counters(benchmark::State& state, std::vector<double>& us) {
-    if (us.empty()) return;
-    std::sort(us.begin(), us.end());
-    const double p50 = us[us.size() / 2];
-    const auto preempted = static_cast<std::size_t>(us.end() - std::upper_bound(us.begin(), us.end(), 20 * p50));
-    state.counters["p50_us"] = p50;
-    state.counters["p99_us"] = us[static_cast<std::size_t>(0.99 * static_cast<double>(us.size() - 1))];
-    state.counters["max_us"] = us[us.size() - 1 - preempted];
-    state.counters["preempted"] = static_cast<double>(preempted);
-}
+BENCHMARK(BM_WholeFileRewriteFsyncAnchor)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
 // One changed key and the frame-end commit, the steady frame of a game that stores a clock:
 // file store (kill-safe hand-off, SQLite applied by the writer thread) or in-memory store.
@@ -198,23 +182,22 @@ void BM_PrefsFrameCommit1(benchmark::State& state) {
         fill(*memory);
         prefs = memory.get();
     }
-    std::vector<double> us;
-    us.reserve(1 << 20);
+    kedai::FrameLatency frames;
     float v = 0;
     for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
+        frames.begin();
         prefs->set_float("detik_bermain", v += 0.25f);
         prefs->commit();
-        if (us.size() < us.capacity()) us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        state.SetIterationTime(frames.end());
     }
-    latency_counters(state, us);
+    frames.report(state);
     if (!prefs->last_error().empty()) state.SkipWithError(prefs->last_error().c_str());
 }
-BENCHMARK(BM_PrefsFrameCommit1)->ArgName("file_store")->Arg(0)->Arg(1);
+BENCHMARK(BM_PrefsFrameCommit1)->ArgName("file_store")->Arg(0)->Arg(1)->UseManualTime();
 
-// The anchor with the same durability as the store's commit (survives a killed process, not a
-// power loss): SQLite in WAL mode with synchronous=NORMAL, one transaction per frame with the
-// same writes (1 or 10 keys). The fsync anchor above is the durable-to-disk one.
+// The anchor with the store's durability (survives a killed process, not a power loss):
+// SQLite in WAL mode with synchronous=NORMAL (and its own automatic checkpoints), one
+// transaction per frame with the same writes (1 or 10 keys), on the frame thread.
 void BM_SqliteWalNormalAnchor(benchmark::State& state) {
     const int keys = static_cast<int>(state.range(0));
     const fs::path dir = fs::temp_directory_path() / ("kedai-prefs-wal-" + std::to_string(::getpid()));
@@ -237,11 +220,10 @@ void BM_SqliteWalNormalAnchor(benchmark::State& state) {
     };
     std::vector<std::string> names;
     for (int k = 0; k < keys; ++k) names.push_back("hpk_" + std::to_string(k * 5 + 1) + "_inter");
-    std::vector<double> us;
-    us.reserve(1 << 20);
+    kedai::FrameLatency frames;
     int v = 0;
     for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
+        frames.begin();
         ++v;
         bool ok = run(begin);
         for (int k = 0; k < keys; ++k) {
@@ -251,16 +233,16 @@ void BM_SqliteWalNormalAnchor(benchmark::State& state) {
         }
         ok = run(commit) && ok;
         if (!ok) state.SkipWithError(sqlite3_errmsg(db));
-        if (us.size() < us.capacity()) us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        state.SetIterationTime(frames.end());
     }
-    latency_counters(state, us);
+    frames.report(state);
     sqlite3_finalize(write);
     sqlite3_finalize(begin);
     sqlite3_finalize(commit);
     sqlite3_close(db);
     fs::remove_all(dir);
 }
-BENCHMARK(BM_SqliteWalNormalAnchor)->ArgName("keys")->Arg(1)->Arg(10);
+BENCHMARK(BM_SqliteWalNormalAnchor)->ArgName("keys")->Arg(1)->Arg(10)->UseManualTime();
 
 // For comparison: what flush() (commit, WAL sync and checkpoint) costs on the same store.
 void BM_PrefsFlush10(benchmark::State& state) {
@@ -274,6 +256,6 @@ void BM_PrefsFlush10(benchmark::State& state) {
     }
     if (!store.prefs->last_error().empty()) state.SkipWithError(store.prefs->last_error().c_str());
 }
-BENCHMARK(BM_PrefsFlush10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PrefsFlush10)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace

@@ -1,7 +1,9 @@
-// The stall: a whole bot-played day headless, and the logic cost of one frame with 16 customers.
+// The stall: a whole bot-played day headless, the logic cost of one frame with 16 customers, and
+// the stall grown to 16 / 64 / 256 seats and customers.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -11,6 +13,9 @@
 #include "engine/Game.h"
 #include "engine/Physics.h"
 #include "engine/UiSystem.h"
+#include "stall/NPCpembeli.h"
+
+#include "StallScene.h"
 
 namespace kedai {
 namespace {
@@ -89,42 +94,76 @@ void BM_StallFrame16Customers(benchmark::State& state) {
 }
 BENCHMARK(BM_StallFrame16Customers)->Unit(benchmark::kMicrosecond);
 
-// A steady frame of the stall as `kedai run` plays it (physics and the UI layer installed)
-// with n customers walking in, ordering and heading for seats, against real time: the goals
-// are a cost per customer flat within 1.5x from 16 to 256 customers and 256 customers at
-// least 5x real time (x_real_time: the frame's game time over its real time). physics:0 is the
-// same frame without the physics layer: the game logic's share.
+// n customers on their way to the stall: four lines of them coming in from the road towards the
+// ordering spot (at -54, -18, 18 and 54 degrees from -z), each line in pairs 2.5 m apart (the
+// second queues behind the first's order bubble) and 16 m from pair to pair: the spot serves them
+// as they come, one a second, and no crowd forms there (as none does at the sample stall's pace).
+void place_customers(Game& game, int n) {
+    World& w = game.world();
+    const Prefab tmpl(w.find_template("Pembeli1"));
+    const Vec3 spot = w.find_with_tag("lokasipesanbakso")->position();
+    for (int i = 0; i < n; ++i) {
+        const float angle = glm::radians(-54.0f + 36.0f * static_cast<float>(i % 4));
+        const int place = i / 4;
+        const float d = 3.6f + 16.0f * static_cast<float>(place / 2) + 2.5f * static_cast<float>(place % 2);
+        w.instantiate(tmpl, spot + Vec3(std::sin(angle) * d, 0, -std::cos(angle) * d), Quat(1, 0, 0, 0));
+    }
+}
+
+constexpr double kStallWindowSeconds = 300;
+
+// The stall with n customers as `kedai run` plays it (physics and the UI layer installed, the
+// scene's bot serving) in a stall of n seats (bench/StallScene.h; 16: the sample stall): five
+// minutes of game from n customers on their way in (place_customers) through queueing, ordering,
+// walking to a seat, waiting, being served and leaving, timed whole against the game time played.
+// us_per_customer is real time per frame and customer in the stall (the head count jumlahPEMBELI,
+// summed over the frames); goals: flat within 1.5x from 16 to 256 customers, and 256 customers at
+// least 5x real time (x_real_time: game time over real time). physics:0 is the same without the
+// physics layer (no one sits down then, all walk to one seat and stand): the game logic alone.
 void BM_StallCustomers(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    GameOptions opts;
-    opts.keep_log = false;
-    Game game(game_registry(), opts);
-    if (state.range(1)) install_physics(game);
-    install_ui(game);
-    game.prefs().set_int("MEJALEVELBERAPA", 4);
-    game.load(kStallScene);
-    game.step(1);
-    game.context().get<Records>().PlayerInventory.JAM = 10;
-    auto tmpl = game.world().find_template("Pembeli1");
-    for (int i = 0; i < n; ++i)
-        game.world().instantiate(Prefab(tmpl), {-30.0f + 0.75f * static_cast<float>(i % 48), 0, -12.0f - 1.5f * static_cast<float>(i / 48)},
-                                 Quat(1, 0, 0, 0));
-    game.run_for(6);
+    const bench::StallFile stall(n);
+    const float dt = GameOptions{}.dt;
+    const int frames = static_cast<int>(std::lround(kStallWindowSeconds / dt));
+    double seconds = 0, customer_frames = 0;
+    int seated = 0;
     for (auto _ : state) {
-        game.context().get<Records>().PlayerInventory.JAM = 10;
-        game.frame();
+        GameOptions opts;
+        opts.keep_log = false;
+        auto game = std::make_unique<Game>(game_registry(), opts);
+        if (state.range(1)) install_physics(*game);
+        install_ui(*game);
+        game->prefs().set_int("MEJALEVELBERAPA", 4);
+        game->load(stall.path());
+        game->step(1);
+        auto& stall_record = game->context().get<Records>().PlayerInventory;
+        place_customers(*game, n);
+        long long heads = 0;
+        const auto t0 = Clock::now();
+        for (int f = 0; f < frames; ++f) {
+            stall_record.JAM = 10;  // the stall stays open: no night, no clearing at 07:00
+            game->frame();
+            heads += stall_record.jumlahPEMBELI;
+        }
+        const double played = std::chrono::duration<double>(Clock::now() - t0).count();
+        state.SetIterationTime(played);
+        seconds += played;
+        customer_frames += static_cast<double>(heads);
+        seated = 0;
+        for (Object* o : game->world().find_all_with_tag("NPCpembeli"))
+            if (const auto* c = o->get_component<NPCpembeli>()) seated += c->sedangDUDUK ? 1 : 0;
     }
-    const double frames = static_cast<double>(state.iterations());
-    state.counters["us_per_customer"] =
-        benchmark::Counter(frames * n * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["x_real_time"] = benchmark::Counter(frames * game.options().dt, benchmark::Counter::kIsRate);
-    state.counters["customers"] = game.context().get<Records>().PlayerInventory.jumlahPEMBELI;
+    const double all_frames = static_cast<double>(frames) * static_cast<double>(state.iterations());
+    state.counters["us_per_customer"] = seconds * 1e6 / customer_frames;
+    state.counters["x_real_time"] = all_frames * dt / seconds;
+    state.counters["mean_customers"] = customer_frames / all_frames;
+    state.counters["seated_at_end"] = seated;
 }
 BENCHMARK(BM_StallCustomers)
     ->ArgNames({"customers", "physics"})
     ->ArgsProduct({{16, 64, 256}, {1, 0}})
-    ->UseRealTime()
-    ->Unit(benchmark::kMicrosecond);
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kedai

@@ -22,7 +22,7 @@ std::string one_line(const std::string& text) {
     constexpr std::size_t kWidth = 100, kKept = 80;
     if (text.size() <= kWidth) return text;
     return std::string(utf8_prefix(text, kKept)) + "... (" + std::to_string(text.size()) +
-           " characters; the dump has it whole)";
+           " bytes; the dump has it whole)";
 }
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/AdOverlays.h"
+#include "core/NearestName.h"
 #include "engine/Binding.h"
 #include "engine/Game.h"
 #include "engine/Registry.h"
@@ -70,6 +71,12 @@ std::unique_ptr<InputScript> InputScript::from_json(const nlohmann::json& events
         const auto& e = events[i];
         const std::string path = "$[" + std::to_string(i) + "]";
         if (!e.is_object()) fail(path, "an event is a JSON object");
+        // A mistyped key is named with its nearest known one, before it shows as a missing one.
+        static const std::vector<std::string> known = {"at",   "frame", "key",   "down", "joystick", "value", "pointer",
+                                                       "pos",  "id",    "axis",  "click", "call",    "pause", "ad"};
+        for (auto it = e.begin(); it != e.end(); ++it)
+            if (std::find(known.begin(), known.end(), it.key()) == known.end())
+                fail(path, "unknown key '" + it.key() + "'" + did_you_mean(it.key(), known));
         Event ev;
         ev.path = path;
         ev.body = e;
@@ -107,6 +114,11 @@ std::unique_ptr<InputScript> InputScript::from_json(const nlohmann::json& events
         if (e.contains("click") && !e["click"].is_string()) fail(path + ".click", "expected an object path");
         if (e.contains("call")) {
             const auto& c = e["call"];
+            static const std::vector<std::string> call_keys = {"object", "component", "op", "arg"};
+            if (c.is_object())
+                for (auto it = c.begin(); it != c.end(); ++it)
+                    if (std::find(call_keys.begin(), call_keys.end(), it.key()) == call_keys.end())
+                        fail(path + ".call", "unknown key '" + it.key() + "'" + did_you_mean(it.key(), call_keys));
             if (!c.is_object() || !c.contains("object") || !c.contains("component") || !c.contains("op"))
                 fail(path + ".call", "expected {object, component, op[, arg]}");
             for (const char* k : {"object", "component", "op"})

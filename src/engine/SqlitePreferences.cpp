@@ -1,7 +1,6 @@
 #include "engine/SqlitePreferences.h"
 
 #include <sqlite3.h>
-#include <zlib.h>
 
 #include "core/Utf8.h"
 
@@ -22,8 +21,10 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <condition_variable>
@@ -81,26 +82,65 @@ enum : std::uint8_t { kOpDelete = 0, kOpInt = 1, kOpFloat = 2, kOpString = 3 };
 constexpr int kWriterNice = 10;
 // How long the writer waits before it tries a failed batch again.
 constexpr auto kRetryWait = std::chrono::milliseconds(250);
-// The writer gathers the frames' records for this long (or this many) before it applies them,
-// so a commit wakes no thread: only the first after a quiet spell does.
+// The writer gathers the frames' records for this long (or this many, or this many bytes)
+// before it applies them, so a commit wakes no thread: only the first after a quiet spell
+// does. A batch is applied as one change (each key's last write), so a longer batch costs
+// the store no more than a short one.
 constexpr auto kBatchWait = std::chrono::milliseconds(50);
-constexpr std::size_t kBatchRecords = 64;
+constexpr std::size_t kBatchRecords = 1024;
+constexpr std::size_t kBatchBytes = 256 * 1024;
 constexpr const char* kHandoffSuffix = "-handoff";
 // The hand-off file's first reserved size; it doubles when a slow writer leaves more behind.
 constexpr std::uint64_t kHandoffRoom = 256 * 1024;
+// Past this many bytes of records, a commit waits a little for the writer to take them all,
+// so the file can start over (see hand_off()).
+constexpr std::uint64_t kHandoffCatchUp = kHandoffRoom;
+// How long such a commit waits at most (a writer busy with a sync can take far longer).
+constexpr auto kCatchUpWait = std::chrono::microseconds(500);
 // No run lets the file grow past this: a commit that would is kept for the next one. A
 // larger file was not written by a run of ours and is not read.
 constexpr std::uint64_t kMaxHandoff = 256ull * 1024 * 1024;
 // Replay applies the records it reads in transactions of about this many bytes.
 constexpr size_t kReplayBatch = 4 * 1024 * 1024;
 
+// CRC-32 as zlib computes it (reflected 0xEDB88320), eight bytes a step: a frame's record
+// is a few dozen bytes, where zlib's crc32() costs more in setting up than in summing.
+struct CrcTables {
+    std::uint32_t t[8][256];
+    constexpr CrcTables() : t{} {
+        for (std::uint32_t n = 0; n < 256; ++n) {
+            std::uint32_t c = n;
+            for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[0][n] = c;
+        }
+        for (std::uint32_t n = 0; n < 256; ++n)
+            for (int k = 1; k < 8; ++k) t[k][n] = (t[k - 1][n] >> 8) ^ t[0][t[k - 1][n] & 0xff];
+    }
+};
+constexpr CrcTables kCrc;
+
+// Goes on from `crc`, the CRC-32 of the bytes before (0 for none).
+std::uint32_t crc32_of(std::uint32_t crc, const char* data, size_t n) {
+    const auto* p = reinterpret_cast<const unsigned char*>(data);
+    std::uint32_t c = ~crc;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; n >= 8; n -= 8, p += 8) {
+            std::uint32_t lo = 0, hi = 0;
+            std::memcpy(&lo, p, 4);
+            std::memcpy(&hi, p + 4, 4);
+            lo ^= c;
+            c = kCrc.t[7][lo & 0xff] ^ kCrc.t[6][(lo >> 8) & 0xff] ^ kCrc.t[5][(lo >> 16) & 0xff] ^ kCrc.t[4][lo >> 24] ^
+                kCrc.t[3][hi & 0xff] ^ kCrc.t[2][(hi >> 8) & 0xff] ^ kCrc.t[1][(hi >> 16) & 0xff] ^ kCrc.t[0][hi >> 24];
+        }
+    }
+    for (; n > 0; --n, ++p) c = kCrc.t[0][(c ^ *p) & 0xff] ^ (c >> 8);
+    return ~c;
+}
+
 // The CRC-32 of a record: its sequence number (bytes 8 to 15) and its payload (from byte 24).
 std::uint32_t record_crc(std::string_view record) {
-    uLong c = crc32(0L, Z_NULL, 0);
-    c = crc32(c, reinterpret_cast<const Bytef*>(record.data() + 8), 8);
-    c = crc32(c, reinterpret_cast<const Bytef*>(record.data() + kRecordHeader),
-              static_cast<uInt>(record.size() - kRecordHeader));
-    return static_cast<std::uint32_t>(c);
+    const std::uint32_t c = crc32_of(0, record.data() + 8, 8);
+    return crc32_of(c, record.data() + kRecordHeader, record.size() - kRecordHeader);
 }
 
 template <class T> void put(std::string& out, T v) { out.append(reinterpret_cast<const char*>(&v), sizeof v); }
@@ -161,7 +201,7 @@ std::string file_header(std::uint64_t tag) {
     put(h, kFileMagic);
     put(h, kFileFormat);
     put(h, tag);
-    put(h, static_cast<std::uint32_t>(crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(h.data()), 16)));
+    put(h, crc32_of(0, h.data(), 16));
     put(h, std::uint32_t{0});
     return h;
 }
@@ -182,9 +222,22 @@ bool write_all(int fd, const std::string& bytes, std::uint64_t at) {
     return true;
 }
 
+// File systems that write an overwrite of reserved (fallocated) blocks in place, so a store
+// into the mapping needs no new block even when the disk is full. Copy-on-write ones
+// (btrfs, f2fs, ZFS ...) may not, and a failed store into a mapping is a SIGBUS, not an
+// error: their records go by pwrite.
+bool keeps_reserved_blocks(int fd) {
+    struct statfs fs {};
+    if (::fstatfs(fd, &fs) != 0) return false;
+    constexpr long kExt = 0xEF53, kXfs = 0x58465342, kTmpfs = 0x01021994;
+    return fs.f_type == kExt || fs.f_type == kXfs || fs.f_type == kTmpfs;
+}
 
-// Durability: WAL with synchronous=NORMAL, behind the hand-off file. A frame's commit is a
-// pwrite of its record, so a process crash loses nothing committed; the writer thread's
+
+// Durability: WAL with synchronous=NORMAL, behind the hand-off file. A frame's commit copies
+// its record into the hand-off file's shared mapping (or pwrites it), so a process crash
+// loses nothing committed, while a power loss may lose the records since the kernel last
+// wrote the file back (as the WAL may lose its unsynced commits); the writer thread's
 // SQLite commits append to the WAL without an fsync, so a power loss can lose only the
 // commits since the last sync, never corrupt the file (WAL frames and records are
 // checksummed, and the WAL is synced before every checkpoint). SQLite's automatic checkpoint
@@ -270,9 +323,34 @@ bool move_aside(const std::string& path, std::string* moved_to, std::error_code&
 
 }  // namespace
 
-struct SqlitePreferences::Record {
-    std::uint64_t seq = 0;
-    std::string bytes;  // header and payload, as in the hand-off file
+// Records back to back, each header and payload as in the hand-off file. Its buffer is
+// kept when it is emptied, so a frame's hand-on allocates nothing once it has grown.
+struct SqlitePreferences::Batch {
+    std::string bytes;
+    std::size_t records = 0;
+    std::uint64_t last_seq = 0;
+
+    bool empty() const { return records == 0; }
+    void add(std::string_view record, std::uint64_t seq) {
+        bytes.append(record);
+        ++records;
+        last_seq = seq;
+    }
+    void clear() {
+        bytes.clear();
+        records = 0;
+    }
+    // Calls fn(payload) for each record, in order.
+    template <class Fn> void for_each_payload(Fn&& fn) const {
+        std::string_view rest(bytes);
+        while (rest.size() >= kRecordHeader) {
+            std::uint32_t payload = 0;
+            std::memcpy(&payload, rest.data() + 4, 4);
+            if (payload > rest.size() - kRecordHeader) return;  // never: only whole records are added
+            fn(rest.substr(kRecordHeader, payload));
+            rest.remove_prefix(kRecordHeader + payload);
+        }
+    }
 };
 
 // Owns the SQLite connection while it runs: applies the handed-on records in order, each
@@ -294,12 +372,12 @@ public:
         wake_.notify_one();
         if (thread_.joinable()) thread_.join();
     }
-    void push(Record record) {
+    void push(std::string_view record, std::uint64_t seq) {
         bool wake = false;
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            queue_.push_back(std::move(record));
-            wake = idle_ || queue_.size() >= kBatchRecords;
+            queue_.add(record, seq);
+            wake = idle_ || queue_.records >= kBatchRecords || queue_.bytes.size() >= kBatchBytes;
         }
         if (wake) wake_.notify_one();
     }
@@ -312,14 +390,16 @@ public:
         return answer_;
     }
     std::uint64_t applied() const { return applied_.load(std::memory_order_acquire); }
-    // Waits until record `seq` is applied, or a batch has failed.
-    void wait_applied(std::uint64_t seq) {
+    // Waits until record `seq` is applied, or a batch has failed (or `most` has passed).
+    void wait_applied(std::uint64_t seq, std::chrono::microseconds most = std::chrono::microseconds::max()) {
         std::unique_lock<std::mutex> lock(mutex_);
         hurry_ = true;  // no gathering while someone waits
         wake_.notify_one();
-        done_.wait(lock, [&] {
+        const auto done = [&] {
             return applied_.load(std::memory_order_acquire) >= seq || failing_.load(std::memory_order_acquire);
-        });
+        };
+        if (most == std::chrono::microseconds::max()) done_.wait(lock, done);
+        else done_.wait_for(lock, most, done);
     }
     // Why the last batch failed; empty once one succeeded.
     std::string failure() const {
@@ -336,7 +416,8 @@ private:
         }
         std::unique_lock<std::mutex> lock(mutex_);
         const auto due = [&] {
-            return queue_.size() >= kBatchRecords || (hurry_ && !queue_.empty()) || asked_ != answered_ || stopping_;
+            return queue_.records >= kBatchRecords || queue_.bytes.size() >= kBatchBytes || (hurry_ && !queue_.empty()) ||
+                   asked_ != answered_ || stopping_;
         };
         for (;;) {
             if (!due()) {
@@ -349,29 +430,36 @@ private:
                 }
             }
             if (!queue_.empty()) {
-                std::vector<Record> batch;
-                batch.swap(queue_);
+                Batch& batch = applying_;  // empty here, with the buffer of an earlier batch
+                std::swap(batch, queue_);
                 hurry_ = false;
                 lock.unlock();
                 std::string error;
                 const bool ok = store_.apply(batch, &error);
-                if (ok && store_.checkpoint_due_) {
-                    store_.checkpoint_due_ = false;
-                    sqlite3_wal_checkpoint_v2(store_.db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-                }
                 if (ok) {
-                    const std::uint64_t last = batch.back().seq;
-                    batch.clear();  // freed before the lock is taken again: frames wait for nothing
+                    const std::uint64_t last = batch.last_seq;
+                    batch.clear();
                     lock.lock();
                     applied_.store(last, std::memory_order_release);
                     failing_.store(false, std::memory_order_release);
                     failure_.clear();
                     done_.notify_all();
+                    if (store_.checkpoint_due_) {  // after the answer: nobody waits for a checkpoint
+                        store_.checkpoint_due_ = false;
+                        lock.unlock();
+                        sqlite3_wal_checkpoint_v2(store_.db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+                        lock.lock();
+                    }
                     continue;
                 }
                 lock.lock();
-                queue_.insert(queue_.begin(), std::make_move_iterator(batch.begin()),
-                              std::make_move_iterator(batch.end()));
+                if (!queue_.empty()) {  // what came meanwhile goes after the failed batch
+                    batch.bytes.append(queue_.bytes);
+                    batch.records += queue_.records;
+                    batch.last_seq = queue_.last_seq;
+                }
+                std::swap(batch, queue_);
+                batch.clear();
                 failure_ = error;
                 failing_.store(true, std::memory_order_release);
                 done_.notify_all();
@@ -402,7 +490,8 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable done_;
-    std::vector<Record> queue_;
+    Batch queue_;
+    Batch applying_;  // the writer's own: the batch it applies, then the buffer queue_ gets next
     std::atomic<std::uint64_t> applied_;
     std::atomic<bool> failing_{false};
     std::string failure_;
@@ -473,6 +562,7 @@ SqlitePreferences::~SqlitePreferences() {
         writer_.reset();
     }
     close_db();
+    unmap_handoff();
     if (handoff_fd_ >= 0) {
         // Every record is in the store: the next open has nothing to replay.
         if (all_applied && ::ftruncate(handoff_fd_, 0) != 0) {
@@ -669,6 +759,7 @@ SqlitePreferences::OpenStep SqlitePreferences::open_db() {
                 return SQLITE_OK;
             },
             this);
+        map_handoff_ = keeps_reserved_blocks(handoff_fd_);
         reserve_handoff(0);
         writer_ = std::make_unique<Writer>(*this, applied_seq_);  // owns db_ from here on
     }
@@ -739,7 +830,7 @@ SqlitePreferences::OpenStep SqlitePreferences::replay_handoff() {
                 std::memcpy(&crc, head->data() + 16, 4);
             }
             if (head->size() < kFileHeader || format != kFileFormat ||
-                crc != crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(head->data()), 16))
+                crc != crc32_of(0, head->data(), 16))
                 why = "has an unknown or damaged header";
             else if (tag != tag_)
                 why = "belongs to another store";
@@ -755,21 +846,19 @@ SqlitePreferences::OpenStep SqlitePreferences::replay_handoff() {
         }
     }
 
-    std::vector<Record> batch;
-    size_t batch_bytes = 0;
+    Batch batch;
     bool applied_any = false;
     auto apply_batch = [&]() -> OpenStep {
         if (batch.empty()) return {};
         if (read_only_) {
-            for (const Record& record : batch) apply_in_memory(std::string_view(record.bytes).substr(kRecordHeader));
+            batch.for_each_payload([&](std::string_view payload) { apply_in_memory(payload); });
         } else {
             std::string error;
             if (!apply(batch, &error)) return OpenStep{OpenStep::failed, "cannot apply " + file + ": " + error};
             applied_any = true;
         }
-        applied_seq_ = batch.back().seq;
+        applied_seq_ = batch.last_seq;
         batch.clear();
-        batch_bytes = 0;
         return {};
     };
     std::uint64_t expected = 0, malformed = 0;
@@ -794,9 +883,8 @@ SqlitePreferences::OpenStep SqlitePreferences::replay_handoff() {
         expected = seq + 1;
         if (seq > applied_seq_) {
             if (batch.empty() && seq != applied_seq_ + 1) break;  // a gap: not this store's next
-            batch.push_back(Record{seq, std::string(*record)});
-            batch_bytes += record->size();
-            if (batch_bytes >= kReplayBatch) {
+            batch.add(*record, seq);
+            if (batch.bytes.size() >= kReplayBatch) {
                 OpenStep step = apply_batch();
                 if (step.status != OpenStep::ok) return step;
             }
@@ -846,15 +934,38 @@ void SqlitePreferences::apply_in_memory(std::string_view payload) {
 
 // Frames write inside space the file already has: a write that grows a file updates its
 // size in the file system's journal, and waits there while the writer's fsync runs. The
-// zeros past the last record end any replay.
+// zeros past the last record end any replay. The reserved space is mapped, shared, where
+// the file system keeps reserved blocks for overwrites (see hand_off()).
 void SqlitePreferences::reserve_handoff(std::uint64_t needed) {
     std::uint64_t room = std::max<std::uint64_t>(handoff_room_ * 2, kHandoffRoom);
     while (room < needed) room *= 2;
     room = std::min(room, kMaxHandoff);
     if (room <= handoff_room_) return;
-    if (::fallocate(handoff_fd_, 0, 0, static_cast<off_t>(room)) == 0) handoff_room_ = room;
-    else handoff_room_ = kMaxHandoff;  // not supported here (or no room): writes grow the file
+    if (::fallocate(handoff_fd_, 0, 0, static_cast<off_t>(room)) != 0) {
+        // Not supported here: writes grow the file. No room now: this record tries to grow
+        // it, and the next one that needs room asks again.
+        if (errno == EOPNOTSUPP || errno == ENOSYS) handoff_room_ = kMaxHandoff;
+        return;
+    }
+    handoff_room_ = room;
+    if (!map_handoff_) return;
+    void* map = MAP_FAILED;
+    if (handoff_map_) {  // grown in place: the pages already mapped stay, the new ones come as touched
+        map = ::mremap(handoff_map_, static_cast<size_t>(handoff_mapped_), static_cast<size_t>(room), MREMAP_MAYMOVE);
+    } else {  // the first reserve, populated now: a frame's copy then takes no fault that reads the file
+        map = ::mmap(nullptr, static_cast<size_t>(room), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, handoff_fd_, 0);
+    }
+    if (map == MAP_FAILED) return;  // the records past the mapping go by pwrite
+    handoff_map_ = static_cast<char*>(map);
+    handoff_mapped_ = room;
 }
+
+void SqlitePreferences::unmap_handoff() {
+    if (handoff_map_) ::munmap(handoff_map_, static_cast<size_t>(handoff_mapped_));
+    handoff_map_ = nullptr;
+    handoff_mapped_ = 0;
+}
+
 
 SqlitePreferences::OpenStep SqlitePreferences::init_schema() {
     auto fail = [this] {
@@ -1111,30 +1222,45 @@ bool SqlitePreferences::hand_off(std::string* error) {
     encode_pending();
     const std::uint64_t seq = handed_seq_ + 1;
     if (!writer_) {  // in memory: straight into the store
-        std::vector<Record> one{Record{seq, record_}};
+        Batch one;
+        one.add(record_, seq);
         if (!apply(one, error)) return false;
     } else {
         // Once the writer has applied every record in the file, it starts over after its header.
-        if (writer_->applied() == handed_seq_) handoff_end_ = kFileHeader;
+        // Frames far faster than a game's (a headless run) never find the writer done: when
+        // a record would take the file past catch_up_at_, the frame waits for the writer, at
+        // most kCatchUpWait (else the file grows, and the next try is kHandoffCatchUp later).
+        if (handoff_end_ > kFileHeader && handoff_end_ + record_.size() > catch_up_at_ && writer_->applied() != handed_seq_) {
+            writer_->wait_applied(handed_seq_, kCatchUpWait);
+            catch_up_at_ = handoff_end_ + record_.size() + kHandoffCatchUp;
+        }
+        if (writer_->applied() == handed_seq_) {
+            handoff_end_ = kFileHeader;
+            catch_up_at_ = kHandoffCatchUp;
+        }
         if (handoff_end_ + record_.size() > kMaxHandoff) {
             *error = "the hand-off file is full: the store has not taken the last " +
                      std::to_string(handed_seq_ - writer_->applied()) + " commits";
             return false;
         }
         if (handoff_end_ + record_.size() > handoff_room_) reserve_handoff(handoff_end_ + record_.size());
-        if (!write_all(handoff_fd_, record_, handoff_end_)) {
+        if (handoff_end_ + record_.size() <= handoff_mapped_) {
+            // Into the shared mapping: the bytes are in the file's page cache once copied, so
+            // they outlive a kill of the process as a pwrite's do, with no system call.
+            std::memcpy(handoff_map_ + handoff_end_, record_.data(), record_.size());
+        } else if (!write_all(handoff_fd_, record_, handoff_end_)) {
             *error = errno == ENOSPC || errno == EDQUOT ? "the disk is full" : std::strerror(errno);
             return false;
         }
         handoff_end_ += record_.size();
-        writer_->push(Record{seq, record_});
+        writer_->push(record_, seq);
     }
     handed_seq_ = seq;
     settle_pending();
     return true;
 }
 
-bool SqlitePreferences::apply(const std::vector<Record>& batch, std::string* error) {
+bool SqlitePreferences::apply(const Batch& batch, std::string* error) {
     auto run = [](sqlite3_stmt* s) {
         int rc = sqlite3_step(s);
         sqlite3_reset(s);
@@ -1149,35 +1275,46 @@ bool SqlitePreferences::apply(const std::vector<Record>& batch, std::string* err
         if (!sqlite3_get_autocommit(db_)) run(rollback_);
         return false;
     };
-    if (!run(begin_)) return abandon();
-    for (const Record& record : batch) {
-        bool clear = false, cleared = false, failed = false;
-        const bool formed = for_each_op(std::string_view(record.bytes).substr(kRecordHeader), &clear, [&](const Op& op) {
-            if (clear && !cleared) {
-                cleared = true;
-                if (!run(clear_)) return !(failed = true);
+    // The batch as one change: after its last delete_all(), each key's last write. The batch
+    // is one transaction, so the store ends as if each record had been applied in turn.
+    bool clear = false;
+    std::map<std::string_view, Op> last;
+    bool formed = true;
+    batch.for_each_payload([&](std::string_view payload) {
+        bool cleared = false;
+        formed = formed && for_each_op(payload, &cleared, [&](const Op& op) {
+            if (cleared) {
+                last.clear();
+                clear = true;
+                cleared = false;
             }
-            sqlite3_stmt* s = op.op == kOpDelete ? delete_ : write_;
-            int bound = sqlite3_bind_text(s, 1, op.key.data(), static_cast<int>(op.key.size()), SQLITE_STATIC);
-            if (op.op != kOpDelete)
-                bound |= sqlite3_bind_null(s, 3) | sqlite3_bind_null(s, 4) | sqlite3_bind_null(s, 5);
-            if (op.op == kOpInt) {
-                bound |= sqlite3_bind_int(s, 2, kKindInt) | sqlite3_bind_int(s, 3, op.int_value);
-            } else if (op.op == kOpFloat) {
-                bound |= sqlite3_bind_int(s, 2, kKindFloat) |
-                         sqlite3_bind_double(s, 4, static_cast<double>(std::bit_cast<float>(op.float_bits)));
-            } else if (op.op == kOpString) {
-                bound |= sqlite3_bind_int(s, 2, kKindString) |
-                         sqlite3_bind_text(s, 5, op.text.data(), static_cast<int>(op.text.size()), SQLITE_STATIC);
-            }
-            if (bound != SQLITE_OK || !run(s)) return !(failed = true);
+            last.insert_or_assign(op.key, op);
             return true;
         });
-        if (failed) return abandon();
-        if (!formed) return abandon("a malformed hand-off record");
-        if (clear && !cleared && !run(clear_)) return abandon();
+        if (cleared) {  // a delete_all() with no writes after it
+            last.clear();
+            clear = true;
+        }
+    });
+    if (!formed) return abandon("a malformed hand-off record");
+    if (!run(begin_)) return abandon();
+    if (clear && !run(clear_)) return abandon();
+    for (const auto& [key, op] : last) {
+        sqlite3_stmt* s = op.op == kOpDelete ? delete_ : write_;
+        int bound = sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        if (op.op != kOpDelete) bound |= sqlite3_bind_null(s, 3) | sqlite3_bind_null(s, 4) | sqlite3_bind_null(s, 5);
+        if (op.op == kOpInt) {
+            bound |= sqlite3_bind_int(s, 2, kKindInt) | sqlite3_bind_int(s, 3, op.int_value);
+        } else if (op.op == kOpFloat) {
+            bound |= sqlite3_bind_int(s, 2, kKindFloat) |
+                     sqlite3_bind_double(s, 4, static_cast<double>(std::bit_cast<float>(op.float_bits)));
+        } else if (op.op == kOpString) {
+            bound |= sqlite3_bind_int(s, 2, kKindString) |
+                     sqlite3_bind_text(s, 5, op.text.data(), static_cast<int>(op.text.size()), SQLITE_STATIC);
+        }
+        if (bound != SQLITE_OK || !run(s)) return abandon();
     }
-    if (sqlite3_bind_int64(applied_, 1, static_cast<sqlite3_int64>(batch.back().seq)) != SQLITE_OK || !run(applied_))
+    if (sqlite3_bind_int64(applied_, 1, static_cast<sqlite3_int64>(batch.last_seq)) != SQLITE_OK || !run(applied_))
         return abandon();
     if (!run(commit_)) return abandon();
     return true;

@@ -18,19 +18,24 @@ namespace kedai {
 // One thread uses an object. An open store keeps its file locked, so a second open of it
 // (another game, `kedai prefs`) fails as "in use" until it is closed.
 //
-// No commit waits for SQLite or the disk. commit() encodes the frame's writes as one record
-// (sequence number, checksum) and writes it to "<path>-handoff" with one pwrite, which
-// survives a kill of the process the moment it returns; the record then goes to a writer
-// thread that owns the SQLite connection and applies queued records in one transaction,
-// together with the last sequence number applied. Opening replays the records the file holds
-// beyond that number, so a kill loses only the writes of a frame whose commit() had not
-// returned; records that were not applied are never discarded. The hand-off file starts
-// with the store's tag, so a hand-off file of another store is moved aside, never replayed;
-// it starts over after that header once the writer has applied everything in it, and never
-// grows past a fixed bound (a larger file is not ours and is not read). The hand-off file is
-// the store's own: a symbolic link or a second hard link in its place is refused. The writer also checkpoints the log once it holds kCheckpointPages
-// pages, and flush() (scene loads, close) waits for it to apply everything, empty the log
-// and write it afresh once, so the log's synced header write lands there.
+// No commit waits for the disk. commit() encodes the frame's writes as one record (sequence
+// number, checksum) and copies it into "<path>-handoff", mapped shared over space the file
+// has reserved (one pwrite where the file system may not keep reserved blocks, or past the
+// reserve): no system call, and the record survives a kill of the process the moment
+// commit() returns (not a power loss: nothing is synced per frame). The record then goes to
+// a writer thread that owns the SQLite connection and applies the queued records in one
+// transaction, as one change (each key's last write), together with the last sequence
+// number applied. Opening replays the records the file holds beyond that number, so a kill
+// loses only the writes of a frame whose commit() had not returned; records that were not
+// applied are never discarded. The hand-off file starts with the store's tag, so a hand-off
+// file of another store is moved aside, never replayed; it starts over after that header
+// once the writer has applied everything in it, and never grows past a fixed bound (a
+// larger file is not ours and is not read). Frames far faster than a game's never find the
+// writer done: once per 256 KB of records a commit waits for it, at most 0.5 ms. The
+// hand-off file is the store's own: a symbolic link or a second hard link in its place is
+// refused. The writer also checkpoints the log once it holds kCheckpointPages pages, and
+// flush() (scene loads, close) waits for it to apply everything, empty the log and write it
+// afresh once, so the log's synced header write lands there.
 // A ":memory:" store keeps no file and opens no SQLite: its map is all of it, so a commit only
 // settles the frame's writes.
 class SqlitePreferences final : public Preferences {
@@ -102,7 +107,7 @@ private:
     struct OpenStep;
     class Writer;
     class FileReader;
-    struct Record;
+    struct Batch;
 
     SqlitePreferences(std::string path, bool read_only);
     OpenStep open_db();
@@ -114,11 +119,12 @@ private:
     OpenStep set_aside_handoff(const std::string& why);
     void apply_in_memory(std::string_view payload);
     // The SQLite side: used by the writer thread once it runs, else by the calling thread.
-    bool apply(const std::vector<Record>& batch, std::string* error);
+    bool apply(const Batch& batch, std::string* error);
     std::string empty_log();
     bool hand_off(std::string* error);
     bool hand_off_pending(const char* what);
     void reserve_handoff(std::uint64_t needed);
+    void unmap_handoff();
     void encode_pending();
     void settle_pending();
     void close_db();
@@ -142,7 +148,11 @@ private:
     int hold_fd_ = -1;  // an flock on the store file: the store is in use while it is held
     int handoff_fd_ = -1;
     std::uint64_t handoff_end_ = 0;  // where the next record goes
+    std::uint64_t catch_up_at_ = 256 * 1024;  // past this end a commit waits a little for the writer
     std::uint64_t handoff_room_ = 0;  // the file's reserved size
+    bool map_handoff_ = false;        // whether records may be copied into a mapping of it
+    char* handoff_map_ = nullptr;     // the reserved space, mapped shared (or null)
+    std::uint64_t handoff_mapped_ = 0;
     std::uint64_t handed_seq_ = 0;   // the newest record handed on
     std::uint64_t applied_seq_ = 0;  // the newest record in the store when it was opened
     std::uint64_t tag_ = 0;          // the store's tag, written at the start of its hand-off file

@@ -104,9 +104,7 @@ bool StallDayBot::serve_next() {
     for (Object* o : world().find_all_with_tag("NPCpembeli")) {
         auto* c = o->get_component<NPCpembeli>();
         if (!c || !c->sedangDUDUK || !shown(c->dialogbeliBAKSO)) continue;
-        const std::uint64_t id = c->creation_serial();
-        if (std::find(handled_.begin(), handled_.end(), id) != handled_.end()) continue;
-        handled_.push_back(id);
+        if (!handled_.insert(c->creation_serial()).second) continue;
         if (abaikansetiap > 0 && ++seen_ % abaikansetiap == 0) {
             log_info("bot: lets the customer at " + o->name() + " wait");
             continue;

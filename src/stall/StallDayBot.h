@@ -1,6 +1,6 @@
 #pragma once
 #include <cstdint>
-#include <vector>
+#include <unordered_set>
 
 #include "engine/Component.h"
 #include "engine/components/Ui.h"
@@ -46,7 +46,7 @@ private:
     double next_action_ = 0;
     int seen_ = 0;
     bool slept_ = false;
-    std::vector<std::uint64_t> handled_;  // creation serials of customers already cooked for or skipped
+    std::unordered_set<std::uint64_t> handled_;  // creation serials of customers already cooked for or skipped
 };
 
 }  // namespace kedai

@@ -1,6 +1,5 @@
 #include "stall/StallDaySummary.h"
 
-#include <algorithm>
 #include <string>
 
 #include "core/StallRecord.h"
@@ -23,20 +22,16 @@ void StallDaySummary::on_frame() {
         auto* c = o->get_component<NPCpembeli>();
         if (!c) continue;
         ++alive;
-        const std::uint64_t id = c->creation_serial();
-        auto it = std::find_if(seen_.begin(), seen_.end(), [&](const Seen& s) { return s.serial == id; });
-        if (it == seen_.end()) {
-            seen_.push_back({ObjectRef(o), id, false, false});
-            it = seen_.end() - 1;
-            ++spawned;
-        }
-        if (!it->served && c->anim && c->anim->trigger_count("makanbakso") > 0) {
-            it->served = true;
+        auto [it, added] = seen_.try_emplace(c->creation_serial(), Seen{ObjectRef(o), false, false});
+        if (added) ++spawned;
+        Seen& seen = it->second;
+        if (!seen.served && c->anim && c->anim->trigger_count("makanbakso") > 0) {
+            seen.served = true;
             ++served;
             log_info(now + " served " + o->name() + " (kind " + std::to_string(c->randomBAKSONOMOR) + ")");
         }
-        if (!it->annoyed && c->sudahPESAN && c->marah) {
-            it->annoyed = true;
+        if (!seen.annoyed && c->sudahPESAN && c->marah) {
+            seen.annoyed = true;
             ++annoyed;
             log_info(now + " annoyed, leaves " + o->name());
         }
@@ -49,7 +44,7 @@ void StallDaySummary::on_frame() {
     if (report_next_) report();
     report_next_ = seven && !was_seven_;
     was_seven_ = seven;
-    std::erase_if(seen_, [](const Seen& s) { return !s.customer.get(); });
+    std::erase_if(seen_, [](const auto& kv) { return !kv.second.customer.get(); });
     if (!reported_ && time().time() >= lapor_setelah) {
         reported_ = true;
         report();

@@ -1,6 +1,6 @@
 #pragma once
 #include <cstdint>
-#include <vector>
+#include <unordered_map>
 
 #include "engine/Component.h"
 
@@ -26,11 +26,10 @@ public:
 private:
     struct Seen {
         ObjectRef customer;
-        std::uint64_t serial = 0;
         bool served = false;
         bool annoyed = false;
     };
-    std::vector<Seen> seen_;
+    std::unordered_map<std::uint64_t, Seen> seen_;  // by the customer component's creation serial
     bool was_seven_ = true;
     bool reported_ = false;
     bool report_next_ = false;

@@ -8,7 +8,12 @@ void walk_toward(Object& o, const Vec3& waypoint, float step) {
     const Vec3 p = o.position();
     const Vec3 next = move_towards(p, waypoint, step);
     if (next != p) o.set_position(next);
-    o.look_at(waypoint);
+    // Facing on along a straight line is no turn: the pose is left as it is (a write would move
+    // the whole figure's pose, its bubbles and outfits, for nothing).
+    const Vec3 d = waypoint - o.position();
+    if (glm::length(d) < 1e-6f) return;
+    const Quat facing = glm::normalize(look_rotation(d, kUp));
+    if (facing != o.rotation()) o.set_rotation(facing);
 }
 
 void person_step(Object& o, Animator* a, int darah, bool& sekalimati, float& speed, bool walking,

@@ -17,9 +17,16 @@ void kursiPEMBELI::on_frame() {
     if (pembeli.empty()) return;
     Object* p = pembeli.get();
     const NPCpembeli* c = p ? p->get_component<NPCpembeli>() : nullptr;
-    if (c && !c->sedangmenujuEXIT && !c->sudahexit) return;
+    // Taken from the customer's first touch until it leaves, and while one sits here on its way out.
+    if (c && (c->sedangDUDUK || (!c->sedangmenujuEXIT && !c->sudahexit))) {
+        // The occupant's own touch was heard in the step that seated it; from now on one walking
+        // past (to a seat behind, or out) does not sit down on it too.
+        if (object().compare_tag("kursiduduk")) object().set_tag("kursidudukterisi");
+        return;
+    }
     pembeli = ObjectRef();
     if (Object* k = kursi.get()) k->set_tag("kursi");
+    if (object().compare_tag("kursidudukterisi")) object().set_tag("kursiduduk");
 }
 
 void kursiPEMBELI::describe(TypeBuilder<kursiPEMBELI>& t) {

@@ -160,7 +160,7 @@ echo "$dbg" | grep -q "internet harus aktif3" && ok || bad "offline run shows no
 "$KEDAI" run scenes/game.json --fresh --seconds 3 >"$T/nofill.out" 2>"$T/nofill.err" || bad "run with no-fill outcomes"
 [ ! -s "$T/nofill.err" ] && ok || bad "ad outcomes on stderr: $(head -3 "$T/nofill.err")"
 grep -q 'ERROR interstitial ad failed to load an ad with error : No fill.' "$T/nofill.out" && ok || bad "no-fill outcome not in the timeline"
-[ -z "$(grep -E ' = .{101,}' "$T/nofill.out" | grep -v 'characters; the dump has it whole)$')" ] && grep -q 'characters; the dump has it whole)' "$T/nofill.out" \
+[ -z "$(grep -E ' = .{101,}' "$T/nofill.out" | grep -v 'bytes; the dump has it whole)$')" ] && grep -q 'bytes; the dump has it whole)' "$T/nofill.out" \
   && ok || bad "long summary values are not cut"
 # A fault of the run itself goes to stderr, naming the run; --verbose echoes every line.
 echo '[{"frame": 1, "click": "Nope"}]' > "$T/nope.input.json"

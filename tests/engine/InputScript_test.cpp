@@ -143,6 +143,9 @@ TEST_F(Scripted, BadEventsNameTheFileAndThePathBeforeAnyFrame) {
         {R"([{"frame": 1, "ad": {"id": "1", "action": "close"}}])", "$[0].ad: expected"},
         {R"([{"frame": 1, "ad": {"id": 1, "action": "tap"}}])", "$[0].ad.action"},
         {R"([{"frame": 1, "ad": {"id": 1}}])", "$[0].ad.action"},
+        {R"([{"frame": 1, "key": "W", "dwn": false}])", "$[0]: unknown key 'dwn' (did you mean 'down'?)"},
+        {R"([{"frame": 1, "call": {"object": "R", "component": "Recorder", "opp": "Ping"}}])",
+         "$[0].call: unknown key 'opp' (did you mean 'op'?)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 120));

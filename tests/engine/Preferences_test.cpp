@@ -197,6 +197,46 @@ TEST_F(PreferencesFile, EachCommitReachesTheFileAsTheGameSawIt) {
     }
 }
 
+// The writer applies the frames it has gathered as one change: the store must end as if it
+// had applied them in turn, whatever deletes and clears come between the writes.
+TEST_F(PreferencesFile, FramesAppliedTogetherEndAsFramesAppliedInTurn) {
+    using Op = std::function<void(Preferences&)>;
+    auto set = [](const char* key, int v) { return Op([=](Preferences& p) { p.set_int(key, v); }); };
+    auto del = [](const char* key) { return Op([=](Preferences& p) { p.delete_key(key); }); };
+    const Op clear = [](Preferences& p) { p.delete_all(); };
+    const Op text = [](Preferences& p) { p.set_string("a", "one"); };
+    const std::vector<std::pair<const char*, std::vector<std::vector<Op>>>> cases = {
+        {"writes, kinds and deletes",
+         {{set("a", 1), set("b", 2), set("c", 3)}, {text}, {del("b")}, {set("d", 4), del("d")}, {del("c"), set("c", 5)},
+          {set("b", 6)}}},
+        {"a clear between writes", {{set("a", 1), set("b", 2)}, {clear, set("e", 5)}, {set("a", 3)}, {del("e")}}},
+        {"clears alone and a key set then deleted", {{set("a", 1)}, {clear}, {set("b", 2)}, {clear}, {set("c", 3), del("c")}}},
+    };
+    for (const auto& [name, frames] : cases) {
+        SCOPED_TRACE(name);
+        const std::string path = file(std::string("prefs-") + std::to_string(&name - &cases[0].first) + ".db");
+        auto model = open_clean(":memory:");
+        auto before = open_clean(path);
+        for (Preferences* p : {static_cast<Preferences*>(model.get()), static_cast<Preferences*>(before.get())}) {
+            p->set_int("b", 9);  // what the store held before
+            p->set_int("old", 1);
+        }
+        before.reset();  // closing flushes
+        for (const auto& ops : frames)
+            for (const Op& op : ops) op(*model);
+        crash_after(path, [&](SqlitePreferences& prefs) {
+            for (const auto& ops : frames) {
+                for (const Op& op : ops) op(prefs);
+                prefs.commit();
+            }
+            prefs.flush();  // the writer gathers frames for a while: these few come as one batch
+            if (!prefs.last_error().empty()) std::_Exit(4);
+            ::truncate((path + "-handoff").c_str(), 0);  // the store alone must hold it
+        });
+        EXPECT_EQ(dump(*open_clean(path)), dump(*model));
+    }
+}
+
 // One open store writing the same keys in two frames: the second commit reaches the file too.
 TEST_F(PreferencesFile, AKeyWrittenAgainInALaterFrameIsReadBackAfterReopening) {
     const std::string path = file("prefs.db");
@@ -285,11 +325,24 @@ TEST_F(PreferencesFile, FailedCommitIsReportedAndRetried) {
         std::function<void(SqlitePreferences&)> run;  // dies without closing the store
     };
     const Case cases[] = {
-        {"nothing can grow: the commit itself fails and is retried",
+        {"nothing can grow: a frame within the hand-off file's reserved room is safe (where the file "
+         "system may not keep reserved blocks, its commit fails and is retried)",
          [&](SqlitePreferences& prefs) {
              {
                  DiskLimit full(0);
                  prefs.set_int("money", 600);
+                 prefs.commit();
+                 if (!prefs.last_error().empty() && !starts_with(prefs.last_error(), commit_failed)) std::_Exit(5);
+             }
+             prefs.commit();
+             if (!prefs.last_error().empty()) std::_Exit(7);
+         }},
+        {"nothing can grow: a frame beyond the reserved room fails to commit and is retried",
+         [&](SqlitePreferences& prefs) {
+             {
+                 DiskLimit full(0);
+                 prefs.set_int("money", 600);
+                 prefs.set_string("album", std::string(1 << 20, 'x'));  // more than the file has reserved
                  prefs.commit();
                  if (!starts_with(prefs.last_error(), commit_failed)) std::_Exit(5);
                  if (prefs.get_int("money", 0) != 600) std::_Exit(6);

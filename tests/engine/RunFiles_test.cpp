@@ -91,11 +91,12 @@ TEST_F(EngineTest, AFlushThatFailsAtTheEndOfARunIsAnError) {
     struct Case {
         const char* name;
         rlim_t room;
+        std::size_t value_bytes;  // the last frame's string: a long one outgrows the hand-off's reserve
         const char* ending;
     };
     const Case cases[] = {
-        {"nothing can grow", 0, "; the run's last writes are lost"},
-        {"only the store cannot grow", 1024, "-handoff for the next open"},
+        {"nothing can grow", 0, 1 << 20, "; the run's last writes are lost"},
+        {"only the store cannot grow", 1024, 0, "-handoff for the next open"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,6 +113,7 @@ TEST_F(EngineTest, AFlushThatFailsAtTheEndOfARunIsAnError) {
             run.frame();
             limit_file_size(c.room);
             run.prefs().set_int("UANG", 2);
+            if (c.value_bytes) run.prefs().set_string("SAVE", std::string(c.value_bytes, 'x'));
             run.frame();
             const std::string line = run.flush_prefs_at_exit();
             (void)!::write(fds[1], line.data(), line.size());
