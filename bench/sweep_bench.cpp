@@ -23,8 +23,18 @@ namespace {
 namespace fs = std::filesystem;
 const std::string kStall = std::string(KEDAI_SOURCE_DIR) + "/scenes/stall.json";
 
+// The sweeps' files and rows, gone when the benchmarks end (a run's worker leaves by _exit).
+struct BenchFolder {
+    const fs::path path = fs::temp_directory_path() / ("kedai_sweep_bench_" + std::to_string(getpid()));
+    ~BenchFolder() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
 std::string sweep_file(const std::string& name, const std::string& length, int seeds) {
-    const fs::path dir = fs::temp_directory_path() / ("kedai_sweep_bench_" + std::to_string(getpid()));
+    static const BenchFolder folder;
+    const fs::path& dir = folder.path;
     fs::create_directories(dir);
     const fs::path f = dir / (name + ".json");
     std::ofstream(f) << R"({"game": ")" << kStall << R"(", )" << length << R"(, "seeds": {"from": 1, "to": )" << seeds
