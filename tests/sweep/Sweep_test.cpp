@@ -134,7 +134,10 @@ TEST_F(SweepFixture, ShardsMergeIntoTheRowsOfOneMachine) {
 }
 
 TEST_F(SweepFixture, ResumeAfterAKillRunsOnlyTheMissingRows) {
-    const std::string sweep = till_sweep();
+    // Runs long enough (some 10 ms each) that the kill below comes while the sweep is at play.
+    std::string text = SweepFixture::text(till_sweep());
+    text.replace(text.find(R"("frames": 10)"), 12, R"("frames": 20000)");
+    const std::string sweep = write("long.sweep.json", text);
     const std::string out = (dir / "rows.jsonl").string();
     SweepRunOptions one;
     one.out = (dir / "clean.jsonl").string();
