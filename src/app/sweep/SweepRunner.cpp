@@ -153,13 +153,11 @@ struct RunResult {
 };
 
 // One run inside a worker, played exactly as `kedai run` plays that cell and seed
-// (run_headless). Its error output goes to the worker's error file (fd 2), emptied first;
-// `scratch` names the run's own files (a copy of the starting store).
+// (run_headless). Its error output goes to fd 2 (the worker's error file); `scratch` names
+// the run's own files (a copy of the starting store).
 RunResult run_one(const Sweep& s, std::size_t run, const CellFiles& files, const std::shared_ptr<DocumentCache>& documents,
                   const std::string& dump, const std::string& scratch) {
     RunResult result;
-    std::cerr.flush();
-    if (ftruncate(2, 0) == 0) lseek(2, 0, SEEK_SET);
     reset_peak_of_self();  // the peak resident size counts from here
     try {
         const std::size_t cell = s.cell_of(run);
@@ -261,9 +259,15 @@ constexpr std::uint64_t kMaxRowSize = std::uint64_t{1} << 30;
     prctl(PR_SET_PDEATHSIG, SIGKILL);  // a killed sweep leaves no runs behind
     if (const int null = open("/dev/null", O_WRONLY | O_CLOEXEC); null >= 0) dup2(null, 1), close(null);
     std::uint64_t run = 0;
+    bool own_err = false;  // fd 2 is err_file (else the sweep's own, never emptied here)
     for (bool first = true; read_full(in, &run, sizeof run); first = false) {
-        if (const int err = first ? open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644) : -1; err >= 0)
-            dup2(err, 2), close(err);  // made once the first run is here: it stands for a worker at play
+        std::cerr.flush();
+        if (first) {  // made once the first run is here: it stands for a worker at play
+            if (const int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644); err >= 0)
+                dup2(err, 2), close(err), own_err = true;
+        } else if (own_err && ftruncate(2, 0) == 0) {  // the file holds this run's output only
+            lseek(2, 0, SEEK_SET);
+        }
         const std::string scratch = (work / ("run-" + std::to_string(run))).string();
         const std::string dump = o.dumps.empty() ? "" : (fs::path(o.dumps) / ("run-" + std::to_string(run) + ".json")).string();
         RunResult r = run_one(s, run, cells.at(s.cell_of(run)), documents, dump, scratch);
