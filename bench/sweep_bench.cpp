@@ -1,5 +1,5 @@
 // A sweep's costs: throughput of stall days on 1, 2 and 4 processes at once, the overhead a run
-// adds to its frames (fork, load, teardown, the row), and the memory of each run and of the sweep.
+// adds to its frames (start, load, teardown, the row), and the memory of each run and of the sweep.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -23,8 +23,18 @@ namespace {
 namespace fs = std::filesystem;
 const std::string kStall = std::string(KEDAI_SOURCE_DIR) + "/scenes/stall.json";
 
+// The sweeps' files and rows, gone when the benchmarks end (a run's worker leaves by _exit).
+struct BenchFolder {
+    const fs::path path = fs::temp_directory_path() / ("kedai_sweep_bench_" + std::to_string(getpid()));
+    ~BenchFolder() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
 std::string sweep_file(const std::string& name, const std::string& length, int seeds) {
-    const fs::path dir = fs::temp_directory_path() / ("kedai_sweep_bench_" + std::to_string(getpid()));
+    static const BenchFolder folder;
+    const fs::path& dir = folder.path;
     fs::create_directories(dir);
     const fs::path f = dir / (name + ".json");
     std::ofstream(f) << R"({"game": ")" << kStall << R"(", )" << length << R"(, "seeds": {"from": 1, "to": )" << seeds
@@ -63,29 +73,44 @@ void BM_SweepStallDays(benchmark::State& state) {
 }
 BENCHMARK(BM_SweepStallDays)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
-// What a run costs besides its frames: a sweep of 20 runs of 0 frames (fork, store, the reads of
-// the game file, scene load, the end state, the row, exit), per run, on one process. The sweep
-// file is checked once, outside the timing.
+// Per-run overhead: what a sweep's run costs beyond its game's frames (the worker starting the
+// run, the store, the load, the end state, the teardown, the row sent, read and written, the
+// runner handing the next run over), per run of a one-process sweep of 20 stall runs of 60 s:
+// from the first run handed over to the last row written, less the frames' own wall time as
+// the workers timed them. Goal: overhead_ms at most 5 % of a 60 s game run, the 3600 frames of
+// BM_Stall60sFrames below, in this binary (overhead_pct: the same share of these runs' own
+// frames). sweep_fixed_ms is the sweep's once-only start and end (workers forked, the game
+// file parsed, the rows' file rewritten), not a run's. seconds:0: runs of no frames.
 void BM_SweepRunOverhead(benchmark::State& state) {
-    const std::string file = sweep_file("empty", R"("frames": 0)", 20);
-    const Sweep s = Sweep::load(file);
+    const int seconds = static_cast<int>(state.range(0));
+    constexpr int kRuns = 20;
+    const std::string file =
+        sweep_file("overhead" + std::to_string(seconds), R"("seconds": )" + std::to_string(seconds), kRuns);
+    const Sweep s = Sweep::load(file);  // checked once, outside the timing
     SweepRunOptions o;
     o.out = fs::path(file).replace_extension(".jsonl").string();
     o.jobs = 1;
     o.force = true;
-    double seconds = 0;
+    double wall = 0, runs = 0, frames = 0;
     for (auto _ : state) {
         std::ostringstream log;
         const auto t0 = std::chrono::steady_clock::now();
-        run_sweep(s, o, log);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const SweepOutcome done = run_sweep(s, o, log);
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        runs += done.runs_seconds;
+        frames += done.frames_seconds;
     }
-    state.counters["ms_per_run"] = seconds * 1000 / (20.0 * static_cast<double>(state.iterations()));
+    const double n = kRuns * static_cast<double>(state.iterations());
+    state.counters["ms_per_run"] = runs * 1000 / n;
+    state.counters["frames_ms_per_run"] = frames * 1000 / n;
+    state.counters["overhead_ms"] = (runs - frames) * 1000 / n;
+    if (seconds > 0) state.counters["overhead_pct"] = 100 * (runs - frames) / frames;
+    state.counters["sweep_fixed_ms"] = (wall - runs) * 1000 / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_SweepRunOverhead)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_SweepRunOverhead)->ArgName("seconds")->Arg(60)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 // The frames of a 60 s stall run alone (3600 frames), the game made and loaded outside the timing:
-// the overhead above over this is the per-run overhead's share of a 60 s game run.
+// the anchor of the per-run overhead above.
 void BM_Stall60sFrames(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();

@@ -149,6 +149,7 @@ std::optional<GameOptions> RunOptions::game_options(const std::string& command) 
     opts.run_name = command + " " + file;
     opts.offline = offline;
     opts.field_settings = field_settings;
+    opts.documents = documents;
     if (!date.empty()) {
         Date d;
         switch (read_iso_date(date, d)) {
@@ -163,7 +164,7 @@ std::optional<GameOptions> RunOptions::game_options(const std::string& command) 
         opts.date = d;
     }
     try {
-        opts.ads_script = AdsScript::file_for_run(file, ads);  // checked before anything starts
+        opts.ads_script = AdsScript::file_for_run(file, ads, documents.get());  // checked before anything starts
     } catch (const LoadError& e) {
         std::cerr << e.what() << '\n';
         return std::nullopt;

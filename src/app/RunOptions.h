@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -48,6 +49,8 @@ struct RunOptions {
     std::string site_folder;
     std::vector<std::pair<std::string, PrefValue>> preset_prefs;
     std::vector<FieldSetting> field_settings;
+    // The game's files parsed once for many runs (a sweep's worker); null = read for this run.
+    std::shared_ptr<DocumentCache> documents;
 
     void add_to(CLI::App& app, const std::string& input_help);
     // The game's options; nullopt after printing why ("<command>: ...") when they are bad.

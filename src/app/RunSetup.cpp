@@ -55,9 +55,9 @@ std::unique_ptr<PreparedRun> make_run(const RunOptions& run, GameOptions options
     return r;
 }
 
-nlohmann::json end_state_json(Game& game, const std::function<bool(const Object&)>& only) {
-    nlohmann::json d = dump_game(game, only);
-    d["ads"] = ads_report_json(game);
+nlohmann::json end_state_json(Game& game, const std::function<bool(const Object&)>& only, DumpParts parts, bool ads) {
+    nlohmann::json d = dump_game(game, only, parts);
+    if (ads) d["ads"] = ads_report_json(game);
     return d;
 }
 
@@ -87,6 +87,8 @@ int run_headless(const RunOptions& run, const HeadlessRun& how, std::ostream& ou
         err << '\r' << made->run_name << ": " << line << std::flush;
         reported = true;
     }
+    if (how.frames_wall_seconds)
+        *how.frames_wall_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (reported) err << "\r\033[K" << std::flush;
     int rc = game.exit_code();
     if (const std::string lost = game.flush_prefs_at_exit(); !lost.empty()) {
@@ -94,7 +96,8 @@ int run_headless(const RunOptions& run, const HeadlessRun& how, std::ostream& ou
         rc = 1;
     }
     if (!how.dump.empty() || end_state) {
-        nlohmann::json d = end_state_json(game, how.dump.empty() ? how.end_state_objects : nullptr);
+        nlohmann::json d = how.dump.empty() ? end_state_json(game, how.end_state_objects, how.end_state_parts, how.end_state_ads)
+                                            : end_state_json(game);
         if (!how.dump.empty()) {
             for (const auto& at : invalid_utf8_paths(d))
                 err << "kedai run: the dump's " << at << " is not valid UTF-8; its bad bytes read as U+FFFD\n";

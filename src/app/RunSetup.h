@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/RunOptions.h"
+#include "engine/Dump.h"
 #include "engine/SiteServer.h"
 
 namespace kedai {
@@ -37,8 +38,12 @@ struct HeadlessRun {
     // err, overwritten in place: for a terminal only.
     bool progress = false;
     // Without a dump file, the end state handed back holds only the objects this accepts
-    // (all when empty): a sweep's metrics read a few of them.
+    // (all when empty) and the parts below: a sweep's metrics read a few of them.
     std::function<bool(const Object&)> end_state_objects;
+    DumpParts end_state_parts;
+    bool end_state_ads = true;  // the ad report
+    // When set, receives the wall seconds the frames took (the rest of the run is set-up and end).
+    double* frames_wall_seconds = nullptr;
 };
 
 // `kedai run` from its parsed options to its exit code: set-up, frames, store flush, the
@@ -46,7 +51,8 @@ struct HeadlessRun {
 int run_headless(const RunOptions& run, const HeadlessRun& how, std::ostream& out, std::ostream& err,
                  nlohmann::json* end_state = nullptr);
 
-// The dump document of a finished run: dump_game plus the ad report under "ads".
-nlohmann::json end_state_json(Game& game, const std::function<bool(const Object&)>& only = {});
+// The dump document of a finished run: dump_game plus the ad report under "ads" (with ads).
+nlohmann::json end_state_json(Game& game, const std::function<bool(const Object&)>& only = {}, DumpParts parts = {},
+                              bool ads = true);
 
 }  // namespace kedai

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/RunOptions.h"
+#include "engine/DocumentCache.h"
 #include "engine/Game.h"
 #include "engine/JsonReader.h"
 
@@ -55,9 +56,9 @@ namespace {
 
 // The file's "settings" object, or null when it has none or is not JSON (the load says why).
 // Read with the fast reader: a scene file is large and only this small object is wanted.
-nlohmann::json settings_of(const std::string& file) {
+nlohmann::json settings_of(const std::string& file, DocumentCache* documents = nullptr) {
     try {
-        const auto doc = read_json_document(file);
+        const auto doc = documents ? documents->read(file) : read_json_document(file);
         const JsonView root = doc->root();
         if (!root.is_object() || !root["settings"].is_object()) return nullptr;
         return to_nlohmann(root["settings"]);
@@ -82,7 +83,7 @@ bool start_site_for_run(const std::string& game_file, const std::string& site_fl
         options.site_url = site_flag;
         return true;
     }
-    const nlohmann::json s = settings_of(game_file);
+    const nlohmann::json s = settings_of(game_file, options.documents.get());
     if (!s.is_object() || !s.contains("site")) return true;
     if (!s["site"].is_string()) {
         if (error) *error = game_file + ": $.settings.site: expected a folder name";

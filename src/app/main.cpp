@@ -19,6 +19,7 @@
 #include "app/CheckCommand.h"
 #include "app/GameRegistry.h"
 #include "app/PagesCommand.h"
+#include "app/PlayerModule.h"
 #include "app/RunOptions.h"
 #include "app/RunSetup.h"
 #include "app/RunSummary.h"
@@ -32,9 +33,6 @@
 #include "engine/SqlitePreferences.h"
 #include "engine/Physics.h"
 #include "engine/UiSystem.h"
-#ifdef KEDAI_HAVE_PLAYER
-#include "app/window/PlayCommand.h"
-#endif
 
 namespace {
 
@@ -89,14 +87,7 @@ constexpr const char* kUsage =
 
 std::string g_binary = "kedai";  // main's argv[0], for the replay line of a recorded session
 
-int play(int argc, char** argv) {
-#ifdef KEDAI_HAVE_PLAYER
-    return kedai::play_command(argc, argv, g_binary);
-#else
-    std::cerr << "kedai play: this build has no windowed player (it needs SDL2, libepoxy and Dear ImGui)\n";
-    return 2;
-#endif
-}
+int play(int argc, char** argv) { return kedai::play_through_module(argc, argv, g_binary); }
 
 struct Command {
     const char* name;

@@ -34,51 +34,55 @@ bool set_record_field(Game& game, const std::string& record, const std::string& 
     return e.empty();
 }
 
-nlohmann::json dump_game(Game& game, const std::function<bool(const Object&)>& only) {
+nlohmann::json dump_game(Game& game, const std::function<bool(const Object&)>& only, DumpParts parts) {
     nlohmann::json d;
     d["frame"] = game.time().frame_count();
     d["time"] = game.time().time();
     d["scene"] = game.world().scene_name();
-    d["records"] = dump_records(game);
-    nlohmann::json prefs = nlohmann::json::object();
-    game.prefs().for_each([&](const std::string& k, const PrefValue& v) {
-        std::visit([&](const auto& x) {
-            if constexpr (std::is_same_v<std::decay_t<decltype(x)>, float>) prefs[k] = json_float(x);
-            else prefs[k] = x;
-        }, v);
-    });
-    d["prefs"] = std::move(prefs);
-    nlohmann::json objects = nlohmann::json::array();
-    // Depth-first from the roots, in creation order, so the dump reads like the scene.
-    std::function<void(Object&)> add = [&](Object& o) {
-        if (only && !only(o)) {
+    if (parts.records) d["records"] = dump_records(game);
+    if (parts.prefs) {
+        nlohmann::json prefs = nlohmann::json::object();
+        game.prefs().for_each([&](const std::string& k, const PrefValue& v) {
+            std::visit([&](const auto& x) {
+                if constexpr (std::is_same_v<std::decay_t<decltype(x)>, float>) prefs[k] = json_float(x);
+                else prefs[k] = x;
+            }, v);
+        });
+        d["prefs"] = std::move(prefs);
+    }
+    if (parts.objects) {
+        nlohmann::json objects = nlohmann::json::array();
+        // Depth-first from the roots, in creation order, so the dump reads like the scene.
+        std::function<void(Object&)> add = [&](Object& o) {
+            if (only && !only(o)) {
+                for (auto h : o.children())
+                    if (Object* ch = game.world().get(h)) add(*ch);
+                return;
+            }
+            nlohmann::json e;
+            e["path"] = o.path();
+            e["tag"] = o.tag();
+            e["active"] = o.active_self();
+            const Vec3 p = o.position(), r = o.euler();
+            e["position"] = {json_float(p.x), json_float(p.y), json_float(p.z)};
+            e["rotation"] = {json_float(r.x), json_float(r.y), json_float(r.z)};
+            nlohmann::json comps = nlohmann::json::array();
+            for (auto& c : o.components()) {
+                if (c->destroyed()) continue;
+                nlohmann::json ce;
+                ce["type"] = c->type_name();
+                ce["enabled"] = c->enabled();
+                for (const FieldInfo& f : c->type().fields) ce[f.name] = f.get(*c);
+                comps.push_back(std::move(ce));
+            }
+            e["components"] = std::move(comps);
+            objects.push_back(std::move(e));
             for (auto h : o.children())
                 if (Object* ch = game.world().get(h)) add(*ch);
-            return;
-        }
-        nlohmann::json e;
-        e["path"] = o.path();
-        e["tag"] = o.tag();
-        e["active"] = o.active_self();
-        const Vec3 p = o.position(), r = o.euler();
-        e["position"] = {json_float(p.x), json_float(p.y), json_float(p.z)};
-        e["rotation"] = {json_float(r.x), json_float(r.y), json_float(r.z)};
-        nlohmann::json comps = nlohmann::json::array();
-        for (auto& c : o.components()) {
-            if (c->destroyed()) continue;
-            nlohmann::json ce;
-            ce["type"] = c->type_name();
-            ce["enabled"] = c->enabled();
-            for (const FieldInfo& f : c->type().fields) ce[f.name] = f.get(*c);
-            comps.push_back(std::move(ce));
-        }
-        e["components"] = std::move(comps);
-        objects.push_back(std::move(e));
-        for (auto h : o.children())
-            if (Object* ch = game.world().get(h)) add(*ch);
-    };
-    for (Object* r : game.world().roots()) add(*r);
-    d["objects"] = std::move(objects);
+        };
+        for (Object* r : game.world().roots()) add(*r);
+        d["objects"] = std::move(objects);
+    }
     d["opened_urls"] = game.headless_app().opened_urls();
     return d;
 }

@@ -10,9 +10,14 @@ namespace kedai {
 class Game;
 class Object;
 
+// The parts of the dump that take the time; one left out is not in the document.
+struct DumpParts {
+    bool records = true, prefs = true, objects = true;
+};
+
 // The end-of-run dump: frame, time, scene, records, prefs, objects, opened URLs. With
 // `only`, the objects it accepts (the walk still goes through the others' children).
-nlohmann::json dump_game(Game& game, const std::function<bool(const Object&)>& only = {});
+nlohmann::json dump_game(Game& game, const std::function<bool(const Object&)>& only = {}, DumpParts parts = {});
 nlohmann::json dump_records(Game& game);
 // Sets one record field by its own name; false (with *error) when there is no such field
 // or the value does not fit.

@@ -15,6 +15,7 @@
 
 #include "core/NearestName.h"
 #include "core/Utf8.h"
+#include "engine/DocumentCache.h"
 #include "engine/InputScript.h"
 #include "engine/Registry.h"
 #include "engine/SceneBuilder.h"
@@ -147,7 +148,14 @@ GameFile parse_game_file(JsonView j, const std::string& file) {
 }  // namespace
 
 void Game::load(const std::string& file) {
-    std::shared_ptr<const JsonDocument> doc = read_json_document(file);
+    DocumentCache* cache = options_.documents.get();
+    // A scene file's document with the run's field settings set over it (`read`: the file's
+    // own, when it is at hand).
+    auto scene_document = [&](const std::string& f, std::shared_ptr<const JsonDocument> read) {
+        if (cache) return cache->read(f, options_.field_settings);
+        return with_field_settings(read ? std::move(read) : read_json_document(f), options_.field_settings, f);
+    };
+    std::shared_ptr<const JsonDocument> doc = cache ? cache->read(file) : read_json_document(file);
     const JsonView root = doc->root();
     SceneData first;  // read once: checked, then loaded
     if (is_game_file(root)) {
@@ -156,8 +164,7 @@ void Game::load(const std::string& file) {
         // below (its hooks run only once all of it and its templates were built).
         for (const auto& name : g.scenes) {
             const std::string& f = g.files[name];
-            SceneData d = SceneBuilder::parse_scene(with_field_settings(read_json_document(f), options_.field_settings, f), f,
-                                                    world_.registry());
+            SceneData d = SceneBuilder::parse_scene(scene_document(f, nullptr), f, world_.registry());
             if (name == g.scenes.front()) first = std::move(d);
             else SceneBuilder::validate(world_, d);
         }
@@ -169,8 +176,7 @@ void Game::load(const std::string& file) {
         });
     } else {
         if (root["settings"].is_object()) *settings_ = to_nlohmann(root["settings"]);
-        SceneData d = SceneBuilder::parse_scene(with_field_settings(std::move(doc), options_.field_settings, file), file,
-                                                world_.registry());
+        SceneData d = SceneBuilder::parse_scene(scene_document(file, std::move(doc)), file, world_.registry());
         const std::string name = d.name.empty() ? std::filesystem::path(file).stem().string() : d.name;
         world_.set_scene_list({name}, [file](const std::string&) { return file; });
         first = std::move(d);

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,6 +9,8 @@
 #include "engine/FieldSettings.h"
 
 namespace kedai {
+
+class DocumentCache;
 
 // Physics steps one frame may take (50 covers a one-second frame at the default step).
 inline constexpr int kMaxPhysicsStepsPerFrame = 50;
@@ -33,6 +36,9 @@ struct GameOptions {
     double http_latency = 0.1;      // unscaled seconds from request to hand-over when deterministic
     std::string ads_script;         // --ads FILE: what the simulated ad networks do; empty = defaults
     std::vector<FieldSetting> field_settings;  // set over every scene file's own values as it loads
+    // Where load() gets its game and scene files parsed, shared with other Games; null = each
+    // file read afresh.
+    std::shared_ptr<DocumentCache> documents;
 };
 
 }  // namespace kedai

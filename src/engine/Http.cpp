@@ -1,13 +1,16 @@
 #include "engine/Http.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <condition_variable>
 #include <string_view>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 
 #include <nlohmann/json.hpp>
 
@@ -45,6 +48,68 @@ void HttpRequest::set_image(std::optional<DecodedImage> image, std::string error
 namespace {
 
 constexpr std::size_t kMaxHeaderBytes = 64u << 10;  // all response header lines together
+
+// libcurl, loaded by the first transfer's worker thread: a run that makes no request never
+// maps it (nor the TLS, LDAP, SSH and Kerberos libraries it brings), and its loading and
+// global initialisation stay off the frame thread. Loaded once per process, never unloaded.
+struct Curl {
+    decltype(&curl_global_init) global_init;
+    decltype(&curl_multi_init) multi_init;
+    decltype(&curl_multi_cleanup) multi_cleanup;
+    decltype(&curl_multi_wakeup) multi_wakeup;
+    decltype(&curl_multi_add_handle) multi_add_handle;
+    decltype(&curl_multi_remove_handle) multi_remove_handle;
+    decltype(&curl_multi_perform) multi_perform;
+    decltype(&curl_multi_info_read) multi_info_read;
+    decltype(&curl_multi_poll) multi_poll;
+    decltype(&curl_easy_init) easy_init;
+    decltype(&curl_easy_cleanup) easy_cleanup;
+    CURLcode (*easy_setopt)(CURL*, CURLoption, ...);
+    CURLcode (*easy_getinfo)(CURL*, CURLINFO, ...);
+    decltype(&curl_easy_strerror) easy_strerror;
+};
+
+// The loaded library; nullptr with *error set when it cannot be loaded or initialised.
+const Curl* load_curl(std::string* error) {
+    static std::string failure;
+    static const Curl* const loaded = []() -> const Curl* {
+        constexpr const char* kSoname = "libcurl.so.4";
+        void* lib = ::dlopen(kSoname, RTLD_NOW | RTLD_LOCAL);
+        if (!lib) {
+            failure = std::string("http: cannot load libcurl: ") + ::dlerror();
+            return nullptr;
+        }
+        static Curl c;
+        bool complete = true;
+        auto bind = [&](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(::dlsym(lib, name));
+            if (!fn && complete) failure = std::string("http: ") + kSoname + " has no " + name + " (libcurl 7.85 or later needed)";
+            complete = complete && fn;
+        };
+        bind(c.global_init, "curl_global_init");
+        bind(c.multi_init, "curl_multi_init");
+        bind(c.multi_cleanup, "curl_multi_cleanup");
+        bind(c.multi_wakeup, "curl_multi_wakeup");
+        bind(c.multi_add_handle, "curl_multi_add_handle");
+        bind(c.multi_remove_handle, "curl_multi_remove_handle");
+        bind(c.multi_perform, "curl_multi_perform");
+        bind(c.multi_info_read, "curl_multi_info_read");
+        bind(c.multi_poll, "curl_multi_poll");
+        bind(c.easy_init, "curl_easy_init");
+        bind(c.easy_cleanup, "curl_easy_cleanup");
+        bind(c.easy_setopt, "curl_easy_setopt");
+        bind(c.easy_getinfo, "curl_easy_getinfo");
+        bind(c.easy_strerror, "curl_easy_strerror");
+        if (!complete) return nullptr;
+        if (c.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+            failure = "http: libcurl failed to initialise";
+            return nullptr;
+        }
+        return &c;
+    }();
+    if (!loaded && error) *error = failure;
+    return loaded;
+}
 
 bool scheme_allowed(std::string_view url) {
     const auto sep = url.find("://");
@@ -134,7 +199,8 @@ struct Transfer {
 }  // namespace
 
 struct HttpClient::Worker {
-    CURLM* multi = nullptr;
+    const Curl* curl = nullptr;          // set by the worker thread before multi
+    std::atomic<CURLM*> multi = nullptr;  // made and ended by the worker thread
     std::mutex m;
     std::condition_variable wake;
     std::vector<Job> jobs;                 // frame thread -> worker
@@ -143,7 +209,7 @@ struct HttpClient::Worker {
     bool stop = false;
     std::thread thread;
 
-    Worker() : multi(curl_multi_init()) { thread = std::thread([this] { run(); }); }
+    Worker() { thread = std::thread([this] { run(); }); }
     ~Worker() {
         {
             std::lock_guard<std::mutex> lock(m);
@@ -151,42 +217,42 @@ struct HttpClient::Worker {
         }
         nudge();
         thread.join();
-        if (multi) curl_multi_cleanup(multi);
+        if (CURLM* mh = multi.load()) curl->multi_cleanup(mh);
     }
     void nudge() {
         wake.notify_one();
-        if (multi) curl_multi_wakeup(multi);
+        if (CURLM* mh = multi.load()) curl->multi_wakeup(mh);
     }
 
     void start(std::map<std::uint64_t, std::unique_ptr<Transfer>>& live, Job job) {
         auto t = std::make_unique<Transfer>();
         t->job = std::move(job);
-        CURL* easy = curl_easy_init();
+        CURL* easy = curl->easy_init();
         if (!easy) {
             finished(Result::failure(t->job.id, "http: cannot start a transfer"));
             return;
         }
         t->easy = easy;
         const HttpSettings& s = t->job.settings;
-        curl_easy_setopt(easy, CURLOPT_URL, t->job.url.c_str());
-        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, s.max_redirects);
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, s.connect_timeout_ms);
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, s.total_timeout_ms);
-        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(s.max_body_bytes));
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::write);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
-        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::header);
-        curl_easy_setopt(easy, CURLOPT_HEADERDATA, t.get());
-        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->errbuf);
-        curl_easy_setopt(easy, CURLOPT_USERAGENT, "kedai");
-        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");  // every encoding this libcurl decodes
-        if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
-            curl_easy_cleanup(easy);
+        curl->easy_setopt(easy, CURLOPT_URL, t->job.url.c_str());
+        curl->easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        curl->easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl->easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl->easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl->easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+        curl->easy_setopt(easy, CURLOPT_MAXREDIRS, s.max_redirects);
+        curl->easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, s.connect_timeout_ms);
+        curl->easy_setopt(easy, CURLOPT_TIMEOUT_MS, s.total_timeout_ms);
+        curl->easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(s.max_body_bytes));
+        curl->easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::write);
+        curl->easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
+        curl->easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::header);
+        curl->easy_setopt(easy, CURLOPT_HEADERDATA, t.get());
+        curl->easy_setopt(easy, CURLOPT_ERRORBUFFER, t->errbuf);
+        curl->easy_setopt(easy, CURLOPT_USERAGENT, "kedai");
+        curl->easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");  // every encoding this libcurl decodes
+        if (curl->multi_add_handle(multi, easy) != CURLM_OK) {
+            curl->easy_cleanup(easy);
             finished(Result::failure(t->job.id, "http: cannot start a transfer"));
             return;
         }
@@ -196,7 +262,7 @@ struct HttpClient::Worker {
     void end(Transfer& t, int code) {
         Result r;
         r.id = t.job.id;
-        curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.status);
+        curl->easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.status);
         if (t.over_limit || code == CURLE_FILESIZE_EXCEEDED)
             r.error = "body over the limit of " + std::to_string(t.job.settings.max_body_bytes) + " bytes";
         else if (t.header_over_limit) r.error = "response header over the limit of " + std::to_string(kMaxHeaderBytes) + " bytes";
@@ -206,7 +272,7 @@ struct HttpClient::Worker {
         else if (code == CURLE_BAD_CONTENT_ENCODING)
             r.error = "cannot decode the body's Content-Encoding \"" + printable_line(t.content_encoding) + "\"";
         else if (code == CURLE_UNSUPPORTED_PROTOCOL) r.error = "refused: only http and https";
-        else if (code != CURLE_OK) r.error = t.errbuf[0] ? t.errbuf : curl_easy_strerror(static_cast<CURLcode>(code));
+        else if (code != CURLE_OK) r.error = t.errbuf[0] ? t.errbuf : curl->easy_strerror(static_cast<CURLcode>(code));
         else if (r.status < 200 || r.status > 299) r.error = "HTTP " + std::to_string(r.status);
         std::string body = code == CURLE_OK ? std::move(t.body) : std::string();
         r.bytes = body.size();
@@ -231,12 +297,15 @@ struct HttpClient::Worker {
     }
 
     void run() {
+        std::string unavailable = "http: cannot start a transfer";
+        curl = load_curl(&unavailable);
+        if (curl) multi.store(curl->multi_init());
         std::map<std::uint64_t, std::unique_ptr<Transfer>> live;
         auto drop = [&](std::uint64_t id) {
             auto it = live.find(id);
             if (it == live.end()) return;
-            curl_multi_remove_handle(multi, it->second->easy);
-            curl_easy_cleanup(it->second->easy);
+            curl->multi_remove_handle(multi, it->second->easy);
+            curl->easy_cleanup(it->second->easy);
             live.erase(it);
         };
         for (;;) {
@@ -251,14 +320,14 @@ struct HttpClient::Worker {
             }
             for (std::uint64_t id : gone) drop(id);
             for (Job& j : new_jobs) {
-                if (!multi) finished(Result::failure(j.id, "http: cannot start a transfer"));
+                if (!multi) finished(Result::failure(j.id, unavailable));
                 else start(live, std::move(j));
             }
             if (live.empty()) continue;
             int running = 0;
-            curl_multi_perform(multi, &running);
+            curl->multi_perform(multi, &running);
             int left = 0;
-            while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+            while (CURLMsg* msg = curl->multi_info_read(multi, &left)) {
                 if (msg->msg != CURLMSG_DONE) continue;
                 CURL* easy = msg->easy_handle;
                 const int code = msg->data.result;  // read before the handle goes
@@ -269,26 +338,22 @@ struct HttpClient::Worker {
                         break;
                     }
             }
-            if (!live.empty()) curl_multi_poll(multi, nullptr, 0, 100, nullptr);
+            if (!live.empty()) curl->multi_poll(multi, nullptr, 0, 100, nullptr);
         }
         for (auto& [id, t] : live) {
-            curl_multi_remove_handle(multi, t->easy);
-            curl_easy_cleanup(t->easy);
+            curl->multi_remove_handle(multi, t->easy);
+            curl->easy_cleanup(t->easy);
         }
     }
 };
 
-HttpClient::HttpClient(HttpSettings settings, TraceFn trace) : settings_(settings), trace_(std::move(trace)) {
-    // Once per process in practice (curl counts), and before the first frame.
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-}
+HttpClient::HttpClient(HttpSettings settings, TraceFn trace) : settings_(settings), trace_(std::move(trace)) {}
 
 HttpClient::~HttpClient() {
     worker_.reset();  // stops and joins the worker, which aborts its transfers
     for (auto& [id, weak] : pending_)
         if (auto req = weak.lock()) req->finish(0, {}, {}, "cancelled");
     pending_.clear();
-    curl_global_cleanup();
 }
 
 void HttpClient::fail_at_once(HttpRequest& req, const std::string& error) {

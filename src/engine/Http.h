@@ -82,8 +82,10 @@ private:
 };
 
 // Non-blocking GETs. The transfers run on one worker thread over a libcurl multi handle:
-// name lookups, TLS start-up and image decoding (a body that starts like a PNG or JPEG is
-// decoded there once it arrived) never run on the frame thread. poll(), once per frame,
+// loading libcurl (at the first transfer: a run that makes no request never maps it), name
+// lookups, TLS start-up and image decoding (a body that starts like a PNG or JPEG is decoded
+// there once it arrived) never run on the frame thread; a libcurl that cannot be loaded fails
+// each request with the loader's reason. poll(), once per frame,
 // only hands over what has finished, so no HTTP step blocks a frame.
 // Only http and https (redirects too), bounded body and response header, connect and
 // total timeouts, no signals. Every content encoding libcurl decodes is offered and

@@ -97,8 +97,11 @@ Object* SceneBuilder::create_tree(JsonView node, const std::string& path, Object
         name = name_j.get<std::string>();
     }
     // Paths below name the object, so a message points at it without counting entries.
-    const bool says_name = !name_j.exists() || path.ends_with("." + name);  // "$.templates.T" of "T"
-    const std::string named = says_name ? path : path + " (" + name + ")";
+    const bool says_name = !name_j.exists() || (path.size() > name.size() && path.ends_with(name) &&
+                                                path[path.size() - name.size() - 1] == '.');  // "$.templates.T" of "T"
+    const std::size_t named_at = object_paths_.size();
+    object_paths_.push_back(says_name ? path : path + " (" + name + ")");
+    const std::string& named = object_paths_[named_at];  // valid until the children add theirs
     if (!unknown.empty()) unknown_key(file_.empty() ? "clone" : file_, named, unknown, kObjectKeys);
     Object& o = world_.create_object(name, parent, false);
     o.hidden_ = hidden;
@@ -129,22 +132,22 @@ Object* SceneBuilder::create_tree(JsonView node, const std::string& path, Object
         if (!components_j.is_array()) fail(named + ".components", "expected an array of components");
         for (std::size_t i = 0; i < components_j.size(); ++i) {
             const JsonView e = components_j[i];
-            const std::string cpath = named + ".components[" + std::to_string(i) + "]";
-            if (!e.is_object()) fail(cpath, "a component entry is a JSON object");
+            auto cpath = [&] { return named + ".components[" + std::to_string(i) + "]"; };
+            if (!e.is_object()) fail(cpath(), "a component entry is a JSON object");
             const JsonView type_j = e["type"], enabled_j = e["enabled"];
-            if (!type_j.is_string()) fail(cpath, "missing component \"type\"");
+            if (!type_j.is_string()) fail(cpath(), "missing component \"type\"");
             const TypeInfo* info = world_.registry().find(type_j.str());
             if (!info)
-                fail(cpath, "unknown component type '" + type_j.get<std::string>() + "'" +
-                                did_you_mean(type_j.str(), world_.registry().names()));
+                fail(cpath(), "unknown component type '" + type_j.get<std::string>() + "'" +
+                                  did_you_mean(type_j.str(), world_.registry().names()));
             ComponentPtr c = world_.pools_.make(*info);
             c->type_ = info;
             if (enabled_j.exists()) {
-                if (!enabled_j.is_boolean()) fail(cpath + ".enabled", "expected a bool, got " + json_kind(enabled_j));
+                if (!enabled_j.is_boolean()) fail(cpath() + ".enabled", "expected a bool, got " + json_kind(enabled_j));
                 c->enabled_ = enabled_j.get_bool();
             }
             Component* raw = world_.attach(o, std::move(c));
-            pending_.push_back({raw, e, cpath + " (" + info->name + ")"});
+            pending_.push_back({raw, e, named_at, i});
         }
     }
     if (children_j.exists()) {
@@ -152,9 +155,14 @@ Object* SceneBuilder::create_tree(JsonView node, const std::string& path, Object
         if (children_j.size() > 0 && depth >= kMaxObjectDepth)
             fail(named + ".children", "objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
         for (std::size_t i = 0; i < children_j.size(); ++i)
-            create_tree(children_j[i], named + ".children[" + std::to_string(i) + "]", &o, hidden, depth + 1);
+            create_tree(children_j[i], object_paths_[named_at] + ".children[" + std::to_string(i) + "]", &o, hidden,
+                        depth + 1);
     }
     return &o;
+}
+
+std::string SceneBuilder::path_of(const PendingFields& p) const {
+    return object_paths_[p.object_path] + ".components[" + std::to_string(p.index) + "] (" + p.component->type().name + ")";
 }
 
 void SceneBuilder::apply_fields() {
@@ -164,7 +172,7 @@ void SceneBuilder::apply_fields() {
             if (key == "type" || key == "enabled") continue;
             const FieldInfo* f = info.field(key);
             if (!f)
-                fail(p.path + "." + std::string(key),
+                fail(path_of(p) + "." + std::string(key),
                      "unknown field '" + std::string(key) + "' of " + info.name + did_you_mean(key, field_names(info)));
             try {
                 f->set(*p.component, value, *this);
@@ -176,14 +184,15 @@ void SceneBuilder::apply_fields() {
                     sub = what.substr(0, colon);
                     what = colon == std::string::npos ? "" : what.substr(colon + 2);
                 }
-                fail(p.path + "." + std::string(key) + sub, what);
+                fail(path_of(p) + "." + std::string(key) + sub, what);
             }
         }
         for (const FieldInfo& f : info.fields)
             if (f.required && f.is_empty && f.is_empty(*p.component))
-                fail(p.path, "missing required reference '" + f.name + "' of " + info.name);
+                fail(path_of(p), "missing required reference '" + f.name + "' of " + info.name);
     }
     pending_.clear();
+    object_paths_.clear();
 }
 
 void SceneBuilder::rollback() {
@@ -208,6 +217,7 @@ std::vector<Object*> SceneBuilder::build_scene(const SceneData& scene, bool hidd
         apply_fields();
     } catch (...) {
         pending_.clear();
+        object_paths_.clear();
         rollback();
         throw;
     }
@@ -223,6 +233,7 @@ Object* SceneBuilder::build_template(const TemplateData& t, Object* parent, bool
         apply_fields();
     } catch (...) {
         pending_.clear();
+        object_paths_.clear();
         rollback();
         throw;
     }
@@ -297,7 +308,7 @@ std::vector<Object*> SceneBuilder::build_scene_checked(const SceneData& scene) {
         for (auto& [name, t] : scene.templates) {
             SceneBuilder tb(world_, scene.file);
             tb.scene_ = &scene;
-            tb.names_ = names_;
+            tb.scene_names_ = &names_;
             Object* r = tb.build_template(*t, nullptr, true);
             world_.destroy(*r);
         }
@@ -315,7 +326,7 @@ void SceneBuilder::validate(World& world, const SceneData& scene) {
     for (auto& [name, t] : scene.templates) {
         SceneBuilder tb(world, scene.file);
         tb.scene_ = &scene;
-        tb.names_ = b.names_;
+        tb.scene_names_ = &b.names_;
         Object* r = tb.build_template(*t, nullptr, true);
         world.destroy(*r);
     }
@@ -334,14 +345,15 @@ Object* SceneBuilder::resolve_object(std::string_view path) {
         }
         if (Object* o = template_root_->find_descendant(path)) return o;
     }
-    if (scene_ || !names_.empty()) {
+    if (scene_ || !scene_names_->empty()) {
+        const Names& names = *scene_names_;
         const auto slash = path.find('/');
         const std::string first(path.substr(0, slash));
-        auto it = names_.find(first);
+        auto it = names.find(first);
         if (slash == std::string_view::npos) {
-            if (it == names_.end() || it->second.empty()) {
+            if (it == names.end() || it->second.empty()) {
                 std::vector<std::string> known;
-                for (const auto& [n, objects] : names_)
+                for (const auto& [n, objects] : names)
                     if (!objects.empty()) known.push_back(n);
                 std::sort(known.begin(), known.end());  // the same hint whatever the map's order
                 throw FieldError("no object named '" + first + "'" + did_you_mean(first, known));
@@ -351,7 +363,7 @@ Object* SceneBuilder::resolve_object(std::string_view path) {
                                  " objects); use a path");
             return it->second.front();
         }
-        if (it != names_.end())
+        if (it != names.end())
             for (Object* o : it->second)
                 if (!o->parent())
                     if (Object* d = o->find_descendant(path.substr(slash + 1))) return d;

@@ -39,6 +39,8 @@ Json read_json_file(const std::string& file);
 class SceneBuilder : public LoadContext {
 public:
     SceneBuilder(World& world, std::string file) : world_(world), file_(std::move(file)) {}
+    SceneBuilder(const SceneBuilder&) = delete;  // a template's builder points at the names of its scene's
+    SceneBuilder& operator=(const SceneBuilder&) = delete;
 
     static SceneData parse_scene_file(const std::string& file, const Registry& registry);
     static SceneData parse_scene(std::shared_ptr<const JsonDocument> doc, const std::string& file, const Registry& registry);
@@ -58,11 +60,14 @@ public:
     World& world() override { return world_; }
 
 private:
+    // A component whose fields are set once every object is there; its JSON path for messages
+    // is made only for one (the object's path, at object_path in object_paths_, and its index).
     struct PendingFields {
         Component* component;
         JsonView entry;
-        std::string path;
+        std::size_t object_path, index;
     };
+    std::string path_of(const PendingFields& p) const;
     Object* create_tree(JsonView node, const std::string& path, Object* parent, bool hidden, int depth = 1);
     void apply_fields();
     void rollback();
@@ -74,7 +79,10 @@ private:
     Object* template_root_ = nullptr;
     std::vector<Object*> created_;
     std::vector<PendingFields> pending_;
-    std::unordered_map<std::string, std::vector<Object*>> names_;
+    std::vector<std::string> object_paths_;  // of the objects made since the last apply_fields
+    using Names = std::unordered_map<std::string, std::vector<Object*>>;
+    Names names_;                  // the scene's objects by name, made by build_scene
+    const Names* scene_names_ = &names_;  // a template's builder reads its scene's, unchanged
     bool indexing_ = false;
 };
 

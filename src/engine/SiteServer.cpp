@@ -2,22 +2,18 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <mutex>
-#include <thread>
 
-#include <httplib.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
+#include "engine/Modules.h"
+#include "engine/SiteListener.h"
 
 namespace kedai {
 
 struct SiteServer::Impl {
-    httplib::Server server;
-    std::thread thread;
+    std::unique_ptr<site_listener::Listener> listener;  // ended first: its threads use the rest
     int port = 0;
     std::filesystem::path root;
     std::atomic<std::size_t> requests{0};
@@ -82,53 +78,40 @@ std::unique_ptr<SiteServer> SiteServer::start(const std::string& dir, int port, 
     auto impl = std::make_unique<Impl>();
     impl->root = std::filesystem::canonical(dir, ec);
     if (ec) return fail("site folder '" + dir + "' cannot be read (" + ec.message() + ")");
-    // SO_REUSEADDR only: the library's default SO_REUSEPORT would let a second server share a
-    // taken port. TCP_NODELAY: without it a small page waits out the peer's delayed ACK (~40 ms).
-    impl->server.set_socket_options([](int sock) {
-        int yes = 1;
-        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
-        setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof(yes));
-    });
-    impl->server.set_keep_alive_max_count(100);
-    impl->server.set_read_timeout(5, 0);
+    std::string why;
+    auto listen = reinterpret_cast<site_listener::ListenFn>(
+        module_symbol(site_listener::kModuleFile, site_listener::kEntry, &why));
+    if (!listen) return fail("no settings site server: " + why);
     Impl* raw = impl.get();
     // Text pages may name the site itself as "{site}"; it is filled in as they are served.
-    impl->server.Get(R"(/.*)", [raw](const httplib::Request& req, httplib::Response& res) {
-        const std::filesystem::path file = site_file(raw->root, req.path);
+    auto get = [raw](const std::string& path) {
+        site_listener::Page page;
+        const std::filesystem::path file = site_file(raw->root, path);
         std::ifstream in(file, std::ios::binary);
         if (file.empty() || !in) {
-            res.status = 404;
-            res.set_content("not found\n", "text/plain");
-            return;
+            page.type = "text/plain";
+            page.body = "not found\n";
+            return page;
         }
-        std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const std::string_view type = content_type(file);
-        if (type.starts_with("text/")) body = expand_site(body, raw->site());
-        res.set_content(std::move(body), std::string(type));
-    });
-    impl->server.set_logger([raw, on_request](const httplib::Request& req, const httplib::Response& res) {
+        page.status = 200;
+        page.body.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        page.type = content_type(file);
+        if (page.type.starts_with("text/")) page.body = expand_site(page.body, raw->site());
+        return page;
+    };
+    auto hit = [raw, on_request](const std::string& method, const std::string& path, int status) {
         raw->requests.fetch_add(1, std::memory_order_relaxed);
-        if (on_request) on_request(Hit{req.method, req.path, res.status});
-    });
-    if (port == 0) {
-        impl->port = impl->server.bind_to_any_port("127.0.0.1");
-        if (impl->port <= 0) return fail("no free port on 127.0.0.1");
-    } else {
-        if (!impl->server.bind_to_port("127.0.0.1", port)) return fail("port " + std::to_string(port) + " on 127.0.0.1 is taken");
-        impl->port = port;
-    }
-    impl->thread = std::thread([raw] { raw->server.listen_after_bind(); });
-    // stop() before the listen loop runs would be lost and the join would hang.
-    for (int i = 0; i < 2000 && !impl->server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (on_request) on_request(Hit{method, path, status});
+    };
+    impl->listener.reset(listen(port, get, hit, &why));
+    if (!impl->listener) return fail(why);
+    impl->port = impl->listener->port();
     return std::unique_ptr<SiteServer>(new SiteServer(std::move(impl)));
 }
 
 SiteServer::SiteServer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
-SiteServer::~SiteServer() {
-    impl_->server.stop();
-    if (impl_->thread.joinable()) impl_->thread.join();
-}
+SiteServer::~SiteServer() { impl_->listener.reset(); }
 
 int SiteServer::port() const { return impl_->port; }
 std::string SiteServer::base_url() const { return impl_->base_url(); }

@@ -14,6 +14,8 @@
 //   the folder (or has a ".." or backslash) is a 404; a folder serves its index.html. In .html and .txt files every "{site}" becomes the server's own base address.
 // - Runs on its own threads from start() until destruction; the frame thread never waits on it.
 // - The on_request hook (optional) runs on a server thread, once per answered request.
+// - The HTTP transport is the module kedai-site.so (engine/SiteListener.h), loaded by the
+//   first start(): a process that serves no site never maps cpp-httplib or OpenSSL.
 
 namespace kedai {
 
@@ -25,7 +27,8 @@ public:
     };
     using RequestFn = std::function<void(const Hit&)>;
 
-    // Serves `dir`; nullptr with *error set when the folder is missing or the port is taken.
+    // Serves `dir`; nullptr with *error set when the folder is missing, the port is taken or
+    // the transport's module cannot be loaded (naming it).
     static std::unique_ptr<SiteServer> start(const std::string& dir, int port = 0, std::string* error = nullptr,
                                              RequestFn on_request = {});
     // The fixed name a run gives the in-process site (the game's HTTP routes it to the real

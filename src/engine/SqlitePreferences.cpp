@@ -588,11 +588,14 @@ std::unique_ptr<SqlitePreferences> SqlitePreferences::open(const std::string& pa
         line = "preferences: the store path is empty";
         return nullptr;
     }
-    const bool memory = path == ":memory:";
-    if (!memory) {
-        std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    if (path == ":memory:") {  // the map is all of it: no SQLite connection, which nothing would use
+        std::unique_ptr<SqlitePreferences> prefs(new SqlitePreferences(path, false));
+        prefs->ready_ = true;
+        return prefs;
+    }
+    if (const std::filesystem::path parent = std::filesystem::path(path).parent_path(); !parent.empty()) {
         std::error_code ec;
-        if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+        std::filesystem::create_directories(parent, ec);
         if (ec) {
             line = "preferences: cannot create folder " + parent.string() + " for store " + path + " (" +
                    ec.message() + ")";
@@ -607,7 +610,7 @@ std::unique_ptr<SqlitePreferences> SqlitePreferences::open(const std::string& pa
         return prefs;
     }
     prefs.reset();
-    if (step.status == OpenStep::failed || memory) {
+    if (step.status == OpenStep::failed) {
         line = "preferences: cannot open store " + path + " (" + step.message + ")";
         return nullptr;
     }

@@ -36,8 +36,8 @@ namespace kedai {
 // refused. The writer also checkpoints the log once it holds kCheckpointPages pages, and
 // flush() (scene loads, close) waits for it to apply everything, empty the log and write it
 // afresh once, so the log's synced header write lands there.
-// A ":memory:" store keeps no file: its map is all of it, so a commit only settles the frame's
-// writes (no SQLite on the frame thread).
+// A ":memory:" store keeps no file and opens no SQLite: its map is all of it, so a commit only
+// settles the frame's writes.
 class SqlitePreferences final : public Preferences {
 public:
     // Opens (or creates, with its parent directories) the store at `path`; ":memory:" keeps

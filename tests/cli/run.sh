@@ -85,6 +85,18 @@ tour '.records.PlayerInventory.jumlahPEMBELI' "$customers"
 [ "$customers" -gt 0 ] && ok || bad "no customer came after two reloads"
 [ "$(jq -r '.prefs.UANG' "$T/tour.json")" = "$("$KEDAI" prefs "$T/tour.db" get UANG)" ] && ok || bad "tour money not stored"
 
+# A headless run that serves no site and makes no request loads none of the libraries of the
+# window, the HTTP client or the site server; the sample game, which does both, loads them.
+loaded() { LD_DEBUG=files "$KEDAI" run "$@" --fresh --quiet 2>&1 >/dev/null | grep -o 'file=[^ ]*' | sort -u; }
+libs=$(loaded scenes/level1.json --frames 2)
+for lib in kedai-player libSDL2 libepoxy libGL libcurl kedai-site libcpp-httplib libssl; do
+  grep -q "$lib" <<<"$libs" && bad "a headless run of level1 loads $lib" || ok
+done
+libs=$(loaded scenes/game.json --seconds 3)
+for lib in libcurl kedai-site; do
+  grep -q "$lib" <<<"$libs" && ok || bad "the sample game's run does not load $lib"
+done
+
 # kedai play: bad arguments need no display; the rest runs under xvfb-run when there is one.
 play_out=$("$KEDAI" play 2>&1)
 if [[ "$play_out" == *"no windowed player"* ]]; then

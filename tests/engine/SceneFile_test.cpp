@@ -1,6 +1,8 @@
 #include <cmath>
 
 #include "EngineTestKit.h"
+#include "engine/DocumentCache.h"
+#include "engine/JsonReader.h"
 
 namespace kedai::test {
 namespace {
@@ -259,4 +261,47 @@ TEST_F(SceneFile, RotationsAreAppliedAndReadBack) {
 }
 
 }  // namespace
+}  // namespace kedai::test
+
+namespace kedai::test {
+
+// Games loading through one document cache (a sweep's runs) get each file parsed once, with
+// each set of field settings set over it once, and load what a fresh read would give.
+TEST_F(SceneFile, ADocumentCacheParsesEachFileOnceForEveryGame) {
+    const std::string scene = write_file("one.json", R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "speed": 2}]}]})");
+    const std::string game_file = write_file("game.json", R"({"scenes": ["one"]})");
+    auto cache = std::make_shared<DocumentCache>();
+    auto settings = [](const char* speed) { return std::vector<FieldSetting>{{"A", "Recorder", "speed", speed}}; };
+    auto speed_loaded = [&](std::shared_ptr<DocumentCache> documents, const char* speed) {
+        GameOptions o;
+        o.documents = std::move(documents);
+        if (speed) o.field_settings = settings(speed);
+        game = std::make_unique<Game>(registry, o);
+        game->load(game_file);
+        return rec("A").speed;
+    };
+    EXPECT_EQ(speed_loaded(cache, "5"), 5);
+    EXPECT_EQ(speed_loaded(nullptr, "5"), 5);
+    EXPECT_EQ(speed_loaded(cache, nullptr), 2);
+    write_file("one.json", R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "speed": 9}]}]})");
+    EXPECT_EQ(speed_loaded(cache, "5"), 5);  // not read again
+    EXPECT_EQ(speed_loaded(cache, nullptr), 2);
+    EXPECT_EQ(speed_loaded(nullptr, nullptr), 9);
+
+    // The documents of the last kKeptSettings sets of settings are kept, no more.
+    static_assert(DocumentCache::kKeptSettings == 2);
+    const auto five = cache->read(scene, settings("5"));
+    const auto six = cache->read(scene, settings("6"));
+    EXPECT_EQ(cache->read(scene, settings("5")), five);
+    cache->read(scene, settings("7"));  // six goes: five was used after it
+    EXPECT_EQ(cache->read(scene, settings("5")), five);
+    EXPECT_NE(cache->read(scene, settings("6")), six);
+
+    // A file that cannot be read is not remembered as such.
+    const std::string later = (tmp / "later.json").string();
+    EXPECT_THROW(cache->read(later), LoadError);
+    write_file("later.json", R"({"objects": []})");
+    EXPECT_NO_THROW(cache->read(later));
+}
+
 }  // namespace kedai::test

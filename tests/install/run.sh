@@ -16,11 +16,18 @@ if ! out=$(cmake --install "$BUILD" --prefix "$T/usr" 2>&1); then
   exit 1
 fi
 K="$T/usr/bin/kedai"
-for f in bin/kedai share/kedai/scenes/game.json share/kedai/scenes/game.input.json share/kedai/scenes/ads/game.ads.json \
+for f in bin/kedai lib/kedai/kedai-site.so share/kedai/scenes/game.json share/kedai/scenes/game.input.json share/kedai/scenes/ads/game.ads.json \
          share/kedai/site/index.html share/kedai/site/dialog.html; do
   [ -e "$T/usr/$f" ] || bad "not installed: $f"
 done
 [ -x "$K" ] || { echo "FAIL: no installed kedai"; exit 1; }
+# The windowed player is a module beside the installed program, found from where kedai is.
+player=0
+[ -e "$BUILD/kedai-player.so" ] && player=1
+if [ $player = 1 ]; then
+  [ -e "$T/usr/lib/kedai/kedai-player.so" ] || bad "not installed: lib/kedai/kedai-player.so"
+  out=$("$K" play --help 2>&1) || bad "the installed kedai does not load its player: $out"
+fi
 
 mkdir "$T/elsewhere"
 cd "$T/elsewhere" || exit 1
@@ -42,6 +49,23 @@ out=$("$K" run scenes/nosuch.json --fresh --frames 1 2>&1)
 rc=$?
 [ $rc -eq 2 ] || bad "a missing scene exits $rc"
 case "$out" in *scenes/nosuch.json*) ;; *) bad "a missing scene's message does not name it: $out" ;; esac
+# Without the site server's module, a run that would serve the site says what is missing.
+mv "$T/usr/lib/kedai/kedai-site.so" "$T/site.so"
+out=$("$K" run scenes/game.json --fresh --frames 1 2>&1)
+rc=$?
+[ $rc -eq 2 ] || bad "a run without the site server's module exits $rc: $out"
+case "$out" in *"no settings site server: no kedai-site.so in $T/usr/lib/kedai"*) ;; *) bad "a run without the site server's module does not name it: $out" ;; esac
+mv "$T/site.so" "$T/usr/lib/kedai/kedai-site.so"
+# Without its player module, kedai play says what is missing and kedai run still runs.
+if [ $player = 1 ]; then
+  mv "$T/usr/lib/kedai/kedai-player.so" "$T/player.so"
+  out=$("$K" play scenes/game.json --fresh 2>&1)
+  rc=$?
+  [ $rc -eq 1 ] || bad "kedai play without its module exits $rc: $out"
+  case "$out" in *"not installed"*kedai-player.so*"$T/usr/lib/kedai"*) ;; *) bad "kedai play without its module does not name it: $out" ;; esac
+  "$K" run scenes/game.json --fresh --frames 1 --quiet || bad "kedai run needs the player module"
+  mv "$T/player.so" "$T/usr/lib/kedai/kedai-player.so"
+fi
 
 # The Debian package: the same program and content under /usr.
 if ! out=$(cd "$T" && cpack --config "$BUILD/CPackConfig.cmake" -G DEB -B "$T/pkg" 2>&1); then
@@ -52,10 +76,19 @@ else
     bad "cpack made no .deb: $out"
   else
     list=$(dpkg-deb -c "$deb")
-    for f in ./usr/bin/kedai ./usr/share/kedai/scenes/game.json ./usr/share/kedai/site/index.html; do
+    files="./usr/bin/kedai ./usr/lib/kedai/kedai-site.so ./usr/share/kedai/scenes/game.json ./usr/share/kedai/site/index.html"
+    [ $player = 1 ] && files+=" ./usr/lib/kedai/kedai-player.so"
+    for f in $files; do
       grep -q " $f\$" <<<"$list" || bad "the .deb lacks $f"
     done
-    dpkg-deb -f "$deb" Depends | grep -q libsqlite3 || bad "the .deb does not depend on the libraries kedai uses: $(dpkg-deb -f "$deb" Depends)"
+    # libcurl is loaded at run time, the site server's and the player's libraries by their
+    # modules: all are named.
+    depends=$(dpkg-deb -f "$deb" Depends)
+    libs="libsqlite3 libcurl4 libcpp-httplib"
+    [ $player = 1 ] && libs+=" libsdl2"
+    for lib in $libs; do
+      grep -q "$lib" <<<"$depends" || bad "the .deb does not depend on $lib: $depends"
+    done
   fi
 fi
 

@@ -64,6 +64,33 @@ TEST_F(SweepFixture, EachRunIsTheKedaiRunOfItsCell) {
     EXPECT_EQ(swept, by_hand);
 }
 
+// A run without a dump file makes only the parts of its end state its metrics read: each
+// kind of metric reads there what it reads in the run's whole dump (the ad report's fills:
+// with the sample game, below).
+TEST_F(SweepFixture, MetricsReadTheirPartsOfTheEndStateAsOfTheWholeDump) {
+    const std::string sweep = write("parts.sweep.json", R"({"game": "till.json", "frames": 10, "input": "till.input.json",
+  "axes": [{"name": "money", "pref": "UANG", "values": [0, 1200, 5000]},
+           {"name": "button", "field": "Canvas/Buy/Button.interactable", "values": [true, false]}],
+  "seeds": {"from": 1, "to": 2},
+  "metrics": {"money": "records.PlayerInventory.UANG", "saved": "prefs.UANG", "frame": "frame",
+              "button": "objects[Canvas/Buy].Button.interactable", "time": "time"}})");
+    const auto rows = run(sweep);
+    SweepRunOptions o;
+    o.dumps = (dir / "dumps").string();
+    o.out = (dir / "dumped.jsonl").string();
+    run(sweep, o);
+    ASSERT_EQ(rows.size(), 12u);
+    const Sweep s = Sweep::load(sweep);
+    ASSERT_EQ(s.metrics.size(), 5u);
+    for (const auto& r : rows) {
+        const nlohmann::json dump = read_json_file((dir / "dumps" / ("run-" + r["run"].dump() + ".json")).string());
+        for (const auto& m : s.metrics) {
+            EXPECT_FALSE(r["metrics"][m.name].is_null()) << m.name << ": " << r.dump();
+            EXPECT_EQ(r["metrics"][m.name].dump(), metric_value(dump, m.source).dump()) << m.name << ": " << r.dump();
+        }
+    }
+}
+
 TEST_F(SweepFixture, ShardsMergeIntoTheRowsOfOneMachine) {
     const std::string sweep = till_sweep();
     const auto local = run(sweep);
@@ -107,7 +134,10 @@ TEST_F(SweepFixture, ShardsMergeIntoTheRowsOfOneMachine) {
 }
 
 TEST_F(SweepFixture, ResumeAfterAKillRunsOnlyTheMissingRows) {
-    const std::string sweep = till_sweep();
+    // Runs long enough (some 10 ms each) that the kill below comes while the sweep is at play.
+    std::string text = SweepFixture::text(till_sweep());
+    text.replace(text.find(R"("frames": 10)"), 12, R"("frames": 20000)");
+    const std::string sweep = write("long.sweep.json", text);
     const std::string out = (dir / "rows.jsonl").string();
     SweepRunOptions one;
     one.out = (dir / "clean.jsonl").string();
@@ -159,7 +189,7 @@ TEST_F(SweepFixture, AFailedRunIsARowWithItsReason) {
     // A run crashes: an abort (what a failed check or std::terminate ends in) arrives from
     // outside while it plays (its error file is there once it has started).
     const auto work = dir / "rows.jsonl.work";
-    for (int i = 0; i < 400 && !std::filesystem::exists(work / "run-0.err") && !std::filesystem::exists(work / "run-1.err"); ++i)
+    for (int i = 0; i < 400 && !std::filesystem::exists(work / "worker-0.err") && !std::filesystem::exists(work / "worker-1.err"); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     for (int i = 0; i < 400; ++i) {
         std::ifstream children("/proc/" + std::to_string(sweep) + "/task/" + std::to_string(sweep) + "/children");

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/NearestName.h"
+#include "engine/DocumentCache.h"
 #include "engine/SceneBuilder.h"
 
 namespace kedai {
@@ -244,10 +245,11 @@ AdsScript AdsScript::parse(const Json& j, const std::string& file) {
 
 AdsScript AdsScript::from_file(const std::string& file) { return parse(read_json_file(file), file); }
 
-std::string AdsScript::file_for_run(const std::string& game_file, const std::string& flag_file) {
+std::string AdsScript::file_for_run(const std::string& game_file, const std::string& flag_file, DocumentCache* documents) {
     std::string chosen = flag_file;
     if (chosen.empty()) {
-        const auto doc = read_json_document(game_file);  // the fast reader: a scene file is large
+        // The fast reader: a scene file is large.
+        const auto doc = documents ? documents->read(game_file) : read_json_document(game_file);
         const JsonView root = doc->root();
         if (!root.is_object() || !root.contains("settings") || !root["settings"].is_object() ||
             !root["settings"].contains("ads"))

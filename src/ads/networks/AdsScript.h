@@ -22,6 +22,8 @@
 
 namespace kedai {
 
+class DocumentCache;
+
 // A start-up, form or flow step: succeeds or not after a delay.
 struct ScriptedStep {
     bool ok = true;
@@ -94,7 +96,9 @@ struct AdsScript {
     // file's "settings.ads" names (relative to the game file's folder), else none (""). The
     // chosen script is read and checked here, before anything runs; throws LoadError naming
     // the file and JSON path of the fault (the game file's "$.settings.ads" when that is bad).
-    static std::string file_for_run(const std::string& game_file, const std::string& flag_file);
+    // The game file comes from `documents` when given.
+    static std::string file_for_run(const std::string& game_file, const std::string& flag_file,
+                                    DocumentCache* documents = nullptr);
 };
 
 }  // namespace kedai

@@ -512,4 +512,20 @@ Json metric_value(const Json& end_state, const std::string& source) {
     return *at;
 }
 
+EndStateParts parts_read(const std::vector<SweepMetric>& metrics) {
+    EndStateParts parts;
+    for (const auto& m : metrics) {
+        const std::string& source = m.source;
+        if (source == "served" || source == "annoyed" || source == "earned" || source.starts_with("objects"))
+            parts.dump.objects = true;
+        else if (source == "shows" || source == "fills" || source == "depth" || source == "ads" || source.starts_with("ads."))
+            parts.ads = true;
+        else if (source == "prefs" || source.starts_with("prefs."))
+            parts.dump.prefs = true;
+        else if (source == "records" || source.starts_with("records."))
+            parts.dump.records = true;
+    }
+    return parts;
+}
+
 }  // namespace kedai

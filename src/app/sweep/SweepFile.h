@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Dump.h"
 #include "engine/FieldSettings.h"
 
 // A sweep file: one question asked of the real game over many runs (format in the README).
@@ -59,6 +60,14 @@ struct Sweep {
 
 // A metric's value in a run's end state (the dump document); null when the run has none.
 nlohmann::json metric_value(const nlohmann::json& end_state, const std::string& source);
+
+// The parts of the end state the metrics read (the frame, time and scene are always there):
+// metric_value gives the same values from an end state of only these.
+struct EndStateParts {
+    DumpParts dump{false, false, false};
+    bool ads = false;
+};
+EndStateParts parts_read(const std::vector<SweepMetric>& metrics);
 
 // The page text with one line position set (the page's settings text as the game cuts it).
 std::string with_page_line(const std::string& page_text, int line, const std::string& value);

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +25,7 @@
 
 #include "app/RunSetup.h"
 #include "app/sweep/SavedKeys.h"
+#include "engine/DocumentCache.h"
 #include "engine/Dump.h"
 #include "engine/JsonReader.h"
 #include "engine/Object.h"
@@ -53,9 +56,15 @@ std::string tail(const std::string& text, std::size_t max = 1500) {
 }
 
 long resident_kb(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/statm");
+    char text[128];
+    const int fd = open(("/proc/" + std::to_string(pid) + "/statm").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    const ssize_t n = read(fd, text, sizeof text - 1);
+    close(fd);
+    if (n <= 0) return 0;
+    text[n] = '\0';
     long size = 0, resident = 0;
-    if (!(in >> size >> resident)) return 0;
+    if (std::sscanf(text, "%ld %ld", &size, &resident) != 2) return 0;
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
@@ -104,14 +113,25 @@ CellFiles prepare_cell(const Sweep& s, std::size_t cell, const fs::path& work) {
     return out;
 }
 
+// The peak resident size since the last reset_peak_of_self(), in kB.
 long peak_kb_of_self() {
-    std::ifstream in("/proc/self/status");
-    std::string key;
-    long kb = 0;
-    while (in >> key)
-        if (key == "VmHWM:" && in >> kb) return kb;
-        else in.ignore(1 << 12, '\n');
-    return 0;
+    char text[4096];
+    const int fd = open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    const ssize_t n = read(fd, text, sizeof text - 1);
+    close(fd);
+    if (n <= 0) return 0;
+    text[n] = '\0';
+    const char* at = std::strstr(text, "VmHWM:");
+    return at ? std::strtol(at + 6, nullptr, 10) : 0;
+}
+
+void reset_peak_of_self() {
+    const int fd = open("/proc/self/clear_refs", O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    if (write(fd, "5", 1) != 1) {  // an old kernel: the peak then counts from the worker's start
+    }
+    close(fd);
 }
 
 // Whether a metric reads this object: one named by its path, or the stall day's summary.
@@ -125,15 +145,20 @@ bool metrics_read(const Sweep& s, const Object& o) {
     return false;
 }
 
+// What a run inside a worker gives back: its row (exit status, metrics, peak memory) as JSON
+// text, "" when the run ended without one, and the wall seconds of its frames.
+struct RunResult {
+    std::string row;
+    double frames_seconds = 0;
+};
+
 // One run inside a worker, played exactly as `kedai run` plays that cell and seed
-// (run_headless): its row (exit status, metrics, peak memory) goes to row_file, its error
-// output to err_file.
-void run_one(const Sweep& s, std::size_t run, const CellFiles& files, const std::string& dump, const std::string& row_file,
-             const std::string& err_file) {
-    std::cerr.flush();
-    const int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (err >= 0) dup2(err, 2), close(err);
-    std::ofstream("/proc/self/clear_refs") << "5";  // the peak resident size counts from here
+// (run_headless). Its error output goes to fd 2 (the worker's error file); `scratch` names
+// the run's own files (a copy of the starting store).
+RunResult run_one(const Sweep& s, std::size_t run, const CellFiles& files, const std::shared_ptr<DocumentCache>& documents,
+                  const std::string& dump, const std::string& scratch) {
+    RunResult result;
+    reset_peak_of_self();  // the peak resident size counts from here
     try {
         const std::size_t cell = s.cell_of(run);
         RunOptions ro;
@@ -145,9 +170,10 @@ void run_one(const Sweep& s, std::size_t run, const CellFiles& files, const std:
         ro.offline = s.offline;
         ro.ads = files.ads.empty() ? s.ads : files.ads;
         ro.site_folder = files.site;
+        ro.documents = documents;
         ro.fresh = s.prefs.empty();
         if (!s.prefs.empty()) {  // each run starts from its own copy of the store
-            const std::string copy = row_file + ".db";
+            const std::string copy = scratch + ".db";
             fs::copy_file(s.prefs, copy, fs::copy_options::overwrite_existing);
             ro.prefs = copy;
         }
@@ -171,22 +197,27 @@ void run_one(const Sweep& s, std::size_t run, const CellFiles& files, const std:
         how.dump = dump;
         how.quiet = true;
         how.end_state_objects = [&s](const Object& o) { return metrics_read(s, o); };
+        const EndStateParts parts = parts_read(s.metrics);
+        how.end_state_parts = parts.dump;
+        how.end_state_ads = parts.ads;
+        how.frames_wall_seconds = &result.frames_seconds;
         Json end;
         std::ostringstream out;
         const int rc = run_headless(ro, how, out, std::cerr, &end);
         if (!s.prefs.empty())
-            for (const char* ext : {".db", ".db-wal", ".db-shm", ".db-handoff"}) fs::remove(row_file + ext);
+            for (const char* ext : {".db", ".db-wal", ".db-shm", ".db-handoff"}) fs::remove(scratch + ext);
         Row row = Row::object();
         row["exit"] = rc;
         Row metrics = Row::object();
         for (const auto& m : s.metrics) metrics[m.name] = end.is_null() ? Row() : Row::parse(metric_value(end, m.source).dump());
         row["metrics"] = metrics;
         row["peak_kb"] = peak_kb_of_self();
-        std::ofstream(row_file) << row.dump() << '\n';
+        result.row = row.dump();
     } catch (const std::exception& e) {
         std::cerr << "internal failure: " << e.what() << '\n';
     }
     std::cerr.flush();
+    return result;
 }
 
 bool read_full(int fd, void* data, std::size_t n) {
@@ -200,18 +231,49 @@ bool read_full(int fd, void* data, std::size_t n) {
     return true;
 }
 
+bool write_full(int fd, const void* data, std::size_t n) {
+    const auto* p = static_cast<const char*>(data);
+    while (n > 0) {
+        const ssize_t put = write(fd, p, n);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
+        p += put, n -= static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+// What a worker answers once a run has ended: this header, then row_size bytes of its row.
+struct RunDone {
+    std::uint64_t run = 0;
+    double frames_seconds = 0;
+    std::uint64_t row_size = 0;
+};
+constexpr std::uint64_t kMaxRowSize = std::uint64_t{1} << 30;
+
 // A worker process: takes run numbers from `in`, plays each (a fresh Game every time, as
-// `kedai run` would) and answers with the same number on `out` once its row is written.
-[[noreturn]] void worker_main(const Sweep& s, const std::map<std::size_t, CellFiles>& cells, const SweepRunOptions& o,
-                              const fs::path& work, int in, int out) {
+// `kedai run` would) and answers on `out` with the run's number and row. Its error output
+// goes to err_file, which holds the current run's.
+[[noreturn]] void worker_main(const Sweep& s, const std::map<std::size_t, CellFiles>& cells,
+                              const std::shared_ptr<DocumentCache>& documents, const SweepRunOptions& o, const fs::path& work,
+                              const std::string& err_file, int in, int out) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);  // a killed sweep leaves no runs behind
     if (const int null = open("/dev/null", O_WRONLY | O_CLOEXEC); null >= 0) dup2(null, 1), close(null);
     std::uint64_t run = 0;
-    while (read_full(in, &run, sizeof run)) {
-        const std::string base = (work / ("run-" + std::to_string(run))).string();
+    bool own_err = false;  // fd 2 is err_file (else the sweep's own, never emptied here)
+    for (bool first = true; read_full(in, &run, sizeof run); first = false) {
+        std::cerr.flush();
+        if (first) {  // made once the first run is here: it stands for a worker at play
+            if (const int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644); err >= 0)
+                dup2(err, 2), close(err), own_err = true;
+        } else if (own_err && ftruncate(2, 0) == 0) {  // the file holds this run's output only
+            lseek(2, 0, SEEK_SET);
+        }
+        const std::string scratch = (work / ("run-" + std::to_string(run))).string();
         const std::string dump = o.dumps.empty() ? "" : (fs::path(o.dumps) / ("run-" + std::to_string(run) + ".json")).string();
-        run_one(s, run, cells.at(s.cell_of(run)), dump, base + ".row", base + ".err");
-        if (write(out, &run, sizeof run) != static_cast<ssize_t>(sizeof run)) break;
+        RunResult r = run_one(s, run, cells.at(s.cell_of(run)), documents, dump, scratch);
+        if (r.row.size() > kMaxRowSize) r.row.clear();  // no row the runner would take
+        const RunDone done{run, r.frames_seconds, r.row.size()};
+        if (!write_full(out, &done, sizeof done) || !write_full(out, r.row.data(), r.row.size())) break;
     }
     _exit(0);
 }
@@ -312,11 +374,22 @@ SweepOutcome run_sweep(const Sweep& s, const SweepRunOptions& o, std::ostream& l
     for (std::size_t r : todo)
         if (!cells.count(s.cell_of(r))) cells[s.cell_of(r)] = prepare_cell(s, s.cell_of(r), work);
 
+    // The game file parsed here once, before the workers fork: they share it, and each parses
+    // what else it loads (the scene files, a cell's field settings set over them) once.
+    auto documents = std::make_shared<DocumentCache>();
+    try {
+        if (!todo.empty()) documents->read(s.game);
+    } catch (const LoadError&) {  // checked by Sweep::load; should it have changed since, each run says why
+    }
+
     std::ofstream out(o.out, std::ios::app);
     if (!out) throw LoadError("cannot write " + o.out);
-    auto file_of = [&](std::size_t r, const char* ext) { return (work / ("run-" + std::to_string(r) + ext)).string(); };
-    // Workers: one per job, each playing runs back to back; one that dies is replaced.
+    // Workers: one per job, each playing runs back to back; one that dies is replaced. A
+    // worker's error output goes to its place's file, which holds its current run's.
     std::vector<Worker> workers(std::min<std::size_t>(static_cast<std::size_t>(jobs), todo.size()));
+    auto err_file_of = [&](const Worker& w) {
+        return (work / ("worker-" + std::to_string(&w - workers.data()) + ".err")).string();
+    };
     auto spawn = [&](Worker& w) {
         int down[2], up[2];
         if (pipe2(down, O_CLOEXEC) != 0 || pipe2(up, O_CLOEXEC) != 0)
@@ -333,7 +406,7 @@ SweepOutcome run_sweep(const Sweep& s, const SweepRunOptions& o, std::ostream& l
             }
             close(down[1]);
             close(up[0]);
-            worker_main(s, cells, o, work, down[0], up[1]);
+            worker_main(s, cells, documents, o, work, err_file_of(w), down[0], up[1]);
         }
         close(down[0]);
         close(up[1]);
@@ -342,8 +415,12 @@ SweepOutcome run_sweep(const Sweep& s, const SweepRunOptions& o, std::ostream& l
     for (auto& w : workers) spawn(w);
     const auto limit_d = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limit));
     std::size_t next = 0, finished = 0;
+    std::optional<Clock::time_point> first_handed;
+    Clock::time_point last_recorded{}, sampled_at{};
     auto progress_at = Clock::now();
-    auto record = [&](std::size_t r, Clock::time_point started, const std::string& death, long rss_kb) {
+    // A run's row from what its worker sent (child_row: its row's text) or why it died.
+    auto record = [&](std::size_t r, Clock::time_point started, const std::string& death, long rss_kb,
+                      const std::string& child_row, const std::string& err_file) {
         const double wall = std::chrono::duration<double>(Clock::now() - started).count();
         Row row = Row::object();
         row["sweep"] = s.id;
@@ -351,12 +428,12 @@ SweepOutcome run_sweep(const Sweep& s, const SweepRunOptions& o, std::ostream& l
         row["cell_index"] = s.cell_of(r);
         row["cell"] = s.cell_json(s.cell_of(r));
         row["seed"] = s.seed_of(r);
-        const std::string err_text = tail(read_text(file_of(r, ".err")));
-        Row child = death.empty() ? Row::parse(read_text(file_of(r, ".row")), nullptr, false) : Row();
+        Row child = death.empty() ? Row::parse(child_row, nullptr, false) : Row();
         std::string error = death;
         if (error.empty() && (child.is_discarded() || !child.is_object())) error = "the run ended without its row";
         else if (error.empty() && child["exit"] != 0) error = "kedai run exited " + child["exit"].dump();
-        if (!error.empty() && !err_text.empty()) error += ": " + err_text;
+        if (!error.empty())
+            if (const std::string err_text = tail(read_text(err_file)); !err_text.empty()) error += ": " + err_text;
         row["status"] = error.empty() ? "ok" : "failed";
         row["exit"] = child.is_object() && child.contains("exit") ? child["exit"] : Row();
         if (child.is_object() && child.contains("metrics")) {
@@ -375,9 +452,8 @@ SweepOutcome run_sweep(const Sweep& s, const SweepRunOptions& o, std::ostream& l
         out << row.dump() << '\n';
         out.flush();
         rows.push_back(std::move(row));
-        fs::remove(file_of(r, ".row"));
-        fs::remove(file_of(r, ".err"));
         ++finished;
+        last_recorded = Clock::now();
     };
     auto reap = [&](Worker& w, rusage* use) {
         int status = 0;
@@ -398,6 +474,7 @@ SweepOutcome run_sweep(const Sweep& s, const SweepRunOptions& o, std::ostream& l
                 const std::uint64_t r = todo[next];
                 if (write(w.to, &r, sizeof r) == static_cast<ssize_t>(sizeof r)) {
                     w.job = Running{todo[next++], Clock::now()};
+                    if (!first_handed) first_handed = w.job->started;
                 } else {
                     reap(w, nullptr);
                     spawn(w);
@@ -415,11 +492,14 @@ SweepOutcome run_sweep(const Sweep& s, const SweepRunOptions& o, std::ostream& l
         if (polled.empty()) break;
         const auto wait_ms = std::chrono::duration_cast<std::chrono::milliseconds>(wake - Clock::now()).count();
         poll(fds.data(), fds.size(), static_cast<int>(std::clamp<long long>(wait_ms + 1, 0, 20)));
-        long sum = resident_kb(getpid());
-        for (const auto& w : workers)
-            if (w.pid > 0) sum += resident_kb(w.pid);
-        result.peak_rss_kb = std::max(result.peak_rss_kb, sum);
         const auto now = Clock::now();
+        if (now - sampled_at >= std::chrono::milliseconds(10)) {  // the sweep's resident size, every 10 ms at most
+            sampled_at = now;
+            long sum = resident_kb(getpid());
+            for (const auto& w : workers)
+                if (w.pid > 0) sum += resident_kb(w.pid);
+            result.peak_rss_kb = std::max(result.peak_rss_kb, sum);
+        }
         for (Worker* w : polled)
             if (!w->job->timed_out && now - w->job->started >= limit_d) {
                 w->job->timed_out = true;
@@ -428,11 +508,14 @@ SweepOutcome run_sweep(const Sweep& s, const SweepRunOptions& o, std::ostream& l
         for (std::size_t i = 0; i < fds.size(); ++i) {
             if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
             Worker& w = *polled[i];
-            std::uint64_t done_run = 0;
-            if (read_full(w.from, &done_run, sizeof done_run)) {
+            RunDone done{};
+            std::string child_row;
+            if (read_full(w.from, &done, sizeof done) && done.row_size <= kMaxRowSize &&
+                (child_row.resize(done.row_size), read_full(w.from, child_row.data(), child_row.size()))) {
+                result.frames_seconds += done.frames_seconds;
                 const Running job = *w.job;
                 w.job.reset();
-                record(job.run, job.started, "", 0);
+                record(job.run, job.started, "", 0, child_row, err_file_of(w));
                 continue;
             }
             // The worker died with its run: that run is a failed row, and a new worker takes its place.
@@ -450,7 +533,7 @@ SweepOutcome run_sweep(const Sweep& s, const SweepRunOptions& o, std::ostream& l
             } else {
                 why = "the run's process ended (exit " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ")";
             }
-            record(job.run, job.started, why, use.ru_maxrss);
+            record(job.run, job.started, why, use.ru_maxrss, "", err_file_of(w));
             if (next < todo.size()) spawn(w);
         }
         if (Clock::now() - progress_at > std::chrono::seconds(5)) {
@@ -469,6 +552,7 @@ SweepOutcome run_sweep(const Sweep& s, const SweepRunOptions& o, std::ostream& l
     write_rows(o.out, rows);
     fs::remove_all(work);
     result.wall_seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    if (first_handed) result.runs_seconds = std::chrono::duration<double>(last_recorded - *first_handed).count();
     return result;
 }
 

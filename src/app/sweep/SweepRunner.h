@@ -12,7 +12,9 @@
 // Runs a sweep's (cell, seed) pairs in worker processes, one per job, forked from this
 // process once (so nothing of the program is loaded again). A worker plays its runs back to
 // back, each with a fresh Game exactly as `kedai run` plays that cell and seed (run_headless;
-// the Game shares nothing with the one before), and writes each run's row. A run whose worker
+// the Game shares nothing with the one before but the game's files as parsed, which are
+// immutable: a file is parsed once per sweep, or once per worker and cell with field
+// settings), and sends each run's row back through its pipe. A run whose worker
 // crashes or outlives the time limit (the worker is then killed) becomes a failed row with the
 // reason, and a new worker takes the next run; a row is never lost. Rows go to the JSON Lines
 // file as runs end (so a killed sweep resumes from the rows already written) and the file is
@@ -36,6 +38,10 @@ struct SweepOutcome {
     double wall_seconds = 0;
     long peak_rss_kb = 0;     // this process and its running children together, sampled
     long largest_run_kb = 0;  // the largest child's peak resident size
+    // From the first run handed to a worker to the last row written: wall_seconds less the
+    // sweep's own start and end (workers started, the rows' file rewritten, the work folder gone).
+    double runs_seconds = 0;
+    double frames_seconds = 0;  // wall time of the runs' frames alone, as their workers timed them
 };
 
 // Throws LoadError with a clear message when `out` cannot be used (rows of another sweep,
