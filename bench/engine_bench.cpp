@@ -118,9 +118,11 @@ void dispatch_counters(benchmark::State& state, int n) {
         benchmark::Counter(static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// Every on_frame of n ticking components through the World's run list (what a frame's logic
-// phase does), against BM_CompactViewAnchor and BM_ContiguousLoopAnchor at 100k; goal within
-// 1.3x of the compact view, flat from 1k to 100k.
+// Measures: every on_frame of n ticking components through World::run_frames (a frame's logic
+// phase); with scene_like each object also holds a component without on_frame and a child, so
+// the ticking components are made as a scene makes them. Against: BM_CompactViewAnchor (goal
+// within 1.3x at 100k) and BM_ContiguousLoopAnchor, both with the same handler work per
+// component; goal: ns per call flat within 1.5x from 1k to 100k.
 void BM_FrameDispatch(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     Game game(bench_registry(), quiet());
@@ -136,7 +138,9 @@ BENCHMARK(BM_FrameDispatch)
     ->Args({100000, 1})
     ->Unit(benchmark::kMicrosecond);
 
-// The anchor: a packed array of the same components, one virtual call each.
+// Measures: the same pooled components as BM_FrameDispatch walked through a vector of
+// pointers, one virtual on_frame each: the cost of a plain pointer walk with virtual calls,
+// against which the World's run list (types' own loops, holes, runs) is compared.
 void BM_PackedLoopAnchor(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     Game game(bench_registry(), quiet());
@@ -149,34 +153,42 @@ void BM_PackedLoopAnchor(benchmark::State& state) {
 }
 BENCHMARK(BM_PackedLoopAnchor)->ArgNames({"n", "scene_like"})->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMicrosecond);
 
-// The contiguous anchor: n components of the same type side by side in one array, each
-// called through its virtual on_frame() in order, as a packed loop over a dense pool would.
+// Measures: the packed loop at its best over our own components: n Ticks (the engine's
+// component layout, the same type as BM_FrameDispatch's) side by side in one contiguous array,
+// each one's on_frame called in order the way a type's run loop calls it (directly, so the
+// compiler may inline it). Against it, BM_FrameDispatch pays only for its run list and the
+// pool's chunks.
 void BM_ContiguousLoopAnchor(benchmark::State& state) {
     const std::size_t n = static_cast<std::size_t>(state.range(0));
     std::vector<Tick> ticks(n);
     for (auto _ : state) {
-        for (Tick& t : ticks) static_cast<Component&>(t).on_frame();
+        Tick* p = ticks.data();
+        benchmark::DoNotOptimize(p);
+        for (std::size_t i = 0; i < n; ++i) p[i].Tick::on_frame();
         benchmark::ClobberMemory();
     }
     dispatch_counters(state, static_cast<int>(n));
 }
 BENCHMARK(BM_ContiguousLoopAnchor)->ArgName("n")->Arg(100000)->Unit(benchmark::kMicrosecond);
 
-// The compact-view anchor, as an EnTT view runs a system over a dense pool: components of one
-// type packed side by side with only their state (a counter, no engine fields), each one's hook
-// called in order (the compiler sees the type, as a view's system does).
+// Measures: an EnTT-style view running a system over one dense pool: components of one type
+// packed side by side with only their hot state (the vtable pointer any component with
+// virtual hooks has, and Tick's counter: 16 bytes, no engine fields), each one's handler
+// doing Tick's work (one counter up), called directly so the compiler inlines it as a view's
+// system is. The anchor BM_FrameDispatch's layout is judged against (goal within 1.3x).
 struct CompactTick {
     virtual ~CompactTick() = default;
     virtual void on_frame() { ++frames; }
     int frames = 0;
 };
+static_assert(sizeof(CompactTick) == 16);
 void BM_CompactViewAnchor(benchmark::State& state) {
     const std::size_t n = static_cast<std::size_t>(state.range(0));
     std::vector<CompactTick> ticks(n);
     for (auto _ : state) {
         CompactTick* p = ticks.data();
         benchmark::DoNotOptimize(p);
-        for (std::size_t i = 0; i < n; ++i) p[i].on_frame();
+        for (std::size_t i = 0; i < n; ++i) p[i].CompactTick::on_frame();
         benchmark::ClobberMemory();
     }
     dispatch_counters(state, static_cast<int>(n));

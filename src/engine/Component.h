@@ -21,6 +21,27 @@ class Random;
 class Time;
 struct TypeInfo;
 
+// The engine's bookkeeping of one component, kept apart from the component itself: it lives in
+// its pool beside the component's slot (see ComponentPool.h), so a component is its vtable
+// pointer, the distance to this record and its own fields. The frame and physics phases walk
+// components by the thousand, and every byte of a component is a byte of cache line a phase
+// pulls in; none of these fields is read there.
+struct ComponentState {
+    Object* object_ = nullptr;
+    Routine::promise_type* routines_ = nullptr;  // the routines it owns, newest first
+    const TypeInfo* type_ = nullptr;
+    std::uint64_t serial_ = 0;
+    bool enabled_ = true;
+    bool created_ = false;
+    bool started_ = false;
+    bool start_pending_ = false;
+    bool destroyed_ = false;
+    std::size_t idx_all_ = SIZE_MAX;
+    std::size_t idx_frame_ = SIZE_MAX;
+    std::size_t idx_physics_ = SIZE_MAX;
+    std::size_t idx_start_ = SIZE_MAX;
+};
+
 // Base of every component. Public fields are the scene-settable state; hooks are called by
 // the World in the order its frame contract gives (see World.h).
 class Component {
@@ -57,7 +78,7 @@ public:
     // After a scene's objects were created and enabled; reaches enabled components of active objects.
     virtual void on_scene_loaded(const std::string& scene_name) {}
 
-    Object& object() const { return *object_; }
+    Object& object() const { return *state()->object_; }
     World& world() const;
     Game& game() const;
     // What the game installed for its components (its records, its networks), by type, in
@@ -71,9 +92,9 @@ public:
     Random& random() const;
     const std::string& scene_name() const;
 
-    const TypeInfo& type() const { return *type_; }
+    const TypeInfo& type() const { return *state()->type_; }
     const std::string& type_name() const;
-    bool enabled() const { return enabled_; }
+    bool enabled() const { return state()->enabled_; }
     void set_enabled(bool enabled);
     // Enabled, on an active object, not being destroyed.
     bool active_and_enabled() const;
@@ -89,35 +110,37 @@ public:
     // The one error line for an empty reference that a step needed; the step is skipped.
     void log_missing(std::string_view field) const;
 
-    template <class T> T* get_component() const { return object_->get_component<T>(); }
+    template <class T> T* get_component() const { return object().get_component<T>(); }
     template <class T> T* get_component_in_children(bool include_inactive = false) const {
-        return object_->get_component_in_children<T>(include_inactive);
+        return object().get_component_in_children<T>(include_inactive);
     }
-    template <class T> T* get_component_in_parent() const { return object_->get_component_in_parent<T>(); }
+    template <class T> T* get_component_in_parent() const { return object().get_component_in_parent<T>(); }
 
     ObjectRef self_ref() const;
-    bool destroyed() const { return destroyed_; }
-    std::uint64_t creation_serial() const { return serial_; }
+    bool destroyed() const { return state()->destroyed_; }
+    std::uint64_t creation_serial() const { return state()->serial_; }
 
 private:
     friend class World;
     friend class Object;
     friend class SceneBuilder;
     friend class RoutineScheduler;
-    Object* object_ = nullptr;
-    Routine::promise_type* routines_ = nullptr;  // the routines it owns, newest first
-    const TypeInfo* type_ = nullptr;
-    std::uint64_t serial_ = 0;
-    bool enabled_ = true;
-    bool created_ = false;
-    bool started_ = false;
-    bool start_pending_ = false;
-    bool destroyed_ = false;
-    std::size_t idx_all_ = SIZE_MAX;
-    std::size_t idx_frame_ = SIZE_MAX;
-    std::size_t idx_physics_ = SIZE_MAX;
-    std::size_t idx_start_ = SIZE_MAX;
+    friend class ComponentPools;
+    friend struct ComponentDelete;
+    // Its record (see ComponentState), found at a fixed distance from the component: the pool
+    // keeps a chunk's records in the chunk's own block, so the distance fits 32 bits and the
+    // component pays 4 bytes for it (a derived class's first small field fits beside it).
+    // 0 for a component made outside a World (a test's own array), whose record is a shared
+    // one reading as enabled, not destroyed, on no object.
+    ComponentState* state() const {
+        if (state_offset_ == 0) return detached_state();
+        return reinterpret_cast<ComponentState*>(reinterpret_cast<std::intptr_t>(this) + state_offset_);
+    }
+    static ComponentState* detached_state();
+    std::int32_t state_offset_ = 0;
 };
+// What every component pays the engine: the frame phases' walk is as compact as this is.
+static_assert(sizeof(Component) == 16);
 
 template <class T> Ref<T>::Ref(T* c) : c_(c) {
     if (c) obj_ = ObjectRef(&static_cast<Component*>(c)->object());
@@ -130,7 +153,7 @@ template <class T> T* Ref<T>::get() const {
 
 template <class T> T* Object::get_component() const {
     for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->state()->destroyed_) return t;
     return nullptr;
 }
 
@@ -149,7 +172,7 @@ template <class T> std::vector<T*> Object::get_components_in_children(bool inclu
     std::vector<T*> out;
     if (!include_inactive && !active_in_hierarchy_) return out;
     for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->state()->destroyed_) out.push_back(t);
     for (auto h : children_)
         if (Object* c = resolve(h)) {
             auto sub = c->get_components_in_children<T>(include_inactive);

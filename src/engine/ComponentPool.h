@@ -11,17 +11,22 @@ namespace kedai {
 
 class Component;
 class Registry;
+struct ComponentState;
 struct TypeInfo;
 
 // Component memory: every component a World makes comes from the pool of its concrete C++
 // type, one pool per type, owned by that World.
 //
 // - What is pooled: the component object itself (the scene builder's, clones' and
-//   add_component<T>'s alike). Objects, routine frames and whatever a component allocates
-//   for its own fields are not.
+//   add_component<T>'s alike) and, in an array at the end of its chunk, the engine's record of
+//   it (ComponentState: its object, flags, list places). A component holds only the distance
+//   to its record, so a phase that walks components of one type walks their own fields, a
+//   few bytes apart, not the engine's bookkeeping. Objects, routine frames and whatever a
+//   component allocates for its own fields are not pooled.
 // - Pointer stability: a pool's memory is chunks of fixed-size slots; a chunk never moves or
 //   shrinks while its pool lives, so a component keeps its address for its whole life.
-//   Chunks grow from 8 to 256 slots, so a type with one component costs one small chunk.
+//   Chunks grow from 8 slots to 256 slots or 64 KiB, whichever holds more, so a type with
+//   one component costs one small chunk.
 // - Alignment: every slot is aligned to alignof(T), its stride a multiple of that.
 // - Reuse: a destroyed component's slot goes back to its pool, and the next component of
 //   the type takes the slot freed last. A pointer to a destroyed component therefore may
@@ -41,10 +46,14 @@ public:
     ComponentPool(const ComponentPool&) = delete;
     ComponentPool& operator=(const ComponentPool&) = delete;
 
-    // Uninitialised memory for one component of the pool's type.
-    void* allocate();
+    // Uninitialised memory for one component of the pool's type, and its fresh record.
+    struct Slot {
+        void* memory;
+        ComponentState* state;
+    };
+    Slot allocate();
     // A slot given out by allocate() whose component has been destroyed.
-    void release(void* slot) noexcept;
+    void release(Slot slot) noexcept;
 
     std::size_t live() const { return live_; }
     std::size_t chunks() const { return chunks_.size(); }
@@ -55,6 +64,7 @@ public:
 private:
     struct Chunk {
         std::byte* base;
+        ComponentState* states;  // one per slot, by slot index
         std::size_t slots;
     };
     void add_chunk();
@@ -66,7 +76,7 @@ private:
     std::size_t used_in_last_ = 0;  // slots of the newest chunk handed out so far
     std::size_t capacity_ = 0;
     std::size_t live_ = 0;
-    std::vector<void*> free_;  // freed slots, the newest last
+    std::vector<Slot> free_;  // freed slots, the newest last
 };
 
 // Destroys a pooled component and gives its slot back.
@@ -85,13 +95,15 @@ public:
 
     template <class T> ComponentPtr make() {
         ComponentPool& pool = pool_for(typeid(T), sizeof(T), alignof(T));
-        void* slot = pool.allocate();
+        const ComponentPool::Slot slot = pool.allocate();
+        Component* c;
         try {
-            return ComponentPtr(::new (slot) T(), ComponentDelete{&pool});
+            c = ::new (slot.memory) T();
         } catch (...) {
             pool.release(slot);
             throw;
         }
+        return adopt(pool, slot, c);
     }
     // A component of a registered type (the scene builder's way).
     ComponentPtr make(const TypeInfo& type);
@@ -101,6 +113,8 @@ public:
     template <class T> const ComponentPool* find() const { return find(typeid(T)); }
 
 private:
+    // The component built in the slot, given its record and its owner.
+    static ComponentPtr adopt(ComponentPool& pool, const ComponentPool::Slot& slot, Component* c);
     ComponentPool& pool_for(const std::type_info& type, std::size_t size, std::size_t align);
     const Registry& registry_;
     std::unordered_map<std::type_index, std::unique_ptr<ComponentPool>> pools_;

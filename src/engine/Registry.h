@@ -75,6 +75,11 @@ struct TypeInfo {
     std::vector<OpInfo> ops;
     bool has_frame = false;
     bool has_physics = false;
+    // The frame and physics phases' calls for a run of components of exactly this type: one
+    // loop per type whose call is direct, so the compiler may inline the hook where the type
+    // is registered. Null for a type without the hook.
+    ComponentRunLoop frame_loop = nullptr;
+    ComponentRunLoop physics_loop = nullptr;
 
     const FieldInfo* field(std::string_view n) const;
     const OpInfo* op(std::string_view n) const;
@@ -205,6 +210,21 @@ public:
         info->construct = [](void* slot) -> Component* { return ::new (slot) T(); };
         info->has_frame = !std::is_same_v<decltype(&T::on_frame), void (Component::*)()>;
         info->has_physics = !std::is_same_v<decltype(&T::on_physics_step), void (Component::*)()>;
+        // A component of this type is exactly a T (its pool's type), so T's own hook is the
+        // final overrider: the qualified call skips the vtable.
+        if (info->has_frame)
+            info->frame_loop = [](Component* const* items, std::size_t n) {
+                // Unrolled: a hook of one instruction costs less than the loop around it.
+#pragma GCC unroll 4
+                for (std::size_t i = 0; i < n; ++i)
+                    if (Component* c = items[i]) static_cast<T*>(c)->T::on_frame();
+            };
+        if (info->has_physics)
+            info->physics_loop = [](Component* const* items, std::size_t n) {
+#pragma GCC unroll 4
+                for (std::size_t i = 0; i < n; ++i)
+                    if (Component* c = items[i]) static_cast<T*>(c)->T::on_physics_step();
+            };
         TypeBuilder<T> b(*info);
         T::describe(b);
         by_type_[info->cpp_type()] = info.get();

@@ -144,9 +144,9 @@ void RoutineScheduler::start(Component& owner, std::string_view name, Routine ro
     p.name_hash = hash_name(name);
     p.slot = list_.size();
     p.owner_prev = nullptr;
-    p.owner_next = owner.routines_;
-    if (owner.routines_) owner.routines_->owner_prev = &p;
-    owner.routines_ = &p;
+    p.owner_next = owner.state()->routines_;
+    if (owner.state()->routines_) owner.state()->routines_->owner_prev = &p;
+    owner.state()->routines_ = &p;
     p.linked = true;
     list_.push_back(h);
     run(h);
@@ -158,7 +158,7 @@ void RoutineScheduler::unlink(Routine::promise_type& p) {
     if (!p.linked) return;
     p.linked = false;
     if (p.owner_prev) p.owner_prev->owner_next = p.owner_next;
-    else p.owner->routines_ = p.owner_next;
+    else p.owner->state()->routines_ = p.owner_next;
     if (p.owner_next) p.owner_next->owner_prev = p.owner_prev;
     p.owner_prev = p.owner_next = nullptr;
 }
@@ -182,7 +182,7 @@ void RoutineScheduler::stop_at(std::size_t i) {
 }
 
 void RoutineScheduler::stop(const Component& owner, std::string_view name) {
-    for (Routine::promise_type* p = owner.routines_; p;) {
+    for (Routine::promise_type* p = owner.state()->routines_; p;) {
         Routine::promise_type* next = p->owner_next;
         if (same_name(*p, name)) stop_at(p->slot);
         p = next;
@@ -190,7 +190,7 @@ void RoutineScheduler::stop(const Component& owner, std::string_view name) {
 }
 
 void RoutineScheduler::stop_all(const Component& owner) {
-    for (Routine::promise_type* p = owner.routines_; p;) {
+    for (Routine::promise_type* p = owner.state()->routines_; p;) {
         Routine::promise_type* next = p->owner_next;
         stop_at(p->slot);
         p = next;
@@ -198,7 +198,7 @@ void RoutineScheduler::stop_all(const Component& owner) {
 }
 
 bool RoutineScheduler::running(const Component& owner, std::string_view name) const {
-    for (const Routine::promise_type* p = owner.routines_; p; p = p->owner_next)
+    for (const Routine::promise_type* p = owner.state()->routines_; p; p = p->owner_next)
         if (!p->stopped && same_name(*p, name)) return true;
     return false;
 }

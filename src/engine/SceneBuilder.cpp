@@ -141,10 +141,10 @@ Object* SceneBuilder::create_tree(JsonView node, const std::string& path, Object
                 fail(cpath(), "unknown component type '" + type_j.get<std::string>() + "'" +
                                   did_you_mean(type_j.str(), world_.registry().names()));
             ComponentPtr c = world_.pools_.make(*info);
-            c->type_ = info;
+            c->state()->type_ = info;
             if (enabled_j.exists()) {
                 if (!enabled_j.is_boolean()) fail(cpath() + ".enabled", "expected a bool, got " + json_kind(enabled_j));
-                c->enabled_ = enabled_j.get_bool();
+                c->state()->enabled_ = enabled_j.get_bool();
             }
             Component* raw = world_.attach(o, std::move(c));
             pending_.push_back({raw, e, named_at, i});

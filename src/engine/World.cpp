@@ -11,8 +11,10 @@ namespace kedai {
 
 World::World(Game& game, const Registry& registry, RoutineScheduler& routines)
     : game_(game), registry_(registry), routines_(routines), pools_(registry) {
-    frame_run_.index = &Component::idx_frame_;
-    physics_run_.index = &Component::idx_physics_;
+    frame_run_.index = &ComponentState::idx_frame_;
+    frame_run_.loop = &TypeInfo::frame_loop;
+    physics_run_.index = &ComponentState::idx_physics_;
+    physics_run_.loop = &TypeInfo::physics_loop;
 }
 
 World::~World() {
@@ -126,17 +128,17 @@ Object* World::find(std::string_view path) const {
 
 Component* World::attach(Object& o, ComponentPtr c) {
     Component* raw = c.get();
-    raw->object_ = &o;
-    if (!raw->type_) raw->type_ = c.get_deleter().pool->type();
-    raw->serial_ = next_serial_++;
+    raw->state()->object_ = &o;
+    if (!raw->state()->type_) raw->state()->type_ = c.get_deleter().pool->type();
+    raw->state()->serial_ = next_serial_++;
     o.components_.push_back(std::move(c));
-    raw->idx_all_ = all_list_.size();
+    raw->state()->idx_all_ = all_list_.size();
     all_list_.push_back(raw);
     if (physics_) physics_->component_added(*raw);
     if (o.active_in_hierarchy_ && !o.hidden_ && !o.destroying_) {
-        raw->created_ = true;
+        raw->state()->created_ = true;
         raw->on_create();
-        if (raw->enabled_ && o.active_in_hierarchy_) {
+        if (raw->state()->enabled_ && o.active_in_hierarchy_) {
             raw->on_enable();
             queue_start(*raw);
         }
@@ -145,9 +147,9 @@ Component* World::attach(Object& o, ComponentPtr c) {
 }
 
 void World::queue_start(Component& c) {
-    if (c.started_ || c.start_pending_) return;
-    c.start_pending_ = true;
-    c.idx_start_ = pending_starts_.size();
+    if (c.state()->started_ || c.state()->start_pending_) return;
+    c.state()->start_pending_ = true;
+    c.state()->idx_start_ = pending_starts_.size();
     pending_starts_.push_back(&c);
 }
 
@@ -164,14 +166,14 @@ void World::activate_trees(std::span<Object* const> roots) {
         Object* parent = root->parent();
         refresh_tree(*root, parent ? parent->active_in_hierarchy_ : true, on, off);
     }
-    std::sort(on.begin(), on.end(), [](Component* a, Component* b) { return a->serial_ < b->serial_; });
+    std::sort(on.begin(), on.end(), [](Component* a, Component* b) { return a->state()->serial_ < b->state()->serial_; });
     for (Component* c : on) {
-        if (c->destroyed_ || !c->object_->active_in_hierarchy_ || c->object_->destroying_) continue;
-        if (!c->created_) {
-            c->created_ = true;
+        if (c->state()->destroyed_ || !c->state()->object_->active_in_hierarchy_ || c->state()->object_->destroying_) continue;
+        if (!c->state()->created_) {
+            c->state()->created_ = true;
             c->on_create();
         }
-        if (c->enabled_ && c->object_->active_in_hierarchy_ && !c->object_->destroying_) {
+        if (c->state()->enabled_ && c->state()->object_->active_in_hierarchy_ && !c->state()->object_->destroying_) {
             c->on_enable();
             queue_start(*c);
         }
@@ -191,7 +193,7 @@ void World::refresh_tree(Object& o, bool parent_active, std::vector<Component*>&
     } else if (now && !o.hidden_) {
         // Already active: only components never created yet (freshly built trees).
         for (auto& c : o.components_)
-            if (!c->created_) went_on.push_back(c.get());
+            if (!c->state()->created_) went_on.push_back(c.get());
     }
     for (auto h : o.children_)
         if (Object* ch = get_even_if_destroying(h)) refresh_tree(*ch, now, went_on, went_off);
@@ -206,15 +208,15 @@ void World::set_active(Object& o, bool active) {
     Object* parent = o.parent();
     refresh_tree(o, parent ? parent->active_in_hierarchy_ : true, on, off);
     for (Component* c : off)
-        if (c->created_ && c->enabled_ && !c->destroyed_) c->on_disable();
+        if (c->state()->created_ && c->state()->enabled_ && !c->state()->destroyed_) c->on_disable();
     for (Component* c : off) routines_.stop_all(*c);
     for (Component* c : on) {
-        if (c->destroyed_ || !c->object_->active_in_hierarchy_) continue;
-        if (!c->created_) {
-            c->created_ = true;
+        if (c->state()->destroyed_ || !c->state()->object_->active_in_hierarchy_) continue;
+        if (!c->state()->created_) {
+            c->state()->created_ = true;
             c->on_create();
         }
-        if (c->enabled_ && c->object_->active_in_hierarchy_) {
+        if (c->state()->enabled_ && c->state()->object_->active_in_hierarchy_) {
             c->on_enable();
             queue_start(*c);
         }
@@ -222,18 +224,18 @@ void World::set_active(Object& o, bool active) {
 }
 
 void World::set_enabled(Component& c, bool enabled) {
-    if (c.enabled_ == enabled) return;
-    c.enabled_ = enabled;
-    Object& o = *c.object_;
-    if (!o.active_in_hierarchy_ || o.destroying_ || c.destroyed_) return;
+    if (c.state()->enabled_ == enabled) return;
+    c.state()->enabled_ = enabled;
+    Object& o = *c.state()->object_;
+    if (!o.active_in_hierarchy_ || o.destroying_ || c.state()->destroyed_) return;
     if (enabled) {
-        if (!c.created_) {
-            c.created_ = true;
+        if (!c.state()->created_) {
+            c.state()->created_ = true;
             c.on_create();
         }
         c.on_enable();
         queue_start(c);
-    } else if (c.created_) {
+    } else if (c.state()->created_) {
         c.on_disable();
     }
     relist(c);
@@ -264,39 +266,39 @@ void World::keep_alive(Object& o) {
 }
 
 void World::unlist(Component& c) {
-    if (c.idx_all_ != SIZE_MAX) all_list_[c.idx_all_] = nullptr, ++list_holes_;
-    c.idx_all_ = SIZE_MAX;
+    if (c.state()->idx_all_ != SIZE_MAX) all_list_[c.state()->idx_all_] = nullptr, ++list_holes_;
+    c.state()->idx_all_ = SIZE_MAX;
     set_listed(frame_run_, c, false);
     set_listed(physics_run_, c, false);
-    if (c.start_pending_ && c.idx_start_ < pending_starts_.size() && pending_starts_[c.idx_start_] == &c)
-        pending_starts_[c.idx_start_] = nullptr;
+    if (c.state()->start_pending_ && c.state()->idx_start_ < pending_starts_.size() && pending_starts_[c.state()->idx_start_] == &c)
+        pending_starts_[c.state()->idx_start_] = nullptr;
 }
 
 void World::compact_lists() {
     if (list_holes_ < 64 || list_holes_ * 4 < all_list_.size()) return;
-    auto squeeze = [](std::vector<Component*>& v, std::size_t Component::*idx) {
+    auto squeeze = [](std::vector<Component*>& v, std::size_t ComponentState::*idx) {
         std::size_t w = 0;
         for (std::size_t r = 0; r < v.size(); ++r)
             if (v[r]) {
                 v[w] = v[r];
-                v[w]->*idx = w;
+                v[w]->state()->*idx = w;
                 ++w;
             }
         v.resize(w);
     };
-    squeeze(all_list_, &Component::idx_all_);
+    squeeze(all_list_, &ComponentState::idx_all_);
     list_holes_ = 0;
 }
 
 void World::relist(Component& c) {
-    const bool runnable = c.started_ && c.enabled_ && !c.destroyed_ && c.object_->active_in_hierarchy_ &&
-                          !c.object_->destroying_ && c.type_;
-    if (c.type_ && c.type_->has_frame) set_listed(frame_run_, c, runnable);
-    if (c.type_ && c.type_->has_physics) set_listed(physics_run_, c, runnable);
+    const bool runnable = c.state()->started_ && c.state()->enabled_ && !c.state()->destroyed_ && c.state()->object_->active_in_hierarchy_ &&
+                          !c.state()->object_->destroying_ && c.state()->type_;
+    if (c.state()->type_ && c.state()->type_->has_frame) set_listed(frame_run_, c, runnable);
+    if (c.state()->type_ && c.state()->type_->has_physics) set_listed(physics_run_, c, runnable);
 }
 
 void World::set_listed(RunList& l, Component& c, bool runnable) {
-    std::size_t& at = c.*l.index;
+    std::size_t& at = c.state()->*l.index;
     if (runnable == (at != SIZE_MAX)) return;
     if (runnable) {
         at = kJoining;
@@ -314,18 +316,19 @@ void World::set_listed(RunList& l, Component& c, bool runnable) {
 // Before a phase: joiners go in by creation order; holes are squeezed out once they are many.
 void World::tidy(RunList& l) {
     if (l.joining.empty() && (l.holes < 64 || l.holes * 4 < l.items.size())) return;
-    const auto by_serial = [](const Component* a, const Component* b) { return a->serial_ < b->serial_; };
+    const auto by_serial = [](const Component* a, const Component* b) { return a->state()->serial_ < b->state()->serial_; };
     std::sort(l.joining.begin(), l.joining.end(), by_serial);
     std::uint64_t last = 0;
     for (auto it = l.items.rbegin(); it != l.items.rend(); ++it)
         if (*it) {
-            last = (*it)->serial_;
+            last = (*it)->state()->serial_;
             break;
         }
-    if (l.holes == 0 && (l.joining.empty() || l.joining.front()->serial_ > last)) {
+    if (l.holes == 0 && (l.joining.empty() || l.joining.front()->state()->serial_ > last)) {
         for (Component* c : l.joining) {
-            c->*l.index = l.items.size();
+            c->state()->*l.index = l.items.size();
             l.items.push_back(c);
+            append_run(l, *c, l.items.size());
         }
     } else {
         std::vector<Component*> merged;
@@ -333,15 +336,37 @@ void World::tidy(RunList& l) {
         auto j = l.joining.begin();
         for (Component* c : l.items) {
             if (!c) continue;
-            while (j != l.joining.end() && (*j)->serial_ < c->serial_) merged.push_back(*j++);
+            while (j != l.joining.end() && (*j)->state()->serial_ < c->state()->serial_) merged.push_back(*j++);
             merged.push_back(c);
         }
         merged.insert(merged.end(), j, l.joining.end());
-        for (std::size_t i = 0; i < merged.size(); ++i) merged[i]->*l.index = i;
+        for (std::size_t i = 0; i < merged.size(); ++i) merged[i]->state()->*l.index = i;
         l.items.swap(merged);
         l.holes = 0;
+        l.runs.clear();
+        for (std::size_t i = 0; i < l.items.size(); ++i) append_run(l, *l.items[i], i + 1);
     }
     l.joining.clear();
+}
+
+// c is the list's item before `end`, after every run so far: its type's run grows to end, or
+// a new one starts.
+void World::append_run(RunList& l, Component& c, std::size_t end) {
+    const ComponentRunLoop loop = c.state()->type_->*l.loop;
+    if (!l.runs.empty() && l.runs.back().loop == loop)
+        l.runs.back().end = end;
+    else
+        l.runs.push_back({loop, end});
+}
+
+// Every component of the list in order, one run of a type at a time.
+void World::run_list(const RunList& l) {
+    Component* const* items = l.items.data();
+    std::size_t begin = 0;
+    for (const Run& r : l.runs) {
+        r.loop(items + begin, r.end - begin);
+        begin = r.end;
+    }
 }
 
 // Calls the end-of-life hooks of a tree (children first), then frees it.
@@ -351,10 +376,10 @@ void World::release_tree(Object& o, bool parent_going) {
     // Index loop: an on_destroy may add components to the object.
     for (std::size_t i = 0; i < o.components_.size(); ++i) {
         Component* c = o.components_[i].get();
-        if (c->destroyed_) continue;
-        if (c->created_ && c->enabled_ && o.active_in_hierarchy_) c->on_disable();
-        if (c->created_) c->on_destroy();
-        c->destroyed_ = true;
+        if (c->state()->destroyed_) continue;
+        if (c->state()->created_ && c->state()->enabled_ && o.active_in_hierarchy_) c->on_disable();
+        if (c->state()->created_) c->on_destroy();
+        c->state()->destroyed_ = true;
         routines_.stop_all(*c);
         if (physics_) physics_->component_removed(*c);
         unlist(*c);
@@ -394,14 +419,14 @@ void World::run_starts() {
     batch.swap(pending_starts_);
     std::sort(batch.begin(), batch.end(), [](Component* a, Component* b) {
         if (!a || !b) return a != nullptr && b == nullptr;
-        return a->serial_ < b->serial_;
+        return a->state()->serial_ < b->state()->serial_;
     });
     for (Component* c : batch) {
         if (!c) continue;
-        c->start_pending_ = false;
-        if (c->started_ || c->destroyed_) continue;
-        if (!c->enabled_ || !c->object_->active_in_hierarchy_ || c->object_->destroying_) continue;  // queued again when enabled
-        c->started_ = true;
+        c->state()->start_pending_ = false;
+        if (c->state()->started_ || c->state()->destroyed_) continue;
+        if (!c->state()->enabled_ || !c->state()->object_->active_in_hierarchy_ || c->state()->object_->destroying_) continue;  // queued again when enabled
+        c->state()->started_ = true;
         c->on_start();
         relist(*c);
     }
@@ -409,25 +434,19 @@ void World::run_starts() {
 
 void World::run_physics_steps() {
     tidy(physics_run_);
-    Component* const* items = physics_run_.items.data();
-    const std::size_t n = physics_run_.items.size();
-    for (std::size_t i = 0; i < n; ++i)
-        if (Component* c = items[i]) c->on_physics_step();
+    run_list(physics_run_);
 }
 
 void World::run_frames() {
     tidy(frame_run_);
-    Component* const* items = frame_run_.items.data();
-    const std::size_t n = frame_run_.items.size();
-    for (std::size_t i = 0; i < n; ++i)
-        if (Component* c = items[i]) c->on_frame();
+    run_list(frame_run_);
 }
 
 void World::send_app_pause(bool paused) {
     const std::size_t n = all_list_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = all_list_[i];
-        if (c && c->created_ && c->enabled_ && c->object_->active_in_hierarchy_ && !c->object_->destroying_)
+        if (c && c->state()->created_ && c->state()->enabled_ && c->state()->object_->active_in_hierarchy_ && !c->state()->object_->destroying_)
             c->on_app_pause(paused);
     }
 }
@@ -437,7 +456,7 @@ void World::dispatch_contact(Object& a, Object& b, ContactKind kind) {
     // Index loop: a handler may add components to the object.
     for (std::size_t i = 0; i < a.components_.size(); ++i) {
         Component* c = a.components_[i].get();
-        if (c->destroyed_ || !c->created_ || a.destroying_ || !a.active_in_hierarchy_) continue;
+        if (c->state()->destroyed_ || !c->state()->created_ || a.destroying_ || !a.active_in_hierarchy_) continue;
         if (b.destroying_) return;
         switch (kind) {
             case ContactKind::TriggerEnter: c->on_trigger_enter(b); break;
@@ -519,7 +538,7 @@ void World::load_scene_data(const SceneData& data, const std::string& name) {
     const std::size_t n = all_list_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = all_list_[i];
-        if (c && c->created_ && c->enabled_ && c->object_->active_in_hierarchy_ && !c->object_->destroying_)
+        if (c && c->state()->created_ && c->state()->enabled_ && c->state()->object_->active_in_hierarchy_ && !c->state()->object_->destroying_)
             c->on_scene_loaded(scene_name_);
     }
 }

@@ -32,6 +32,10 @@ struct TypeInfo;
 struct TemplateData;
 struct SceneData;
 
+// A phase's call for a run of components of one type, in order, skipping the holes (null);
+// each registered type has its own (see TypeInfo::frame_loop).
+using ComponentRunLoop = void (*)(Component* const* items, std::size_t n);
+
 // What a physics contact event says: a trigger pair began or ended, a collision began or ended;
 // a pair that ended because one of its colliders was switched off, deactivated or destroyed
 // (neither body moved out) is "lost", not an exit.
@@ -71,6 +75,9 @@ struct WorldServices {
 // creation order. Components added during a phase first run in the next one.
 // The frame and physics phases walk lists of runnable components only: membership changes at
 // start, enable, disable, activation, deactivation and destroy, never by a per-call check.
+// Only types that override the hook are listed at all. A list is called in runs of one type,
+// each through that type's own loop (a direct call, no vtable), reading per component one
+// list entry and the component's own fields: never the engine's record of it.
 // Components live in the World's pools, one per concrete type (see ComponentPool.h): made by
 // Object::add_component, scene builds and clones, freed with their object.
 class World {
@@ -195,18 +202,29 @@ private:
     // The components a phase calls: only runnable ones (started, enabled, on an active
     // object, not being destroyed), in creation order. Leaving leaves a hole; joining waits
     // in `joining` until the phase next begins, so a phase never sees its list move.
+    // The list is cut into runs of one type, each called by that type's loop (TypeInfo's
+    // frame_loop and physics_loop). Runs are made when the list is (tidy); a hole stays
+    // inside its run.
+    struct Run {
+        ComponentRunLoop loop;
+        std::size_t end;  // the run is items [the previous run's end, end)
+    };
     struct RunList {
         std::vector<Component*> items;
         std::vector<Component*> joining;
+        std::vector<Run> runs;
         std::size_t holes = 0;
-        std::size_t Component::*index;
+        std::size_t ComponentState::*index;
+        ComponentRunLoop TypeInfo::*loop;
     };
     static constexpr std::size_t kJoining = SIZE_MAX - 1;
     void relist(Component& c);
     void set_listed(RunList& l, Component& c, bool runnable);
     void tidy(RunList& l);
-    RunList frame_run_{{}, {}, 0, nullptr};
-    RunList physics_run_{{}, {}, 0, nullptr};
+    static void append_run(RunList& l, Component& c, std::size_t end);
+    static void run_list(const RunList& l);
+    RunList frame_run_{{}, {}, {}, 0, nullptr, nullptr};
+    RunList physics_run_{{}, {}, {}, 0, nullptr, nullptr};
     std::vector<Component*> all_list_;
     std::size_t list_holes_ = 0;
     std::vector<Component*> pending_starts_;

@@ -37,12 +37,31 @@ public:
     static void describe(TypeBuilder<Wide>&) {}
 };
 
+// A second hooked type with a field beside the base's own: the phases call it through its own
+// loop, between Recorders' runs.
+class Counter : public Component {
+public:
+    int frames = 0;
+    void on_frame() override {
+        ++frames;
+        if (Recorder::sink) Recorder::sink->push_back(object().name() + ":frame");
+    }
+    void on_physics_step() override {
+        if (Recorder::sink) Recorder::sink->push_back(object().name() + ":physics");
+    }
+    static void describe(TypeBuilder<Counter>&) {}
+};
+// The engine's part of a component is its vtable pointer and the distance to its record; a
+// small field of the component's own fits beside them.
+static_assert(sizeof(Counter) == 16);
+
 class PooledComponents : public EngineTest {
 protected:
     Tally tally;
     PooledComponents() {
         registry.add<Small>("Small");
         registry.add<Wide>("Wide");
+        registry.add<Counter>("Counter");
         Small::tally = Wide::tally = &tally;
     }
     ~PooledComponents() override { Small::tally = Wide::tally = nullptr; }
@@ -145,6 +164,42 @@ TEST_F(PooledComponents, ComponentsAcrossManyChunksKeepTheirAddresses) {
     }
     game->step(1);
     EXPECT_EQ(only(take(), "frame").size(), 3u * kEach);
+}
+
+// The phases call components of mixed types in creation order, each type through its own loop:
+// leaving during a phase (disabled, destroyed) skips the call at once, joining comes in the
+// next phase at the place its creation gives, and a new type's component runs last.
+TEST_F(PooledComponents, PhasesCallMixedTypesInCreationOrderAsTheyLeaveAndJoin) {
+    const json counter = {{"type", "Counter"}};
+    load({{"objects",
+           {rec_obj("A"), {{"name", "B"}, {"components", {counter}}}, rec_obj("C"), rec_obj("D"),
+            {{"name", "E"}, {"components", {counter}}},
+            rec_obj("F", {{"components", {{{"type", "Recorder"}, {"enabled", false}}}}})}}});
+    game->step(1);
+    take();
+    world().run_physics_steps();
+    EXPECT_EQ(take(), (Log{"A:physics", "B:physics", "C:physics", "D:physics", "E:physics"}));
+
+    rec("A").on_frame_do = [this](Recorder& a) {
+        a.on_frame_do = nullptr;
+        rec("C").set_enabled(false);
+        world().destroy(*find("E"));
+        rec("F").set_enabled(true);
+    };
+    world().run_frames();
+    EXPECT_EQ(only(take(), "frame"), (Log{"A:frame", "B:frame", "D:frame"}));
+    game->step(1);
+    EXPECT_EQ(only(take(), "frame"), (Log{"A:frame", "B:frame", "D:frame", "F:frame"}));
+
+    rec("C").set_enabled(true);
+    Object& g = world().create_object("G");
+    g.add_component<Counter>();
+    game->step(1);  // C and G start
+    EXPECT_EQ(only(take(), "frame"), (Log{"A:frame", "B:frame", "C:frame", "D:frame", "F:frame", "G:frame"}));
+    world().run_physics_steps();
+    EXPECT_EQ(take(), (Log{"A:physics", "B:physics", "C:physics", "D:physics", "F:physics", "G:physics"}));
+    EXPECT_EQ(find("B")->get_component<Counter>()->frames, 4);
+    EXPECT_EQ(g.get_component<Counter>()->frames, 1);
 }
 
 // Teardown with live components of several types, some on inactive or destroying objects,
