@@ -58,8 +58,7 @@ public:
         state.counters["p99_us"] = all[static_cast<std::size_t>(0.99 * static_cast<double>(all.size() - 1))];
         state.counters["max_us"] = quiet_.empty() ? 0 : *std::max_element(quiet_.begin(), quiet_.end());
         state.counters["preempted"] = static_cast<double>(preempted_.size());
-        state.counters["max_preempted_us"] =
-            preempted_.empty() ? 0 : *std::max_element(preempted_.begin(), preempted_.end());
+        state.counters["max_preempted_us"] = preempted_.empty() ? 0 : *std::max_element(preempted_.begin(), preempted_.end());
     }
 
     static constexpr long long kPreemptedUs = 20;

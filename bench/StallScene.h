@@ -57,14 +57,16 @@ private:
         const float exit_distance = std::hypot(exit[0].get<float>() - sx, exit[2].get<float>() - sz);
         // Steps per 18 degrees: enough for the seats, and for a ring 5 m beyond the exit.
         constexpr float kPi = 3.14159265f;
-        const int per_arc = std::max((seats + 19) / 20, static_cast<int>(std::ceil(2 * kPi * (exit_distance + 5) / (20 * kSeatSpacing))));
+        const int per_arc =
+            std::max((seats + 19) / 20, static_cast<int>(std::ceil(2 * kPi * (exit_distance + 5) / (20 * kSeatSpacing))));
         const float step = kPi / 10 / static_cast<float>(per_arc);
         const float radius = kSeatSpacing / step;
         json kept = json::array(), delivery = json::array();
         for (json& o : objs) {
             const std::string name = o.value("name", "");
             // The sample's row and its tables make way for the ring.
-            if (name.rfind("Kursi", 0) == 0 || name.rfind("Kaki", 0) == 0 || (name.rfind("Meja", 0) == 0 && name != "Meja")) continue;
+            if (name.rfind("Kursi", 0) == 0 || name.rfind("Kaki", 0) == 0 || (name.rfind("Meja", 0) == 0 && name != "Meja"))
+                continue;
             kept.push_back(std::move(o));
         }
         for (int i = 0; i < seats; ++i) {

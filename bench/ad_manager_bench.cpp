@@ -28,9 +28,11 @@ void BM_AdManagerIdleFrameOnline(benchmark::State& state) {
     o.offline = true;
     Game game(game_registry(), o);
     const auto file = std::filesystem::temp_directory_path() / "kedai-ad-manager-bench.json";
-    std::ofstream(file) << nlohmann::json{
-        {"name", "bench"},
-        {"objects", {{{"name", "AdManager"}, {"components", {{{"type", "ADMOBFULLSETTING"}, {"AKTIFKAN_REWARD", true}}}}}}}}.dump();
+    std::ofstream(file) << nlohmann::json{{"name", "bench"},
+                                          {"objects",
+                                           {{{"name", "AdManager"},
+                                             {"components", {{{"type", "ADMOBFULLSETTING"}, {"AKTIFKAN_REWARD", true}}}}}}}}
+                               .dump();
     game.load(file.string());
     game.step(2);
     AdRecord& ad = game.context().get<Records>().ADMOBFULLSETTING;
@@ -69,9 +71,11 @@ void BM_AdManagerWholeIdleFrame(benchmark::State& state) {
         Game game(game_registry(), o);
         const auto file = dir / "scene.json";
         std::filesystem::create_directories(dir);
-        std::ofstream(file) << nlohmann::json{
-            {"name", "bench"},
-            {"objects", {{{"name", "AdManager"}, {"components", {{{"type", "ADMOBFULLSETTING"}, {"AKTIFKAN_REWARD", true}}}}}}}}.dump();
+        std::ofstream(file) << nlohmann::json{{"name", "bench"},
+                                              {"objects",
+                                               {{{"name", "AdManager"},
+                                                 {"components", {{{"type", "ADMOBFULLSETTING"}, {"AKTIFKAN_REWARD", true}}}}}}}}
+                                   .dump();
         game.load(file.string());
         game.step(2);
         AdRecord& ad = game.context().get<Records>().ADMOBFULLSETTING;
@@ -86,7 +90,8 @@ void BM_AdManagerWholeIdleFrame(benchmark::State& state) {
             const auto t0 = std::chrono::steady_clock::now();
             m->on_frame();
             game.prefs().commit();
-            if (ns.size() < ns.capacity()) ns.push_back(std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count());
+            if (ns.size() < ns.capacity())
+                ns.push_back(std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count());
         }
         std::sort(ns.begin(), ns.end());
         if (!ns.empty()) state.counters["p50_ns"] = ns[ns.size() / 2];

@@ -114,8 +114,8 @@ std::vector<Component*> make_tickers(Game& game, int n, bool scene_like) {
 
 void dispatch_counters(benchmark::State& state, int n) {
     state.SetItemsProcessed(state.iterations() * n);
-    state.counters["ns_per_on_frame"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_on_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * n,
+                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // Measures: every on_frame of n ticking components through World::run_frames (a frame's logic
@@ -212,8 +212,8 @@ void BM_RoutineResume(benchmark::State& state) {
     game.step(2);
     for (auto _ : state) game.frame();
     state.SetItemsProcessed(state.iterations() * n);
-    state.counters["ns_per_resume"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_resume"] = benchmark::Counter(static_cast<double>(state.iterations()) * n,
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_RoutineResume)->Arg(10000)->Unit(benchmark::kMicrosecond);
 

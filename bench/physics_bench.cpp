@@ -114,9 +114,7 @@ struct BareFilter final : btOverlapFilterCallback {
 // test only (Bullet's GJK distance of each convex pair, no manifold, no penetration depth),
 // the rest Bullet's contact generation. Overlaps are counted, as the host keeps its pairs.
 struct TriggerRuleDispatcher final : btCollisionDispatcher {
-    explicit TriggerRuleDispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {
-        setNearCallback(&near);
-    }
+    explicit TriggerRuleDispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) { setNearCallback(&near); }
     static void near(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
         auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
         auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
@@ -257,7 +255,10 @@ BENCHMARK(BM_BareBulletStepTuned)->Arg(10)->Arg(100)->Arg(1000);
 // so the measured steps see a settled, touching pile.
 constexpr int kBoxes = 1000;
 constexpr int kSettleSteps = 300;
-Vec3 box_pos(int i) { return {1.2f * static_cast<float>(i % 10), 0.6f + 1.1f * static_cast<float>(i / 100), 1.2f * static_cast<float>((i / 10) % 10)}; }
+Vec3 box_pos(int i) {
+    return {1.2f * static_cast<float>(i % 10), 0.6f + 1.1f * static_cast<float>(i / 100),
+            1.2f * static_cast<float>((i / 10) % 10)};
+}
 
 class HostBoxes {
 public:
@@ -353,8 +354,7 @@ BENCHMARK(BM_BareDynamicBoxes)->Unit(benchmark::kMillisecond);
 // ratio. The bare side works under the host's rules: its pair filter, CCD, damping, sleeping
 // statics and trigger rule (an overlap test only where a side is a trigger). Cases: 10, 100
 // and 1,000 statics on the runner course; -1 for the boxes.
-template <class Host, class Bare>
-void run_paired(benchmark::State& state, Host& host, Bare& bare, int batch) {
+template <class Host, class Bare> void run_paired(benchmark::State& state, Host& host, Bare& bare, int batch) {
     using Clock = std::chrono::steady_clock;
     for (int i = 0; i < batch; ++i) host.step(), bare.step();  // same warm-up for both
     Clock::duration host_time{}, bare_time{};
@@ -461,8 +461,8 @@ void BM_LevelFrame(benchmark::State& state) {
         runner.set_position({runner_x(k++), p.y, p.z});
         game.frame();
     }
-    state.counters["ns_per_object"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_object"] = benchmark::Counter(static_cast<double>(state.iterations()) * n,
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_LevelFrame)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 

@@ -32,8 +32,7 @@ namespace fs = std::filesystem;
 
 // A store shaped like a save: a few hundred position, flag and money keys.
 void fill(kedai::Preferences& prefs) {
-    for (int i = 1; i <= 200; ++i)
-        prefs.set_float("posisi_" + std::to_string(i) + "_x", static_cast<float>(i) * 0.5f);
+    for (int i = 1; i <= 200; ++i) prefs.set_float("posisi_" + std::to_string(i) + "_x", static_cast<float>(i) * 0.5f);
     for (int i = 1; i <= 50; ++i) prefs.set_int("hpk_" + std::to_string(i) + "_inter", i);
     prefs.set_string("nama", "Budi");
     prefs.commit();
@@ -97,8 +96,7 @@ void BM_PrefsFrameCommit10(benchmark::State& state) {
     for (auto _ : state) {
         frames.begin();
         ++v;
-        for (int k = 0; k < 10; ++k)
-            store.prefs->set_int("hpk_" + std::to_string(k * 5 + 1) + "_inter", v + k);
+        for (int k = 0; k < 10; ++k) store.prefs->set_int("hpk_" + std::to_string(k * 5 + 1) + "_inter", v + k);
         store.prefs->commit();
         state.SetIterationTime(frames.end());
     }
@@ -205,8 +203,10 @@ void BM_SqliteWalNormalAnchor(benchmark::State& state) {
     fs::create_directories(dir);
     sqlite3* db = nullptr;
     sqlite3_open((dir / "anchor.db").string().c_str(), &db);
-    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
-                     "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind INTEGER, i INTEGER, f REAL, s TEXT)", nullptr, nullptr, nullptr);
+    sqlite3_exec(db,
+                 "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+                 "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind INTEGER, i INTEGER, f REAL, s TEXT)",
+                 nullptr, nullptr, nullptr);
     sqlite3_stmt* write = nullptr;
     sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs(key, kind, i) VALUES(?1, 0, ?2)", -1, &write, nullptr);
     sqlite3_stmt* begin = nullptr;
@@ -250,8 +250,7 @@ void BM_PrefsFlush10(benchmark::State& state) {
     int v = 0;
     for (auto _ : state) {
         ++v;
-        for (int k = 0; k < 10; ++k)
-            store.prefs->set_int("hpk_" + std::to_string(k * 5 + 1) + "_inter", v + k);
+        for (int k = 0; k < 10; ++k) store.prefs->set_int("hpk_" + std::to_string(k * 5 + 1) + "_inter", v + k);
         store.prefs->flush();
     }
     if (!store.prefs->last_error().empty()) state.SkipWithError(store.prefs->last_error().c_str());

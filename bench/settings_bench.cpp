@@ -36,7 +36,8 @@ void BM_ParseDialogPage(benchmark::State& state) {
         settings::parse_dialog_page(text, page);
         benchmark::DoNotOptimize(page.lines.data());
     }
-    state.counters["allocs_per_parse"] = static_cast<double>(bench_allocations() - before) / static_cast<double>(state.iterations());
+    state.counters["allocs_per_parse"] =
+        static_cast<double>(bench_allocations() - before) / static_cast<double>(state.iterations());
     state.counters["lines"] = static_cast<double>(page.lines.size());
 }
 BENCHMARK(BM_ParseDialogPage);
@@ -50,7 +51,8 @@ void BM_ParseAppPage(benchmark::State& state) {
         settings::parse_app_page(text, page);
         benchmark::DoNotOptimize(page.lines.data());
     }
-    state.counters["allocs_per_parse"] = static_cast<double>(bench_allocations() - before) / static_cast<double>(state.iterations());
+    state.counters["allocs_per_parse"] =
+        static_cast<double>(bench_allocations() - before) / static_cast<double>(state.iterations());
     state.counters["lines"] = static_cast<double>(page.lines.size());
 }
 BENCHMARK(BM_ParseAppPage);

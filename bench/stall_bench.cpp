@@ -83,7 +83,8 @@ void BM_StallFrame16Customers(benchmark::State& state) {
     game.context().get<Records>().PlayerInventory.JAM = 10;
     auto tmpl = game.world().find_template("Pembeli1");
     for (int i = 0; i < 16; ++i)
-        game.world().instantiate(Prefab(tmpl), {-30.0f + static_cast<float>(i), 0, -12.0f - static_cast<float>(i % 4)}, Quat(1, 0, 0, 0));
+        game.world().instantiate(Prefab(tmpl), {-30.0f + static_cast<float>(i), 0, -12.0f - static_cast<float>(i % 4)},
+                                 Quat(1, 0, 0, 0));
     game.run_for(6);
     for (auto _ : state) {
         // Keep the stall open and the 16 in it: the bench measures a steady frame.

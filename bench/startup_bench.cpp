@@ -28,7 +28,8 @@ std::string ten_object_scene() {
     std::ofstream out(f);
     out << R"({"name": "ten", "objects": [)";
     for (int i = 0; i < 9; ++i)
-        out << R"({"name": "Box)" << i << R"(", "position": [)" << i * 2 << R"(, 0, 0], "components": [{"type": "BoxCollider"}]}, )";
+        out << R"({"name": "Box)" << i << R"(", "position": [)" << i * 2
+            << R"(, 0, 0], "components": [{"type": "BoxCollider"}]}, )";
     out << R"({"name": "Ball", "position": [0, 3, 0], "components": [{"type": "Rigidbody"}, {"type": "SphereCollider"}]}]})";
     return f.string();
 }

@@ -67,7 +67,8 @@ void BM_SweepStallDays(benchmark::State& state) {
     const double cpu0 = children_cpu();
     for (auto _ : state) last = sweep(file, n);
     state.counters["cpu_s_per_day"] = (children_cpu() - cpu0) / (4.0 * n * static_cast<double>(state.iterations()));
-    state.counters["days_per_s"] = benchmark::Counter(static_cast<double>(4 * n) * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["days_per_s"] =
+        benchmark::Counter(static_cast<double>(4 * n) * state.iterations(), benchmark::Counter::kIsRate);
     state.counters["run_rss_MB"] = last.largest_run_kb / 1024.0;
     state.counters["sweep_peak_MB"] = last.peak_rss_kb / 1024.0;
 }
@@ -84,8 +85,7 @@ BENCHMARK(BM_SweepStallDays)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kSecond)->
 void BM_SweepRunOverhead(benchmark::State& state) {
     const int seconds = static_cast<int>(state.range(0));
     constexpr int kRuns = 20;
-    const std::string file =
-        sweep_file("overhead" + std::to_string(seconds), R"("seconds": )" + std::to_string(seconds), kRuns);
+    const std::string file = sweep_file("overhead" + std::to_string(seconds), R"("seconds": )" + std::to_string(seconds), kRuns);
     const Sweep s = Sweep::load(file);  // checked once, outside the timing
     SweepRunOptions o;
     o.out = fs::path(file).replace_extension(".jsonl").string();

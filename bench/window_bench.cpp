@@ -23,9 +23,12 @@ namespace {
 // the rest coins and ghosts, under a sun.
 std::string generated_level(int count, bool shadows) {
     nlohmann::json objects = nlohmann::json::array();
-    objects.push_back({{"name", "Camera"}, {"position", {0, 3, -6}}, {"rotation", {10, 0, 0}},
+    objects.push_back({{"name", "Camera"},
+                       {"position", {0, 3, -6}},
+                       {"rotation", {10, 0, 0}},
                        {"components", {{{"type", "Camera"}, {"is_main", true}}}}});
-    objects.push_back({{"name", "Sun"}, {"rotation", {50, -30, 0}},
+    objects.push_back({{"name", "Sun"},
+                       {"rotation", {50, -30, 0}},
                        {"components", {{{"type", "Light"}, {"shadows", shadows ? "hard" : "none"}}}}});
     for (int i = 0; i < count - 2; ++i) {
         const float x = float(i % 20) * 2.0f - 19.0f, z = float(i / 20) * 4.0f;
@@ -36,8 +39,8 @@ std::string generated_level(int count, bool shadows) {
         else o["tag"] = "ENEMY", o["components"] = {{{"type", "CapsuleCollider"}, {"radius", 0.4}, {"height", 1.8}}};
         objects.push_back(std::move(o));
     }
-    const auto path = std::filesystem::temp_directory_path() /
-                      ("kedai-bench-" + std::to_string(count) + (shadows ? "-shadows" : "") + ".json");
+    const auto path =
+        std::filesystem::temp_directory_path() / ("kedai-bench-" + std::to_string(count) + (shadows ? "-shadows" : "") + ".json");
     std::ofstream(path) << nlohmann::json{{"name", "generated"}, {"objects", objects}}.dump();
     return path.string();
 }

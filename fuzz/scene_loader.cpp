@@ -16,7 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         auto doc = kedai::parse_json_text(std::string(reinterpret_cast<const char*>(data), size), "fuzz.json");
         kedai::SceneData scene = kedai::SceneBuilder::parse_scene(std::move(doc), "fuzz.json", game.world().registry());
         kedai::SceneBuilder::validate(game.world(), scene);
-    } catch (const kedai::LoadError&) {
-    }
+    } catch (const kedai::LoadError&) {}
     return 0;
 }

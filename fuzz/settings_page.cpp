@@ -11,8 +11,7 @@
 namespace {
 template <class P> void check_lines(const P& page, std::string_view text) {
     for (std::string_view line : page.lines)
-        if (!line.empty() && (line.data() < text.data() || line.data() + line.size() > text.data() + text.size()))
-            std::abort();
+        if (!line.empty() && (line.data() < text.data() || line.data() + line.size() > text.data() + text.size())) std::abort();
 }
 }  // namespace
 

@@ -8,10 +8,10 @@
 #include "core/AdNetworks.h"
 #include "core/AdRecord.h"
 #include "core/ConsentController.h"
+#include "core/DebugLog.h"
 #include "core/FloatText.h"
 #include "core/PrimaryAdSdk.h"
 #include "core/SecondaryAdSdk.h"
-#include "core/DebugLog.h"
 #include "engine/Game.h"
 #include "engine/Registry.h"
 #include "engine/SiteServer.h"
@@ -39,9 +39,7 @@ void ADMOBFULLSETTING::store_int(std::string_view key, int value) { prefs().set_
 void ADMOBFULLSETTING::info(std::string_view text) { log_info(text); }
 Http& ADMOBFULLSETTING::settings_http() { return game().http(); }
 AdRecord& ADMOBFULLSETTING::settings_record() { return ctx<AdRecord>(); }
-void ADMOBFULLSETTING::start_settings_routine(std::string_view name, Routine routine) {
-    start_routine(name, std::move(routine));
-}
+void ADMOBFULLSETTING::start_settings_routine(std::string_view name, Routine routine) { start_routine(name, std::move(routine)); }
 void ADMOBFULLSETTING::start_slot_routine(std::string_view name, Routine routine) { start_routine(name, std::move(routine)); }
 void ADMOBFULLSETTING::stop_slot_routines(std::string_view name) { stop_routines(name); }
 void ADMOBFULLSETTING::slot_log(std::string_view text) { log_info(text); }
@@ -325,8 +323,8 @@ void ADMOBFULLSETTING::serve_formats_of_started_networks() {
     auto take = [&](bool& flag, const std::string& id, const char* word, const char* what) {
         if (flag || !has(id, word)) return false;
         flag = true;
-        log_info(std::string("ads: the started ") + (word[0] == 'u' ? "secondary" : "primary") +
-                 " network serves the " + what + " the new settings give it");
+        log_info(std::string("ads: the started ") + (word[0] == 'u' ? "secondary" : "primary") + " network serves the " + what +
+                 " the new settings give it");
         return true;
     };
     if (rec.unityads_instal_complete) {
@@ -357,9 +355,9 @@ void ADMOBFULLSETTING::start_secondary_network() {
     if (rec.unityads_instal_complete || unity_init_pending) return;
     unity_init_pending = true;
     if (MODE_TEST)
-        ctx<AdNetworks>().secondary().Initialize(game().setting("secondary_test_game_id", kDefaultSecondaryTestGameId), true, this);
-    else
-        ctx<AdNetworks>().secondary().Initialize(rec.gameIdUnity, false, this);
+        ctx<AdNetworks>().secondary().Initialize(game().setting("secondary_test_game_id", kDefaultSecondaryTestGameId), true,
+                                                 this);
+    else ctx<AdNetworks>().secondary().Initialize(rec.gameIdUnity, false, this);
 }
 
 void ADMOBFULLSETTING::InitializeGoogleMobileAds() {

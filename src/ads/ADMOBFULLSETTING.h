@@ -178,7 +178,7 @@ public:
     int take_dialog_slot();
     static void describe_dialogs(TypeBuilder<ADMOBFULLSETTING>& t);
     std::shared_ptr<HttpGet> dialog_image_request;  // the dialog picture's own request
-    bool started_up = false;  // start-up has run, so scene loads reach OnSceneLoaded
+    bool started_up = false;                        // start-up has run, so scene loads reach OnSceneLoaded
 
     // Interstitial, rewarded, banner and the secondary network's callbacks
     // (ADMOBFULLSETTING_inter/_reward/_banner/_unity.cpp).
@@ -260,9 +260,9 @@ private:
     void unity_show(const std::string& placement, AdReport::Format f);
     AdReport::Format secondary_format(const std::string& placement) const;
 
-    std::uint64_t reward_watch_serial = 0;    // watch requests served
-    std::uint64_t reward_granted_serial = 0;  // the last watch request that granted a reward
-    std::uint64_t secondary_reward_watch = 0; // the watch request the secondary video was shown for
+    std::uint64_t reward_watch_serial = 0;     // watch requests served
+    std::uint64_t reward_granted_serial = 0;   // the last watch request that granted a reward
+    std::uint64_t secondary_reward_watch = 0;  // the watch request the secondary video was shown for
 
     // Clones at the manager's position and rotation; the clone is last_clone_.
     void clone_here(const Prefab& prefab, std::string_view field);

@@ -101,7 +101,8 @@ void ADMOBFULLSETTING::banner_load_failed(const std::string& error) {
         banner.destroy();
         debug("\n admob banner normal size ");
         const auto align = BannerLayout::wanted_align(ad).value_or(BannerLayout::Align::Center);
-        banner.create(ctx<AdNetworks>().primary(), ad.BannerAdUnitID, BannerLayout{BannerLayout::Size::Normal, align, BANNER_TOP_POSITION});
+        banner.create(ctx<AdNetworks>().primary(), ad.BannerAdUnitID,
+                      BannerLayout{BannerLayout::Size::Normal, align, BANNER_TOP_POSITION});
         load_banner_view();
         ad.interval_banner_backup++;
         report.backup_position(Fmt::Banner, ad.interval_banner_backup);

@@ -130,8 +130,8 @@ Routine ADMOBFULLSETTING::SHOW_DIALOG_GAMBAR_1() {
     dialog_picture = std::make_shared<const DecodedImage>(*picture);
     dialog_picture_sprite = image->sprite;
     if (picture->width != kDialogWidth || picture->height != kDialogHeight)
-        log_info("ads: dialog picture " + url + " is " + std::to_string(picture->width) + "x" +
-                 std::to_string(picture->height) + ", shown scaled into the 1000x500 frame");
+        log_info("ads: dialog picture " + url + " is " + std::to_string(picture->width) + "x" + std::to_string(picture->height) +
+                 ", shown scaled into the 1000x500 frame");
     panel->set_active(true);
 }
 

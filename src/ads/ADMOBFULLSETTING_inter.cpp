@@ -32,7 +32,8 @@ void ADMOBFULLSETTING::req_ADMOB_INTER() {
     const std::string unit = ad.InterAdUnitID;
     const std::uint64_t serial = inter.load(*this, unit);
     ctx<AdNetworks>().primary().LoadInterstitial(
-        unit, request, [self = Ref<ADMOBFULLSETTING>(this), serial, unit](std::shared_ptr<InterstitialAd> loaded, std::optional<AdError> error) {
+        unit, request,
+        [self = Ref<ADMOBFULLSETTING>(this), serial, unit](std::shared_ptr<InterstitialAd> loaded, std::optional<AdError> error) {
             if (auto* m = self.get()) m->on_inter_loaded(serial, unit, std::move(loaded), error);
         });
 }
@@ -106,7 +107,8 @@ void ADMOBFULLSETTING::after_inter_shown(bool closed, const std::string& error) 
     if (ad.interval_admob_backup_langsungNOL) {
         ad.InterAdUnitID = ad.InterAdUnitID_original;
         ad.interval_inter_backup = 0;
-        debug(std::string(closed ? "interval_admob_backup_langsungNOL=true inter " : "interval_admob_backup_langsungNOL=true inter") +
+        debug(std::string(closed ? "interval_admob_backup_langsungNOL=true inter "
+                                 : "interval_admob_backup_langsungNOL=true inter") +
               std::to_string(ad.interval_inter_backup));
     } else if (ad.interval_inter_backup > 1) {
         ad.InterAdUnitID = ad.InterAdUnitID_original;

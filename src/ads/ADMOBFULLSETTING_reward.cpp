@@ -85,7 +85,8 @@ void ADMOBFULLSETTING::req_ADMOB_REWARD() {
     const std::string unit = ad.RewardAdUnitID;
     const std::uint64_t serial = reward.load(*this, unit);
     ctx<AdNetworks>().primary().LoadRewarded(
-        unit, request, [self = Ref<ADMOBFULLSETTING>(this), serial, unit](std::shared_ptr<RewardedAd> loaded, std::optional<AdError> error) {
+        unit, request,
+        [self = Ref<ADMOBFULLSETTING>(this), serial, unit](std::shared_ptr<RewardedAd> loaded, std::optional<AdError> error) {
             if (auto* m = self.get()) m->on_reward_loaded(serial, unit, std::move(loaded), error);
         });
 }

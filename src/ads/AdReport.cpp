@@ -90,9 +90,13 @@ nlohmann::json AdReport::to_json(const AdRecord& ad) const {
             nlohmann::json units = nlohmann::json::array();
             for (const Unit* u : in_chain_order(nt, chain(ad, f, n)))
                 units.push_back({{"unit", u->id}, {"loads", u->loads}, {"fills", u->fills}, {"failures", u->failures}});
-            nlohmann::json jn = {{"loads", nt.loads},   {"fills", nt.fills},   {"failures", nt.failures},
-                                 {"shows", nt.shows},   {"show_failures", nt.show_failures},
-                                 {"closes", nt.closes}, {"units", units}};
+            nlohmann::json jn = {{"loads", nt.loads},
+                                 {"fills", nt.fills},
+                                 {"failures", nt.failures},
+                                 {"shows", nt.shows},
+                                 {"show_failures", nt.show_failures},
+                                 {"closes", nt.closes},
+                                 {"units", units}};
             if (f == Format::Rewarded) jn["rewards"] = nt.rewards;
             jf[n == Network::Primary ? "primary" : "secondary"] = jn;
         }
@@ -110,8 +114,7 @@ void AdReport::print(const AdRecord& ad, std::ostream& out) const {
     for (int i = 0; i < kFormats; ++i) {
         const auto f = static_cast<Format>(i);
         const auto& t = at(f);
-        if (!t.requests && !t.pacing_drops && !t.primary.loads && !t.secondary.loads && !t.primary.shows &&
-            !t.secondary.shows)
+        if (!t.requests && !t.pacing_drops && !t.primary.loads && !t.secondary.loads && !t.primary.shows && !t.secondary.shows)
             continue;
         out << "  " << kFormatNames[i] << ": " << t.requests << " requests";
         if (f == Format::Interstitial) out << ", " << t.pacing_drops << " dropped by pacing";
@@ -119,15 +122,14 @@ void AdReport::print(const AdRecord& ad, std::ostream& out) const {
         for (auto n : {Network::Primary, Network::Secondary}) {
             const auto& nt = t.of(n);
             if (!nt.loads && !nt.shows) continue;
-            out << "    " << (n == Network::Primary ? "primary" : "secondary") << ": " << nt.loads << " loads, "
-                << nt.fills << " fills, " << nt.failures << " failures, " << nt.shows << " shows, " << nt.closes
-                << " closes";
+            out << "    " << (n == Network::Primary ? "primary" : "secondary") << ": " << nt.loads << " loads, " << nt.fills
+                << " fills, " << nt.failures << " failures, " << nt.shows << " shows, " << nt.closes << " closes";
             if (nt.show_failures) out << ", " << nt.show_failures << " failed to open";
             if (f == Format::Rewarded) out << ", " << nt.rewards << " rewards granted";
             out << '\n';
             for (const Unit* u : in_chain_order(nt, chain(ad, f, n)))
-                out << "      " << printable_line(u->id) << ": " << u->loads << " loads, " << u->fills << " fills, " << u->failures
-                    << " failures\n";
+                out << "      " << printable_line(u->id) << ": " << u->loads << " loads, " << u->fills << " fills, "
+                    << u->failures << " failures\n";
         }
     }
 }

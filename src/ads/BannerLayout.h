@@ -34,7 +34,8 @@ struct BannerLayout {
     }
     // The secondary network's banner position.
     BannerPosition secondary_position() const {
-        static constexpr BannerPosition kTop[] = {BannerPosition::TOP_LEFT, BannerPosition::TOP_CENTER, BannerPosition::TOP_RIGHT};
+        static constexpr BannerPosition kTop[] = {BannerPosition::TOP_LEFT, BannerPosition::TOP_CENTER,
+                                                  BannerPosition::TOP_RIGHT};
         static constexpr BannerPosition kBottom[] = {BannerPosition::BOTTOM_LEFT, BannerPosition::BOTTOM_CENTER,
                                                      BannerPosition::BOTTOM_RIGHT};
         return (top ? kTop : kBottom)[static_cast<int>(align)];

@@ -56,7 +56,7 @@ public:
 private:
     AdReport& report_;
     std::shared_ptr<BannerView> view_;
-    std::string unit_;                                            // the unit id of the current view
+    std::string unit_;                                                          // the unit id of the current view
     std::shared_ptr<BannerSlot*> alive_ = std::make_shared<BannerSlot*>(this);  // events check it
 };
 

@@ -9,9 +9,9 @@
 #include "ads/networks/AdsScript.h"
 #include "app/GameRegistry.h"
 #include "app/RunOptions.h"
+#include "core/NearestName.h"
 #include "engine/Game.h"
 #include "engine/InputScript.h"
-#include "core/NearestName.h"
 #include "engine/PrefsCommand.h"
 #include "engine/Registry.h"
 #include "engine/SceneBuilder.h"
@@ -54,7 +54,8 @@ void check_calls(const Json& events, const std::string& file) {
         const std::string at = file + ": $[" + std::to_string(i) + "].call";
         const std::string type = c["component"], op = c["op"];
         const TypeInfo* info = registry.find(type);
-        if (!info) throw LoadError(at + ".component: unknown component type '" + type + "'" + did_you_mean(type, registry.names()));
+        if (!info)
+            throw LoadError(at + ".component: unknown component type '" + type + "'" + did_you_mean(type, registry.names()));
         const OpInfo* o = info->op(op);
         if (!o) {
             std::vector<std::string> ops;

@@ -166,7 +166,8 @@ public:
     void link(std::size_t i, std::string_view meaning) {
         line(i, meaning, Use::Link);
         const std::string url = expand_site(p_.line(i), "http://site");
-        if (!url.empty() && !is_openable_link(url)) warn(i, "this link is not http(s) or the store's form; the game refuses to open it");
+        if (!url.empty() && !is_openable_link(url))
+            warn(i, "this link is not http(s) or the store's form; the game refuses to open it");
     }
     void image(std::size_t i, std::string_view meaning) {
         line(i, meaning, Use::Image);
@@ -242,8 +243,9 @@ void dialog_report(const DialogPage& p, std::string_view app_id, Report& r) {
     r.note(p.backup_langsung_nol ? "on" : "off");
     const bool biasa = p.has(10, "dialogbiasa=true");
     r.line(10, "ordinary / special image dialog", Use::Switch);
-    r.note(!biasa ? "off" : p.has(15, app_id) ? "on: line 15 names this app, so the special (rotating) dialog shows"
-                                               : "on: the ordinary dialog of lines 11-13 shows");
+    r.note(!biasa              ? "off"
+           : p.has(15, app_id) ? "on: line 15 names this app, so the special (rotating) dialog shows"
+                               : "on: the ordinary dialog of lines 11-13 shows");
     r.line(11, "ordinary dialog title");
     r.link(12, "ordinary dialog link");
     r.image(13, "ordinary dialog image");
@@ -285,12 +287,13 @@ void dialog_report(const DialogPage& p, std::string_view app_id, Report& r) {
 void app_report(const AppPage& p, Report& r) {
     r.line(1, "free text, appended to the debug log");
     r.line(kLineGameId, "secondary-network game id", Use::Id);
-    if (const std::string_view v = p.line(kLineGameId); !v.empty() && v.find_first_not_of("0123456789\r") != std::string_view::npos)
+    if (const std::string_view v = p.line(kLineGameId);
+        !v.empty() && v.find_first_not_of("0123456789\r") != std::string_view::npos)
         r.warn(kLineGameId, "a secondary-network game id is digits only");
     r.spaces_in_id(kLineGameId);
     r.line(kLineAppId, "primary-network application id", Use::Id);
-    if (const std::string_view v = p.line(kLineAppId); !v.empty() && (v.find("ca-app-pub-") == std::string_view::npos ||
-                                                                      v.find('~') == std::string_view::npos))
+    if (const std::string_view v = p.line(kLineAppId);
+        !v.empty() && (v.find("ca-app-pub-") == std::string_view::npos || v.find('~') == std::string_view::npos))
         r.warn(kLineAppId, "a primary-network application id looks like \"ca-app-pub-<digits>~<digits>\"");
     r.spaces_in_id(kLineAppId);
     r.id(kLineInter, "interstitial unit id");
@@ -347,8 +350,8 @@ std::optional<Source> read_source(const std::string& where, std::string& error) 
     if (where.starts_with("http://") || where.starts_with("https://")) {
         HttpClient http;
         auto req = http.get(where);
-        const auto deadline = std::chrono::steady_clock::now() +
-                              std::chrono::milliseconds(http.settings().total_timeout_ms + 1000);
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(http.settings().total_timeout_ms + 1000);
         while (!req->done() && std::chrono::steady_clock::now() < deadline) {
             http.poll();
             if (!req->done()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -399,8 +402,9 @@ int pages_command(int argc, char** argv) {
     check->add_option("--app-id", app_id, "the app identifier the blacklist and special dialog are tested against");
     check->add_flag("--json", json, "print the report as one JSON document");
     check->add_flag("--strict", strict, "warnings fail the check (exit 4)");
-    check->footer("Exit status: 0 a valid page (with warnings unless --strict); 2 bad arguments or a page that\n"
-                  "cannot be read; 3 an invalid page (the game ignores it); 4 warnings under --strict.");
+    check->footer(
+        "Exit status: 0 a valid page (with warnings unless --strict); 2 bad arguments or a page that\n"
+        "cannot be read; 3 an invalid page (the game ignores it); 4 warnings under --strict.");
     if (auto rc = parse_command_line(app, argc, argv)) return *rc;
 
     std::string error;
@@ -439,8 +443,8 @@ int pages_command(int argc, char** argv) {
 
     if (page.lines.size() < needed)
         r.warn("the page has " + std::to_string(page.lines.size()) + " lines; the game reads up to line " +
-               std::to_string(needed - 1) + ", so lines " + std::to_string(page.lines.size()) + "-" +
-               std::to_string(needed - 1) + " read as empty");
+               std::to_string(needed - 1) + ", so lines " + std::to_string(page.lines.size()) + "-" + std::to_string(needed - 1) +
+               " read as empty");
     std::size_t cr = 0;
     for (std::size_t i = 0; i < page.lines.size(); ++i) {
         const std::string_view l = page.lines[i];
@@ -454,25 +458,22 @@ int pages_command(int argc, char** argv) {
                 r.warn(i, "\"" + std::string(s.word) + "\" is a switch of the " + (s.dialog_page ? "dialog" : "app") +
                               " page (line " + std::to_string(s.line) + "); this page's game code never tests it");
             else
-                r.warn(i, "\"" + std::string(s.word) + "\" sits here, but the game tests it only on line " +
-                              std::to_string(s.line));
+                r.warn(i,
+                       "\"" + std::string(s.word) + "\" sits here, but the game tests it only on line " + std::to_string(s.line));
         }
     }
     if (cr) r.warn(std::to_string(cr) + " lines end with a carriage return (CR LF page): ids, links and texts keep it");
     std::size_t paragraphs = 0;
     for (const std::string_view l : page.lines) paragraphs += l.starts_with("<p>") || l.ends_with("</p>") ? 1 : 0;
     if (paragraphs > 1)
-        r.warn("the settings are HTML paragraphs (<p>): publishing them so drops empty lines and moves every later "
-               "position; put them in a <pre> block or the editor's HTML view");
+        r.warn(
+            "the settings are HTML paragraphs (<p>): publishing them so drops empty lines and moves every later "
+            "position; put them in a <pre> block or the editor's HTML view");
 
     const int rc = !page.valid ? 3 : strict && !r.warnings().empty() ? 4 : 0;
     if (json) {
-        nlohmann::json doc = {{"page", where},
-                              {"kind", is_dialog ? "dialog" : "app"},
-                              {"kind_guessed", guessed},
-                              {"valid", page.valid},
-                              {"lines", page.lines.size()},
-                              {"first_file_line", first_file_line},
+        nlohmann::json doc = {{"page", where},       {"kind", is_dialog ? "dialog" : "app"}, {"kind_guessed", guessed},
+                              {"valid", page.valid}, {"lines", page.lines.size()},           {"first_file_line", first_file_line},
                               {"exit", rc}};
         if (!source->fetch.is_null()) doc["fetch"] = source->fetch;
         nlohmann::json positions = nlohmann::json::array();

@@ -18,8 +18,8 @@ int play_through_module(int argc, char** argv, const std::string& binary) {
         return 1;
     }
     if (const std::string v = version(); v != kedai_version()) {
-        std::cerr << "kedai play: the windowed player " << path << " is version " << v << ", this kedai is "
-                  << kedai_version() << ": install both from one build\n";
+        std::cerr << "kedai play: the windowed player " << path << " is version " << v << ", this kedai is " << kedai_version()
+                  << ": install both from one build\n";
         return 1;
     }
     auto main = reinterpret_cast<int (*)(int, char**, const char*)>(module_symbol(kFile, "kedai_player_main", &why));

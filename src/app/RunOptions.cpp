@@ -83,8 +83,9 @@ std::optional<int> parse_command_line(CLI::App& app, int argc, char** argv) {
 }
 
 std::string shell_word(const std::string& word) {
-    const bool safe = !word.empty() && word.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                                              "0123456789-_./=:+,@%") == std::string::npos;
+    const bool safe = !word.empty() && word.find_first_not_of(
+                                           "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                           "0123456789-_./=:+,@%") == std::string::npos;
     if (safe) return word;
     std::string out = "'";
     for (char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -92,7 +93,6 @@ std::string shell_word(const std::string& word) {
 }
 
 CLI::Validator bounded(double lo, double hi, const std::string& what) {
-
     return CLI::Validator(
         [lo, hi, what](std::string& text) -> std::string {
             double v = 0;
@@ -140,8 +140,7 @@ std::optional<GameOptions> RunOptions::game_options(const std::string& command) 
     opts.dt = dt;
     opts.prefs_path = fresh ? ":memory:" : (prefs.empty() ? default_store_path() : prefs);
     if (opts.prefs_path.empty()) {
-        std::cerr << command
-                  << ": no default store: neither XDG_DATA_HOME nor HOME is set (use --prefs FILE or --fresh)\n";
+        std::cerr << command << ": no default store: neither XDG_DATA_HOME nor HOME is set (use --prefs FILE or --fresh)\n";
         return std::nullopt;
     }
     opts.echo_errors = true;

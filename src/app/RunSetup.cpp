@@ -18,8 +18,7 @@
 
 namespace kedai {
 
-std::unique_ptr<PreparedRun> make_run(const RunOptions& run, GameOptions options, const std::string& command,
-                                      std::ostream& err) {
+std::unique_ptr<PreparedRun> make_run(const RunOptions& run, GameOptions options, const std::string& command, std::ostream& err) {
     auto r = std::make_unique<PreparedRun>();
     if (std::string why; !start_site_for_run(run.file, run.site, run.offline, options, r->site, &why, run.site_folder)) {
         err << command << ": " << why << '\n';
@@ -36,12 +35,14 @@ std::unique_ptr<PreparedRun> make_run(const RunOptions& run, GameOptions options
     install_ui(game);
     // The starting store as a sweep's cell gives it, before anything reads it.
     for (const auto& [key, value] : run.preset_prefs)
-        std::visit([&, &key = key](const auto& v) {
-            using V = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<V, int>) game.prefs().set_int(key, v);
-            else if constexpr (std::is_same_v<V, float>) game.prefs().set_float(key, v);
-            else game.prefs().set_string(key, v);
-        }, value);
+        std::visit(
+            [&, &key = key](const auto& v) {
+                using V = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<V, int>) game.prefs().set_int(key, v);
+                else if constexpr (std::is_same_v<V, float>) game.prefs().set_float(key, v);
+                else game.prefs().set_string(key, v);
+            },
+            value);
     try {
         game.load(run.file);
         if (!run.input.empty()) {
@@ -61,8 +62,7 @@ nlohmann::json end_state_json(Game& game, const std::function<bool(const Object&
     return d;
 }
 
-int run_headless(const RunOptions& run, const HeadlessRun& how, std::ostream& out, std::ostream& err,
-                 nlohmann::json* end_state) {
+int run_headless(const RunOptions& run, const HeadlessRun& how, std::ostream& out, std::ostream& err, nlohmann::json* end_state) {
     std::optional<GameOptions> made = run.game_options("kedai run");
     if (!made) return 2;
     made->trace_path = how.trace;

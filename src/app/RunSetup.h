@@ -25,8 +25,7 @@ struct PreparedRun {
     std::unique_ptr<Game> game;
     nlohmann::json input_events = nlohmann::json::array();  // the input script as read
 };
-std::unique_ptr<PreparedRun> make_run(const RunOptions& run, GameOptions options, const std::string& command,
-                                      std::ostream& err);
+std::unique_ptr<PreparedRun> make_run(const RunOptions& run, GameOptions options, const std::string& command, std::ostream& err);
 
 // How long a headless run goes and what it writes.
 struct HeadlessRun {

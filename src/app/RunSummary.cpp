@@ -21,16 +21,15 @@ namespace {
 std::string one_line(const std::string& text) {
     constexpr std::size_t kWidth = 100, kKept = 80;
     if (text.size() <= kWidth) return text;
-    return std::string(utf8_prefix(text, kKept)) + "... (" + std::to_string(text.size()) +
-           " bytes; the dump has it whole)";
+    return std::string(utf8_prefix(text, kKept)) + "... (" + std::to_string(text.size()) + " bytes; the dump has it whole)";
 }
 }  // namespace
 
 void print_run_summary(Game& game, std::ostream& out) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.2f", game.time().time());
-    out << "scene " << game.world().scene_name() << ": " << game.time().frame_count() << " frames, " << buf
-        << " s of game time, " << game.world().object_count() << " objects\n";
+    out << "scene " << game.world().scene_name() << ": " << game.time().frame_count() << " frames, " << buf << " s of game time, "
+        << game.world().object_count() << " objects\n";
     const auto& lines = game.log().lines();
     if (!lines.empty()) out << "\ntimeline:\n";
     std::size_t shown = 0;
@@ -56,12 +55,14 @@ void print_run_summary(Game& game, std::ostream& out) {
     game.prefs().for_each([&](const std::string& k, const PrefValue& v) {
         // Keys and texts may come from a store another program wrote: shown as JSON text.
         std::ostringstream value;
-        std::visit([&](const auto& x) {
-            using T = std::decay_t<decltype(x)>;
-            if constexpr (std::is_same_v<T, std::string>) value << json_text(x);
-            else if constexpr (std::is_same_v<T, float>) value << decimal_text(x);
-            else value << x;
-        }, v);
+        std::visit(
+            [&](const auto& x) {
+                using T = std::decay_t<decltype(x)>;
+                if constexpr (std::is_same_v<T, std::string>) value << json_text(x);
+                else if constexpr (std::is_same_v<T, float>) value << decimal_text(x);
+                else value << x;
+            },
+            v);
         out << "  " << printable_line(k) << " = " << one_line(value.str()) << '\n';
     });
     if (!game.headless_app().opened_urls().empty()) {

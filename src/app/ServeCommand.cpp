@@ -1,10 +1,10 @@
 #include "app/ServeCommand.h"
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <chrono>
 #include <mutex>
 #include <thread>
 
@@ -91,16 +91,18 @@ bool start_site_for_run(const std::string& game_file, const std::string& site_fl
     }
     const std::filesystem::path named = s["site"].get<std::string>();
     if (named.is_absolute()) {
-        if (error) *error = game_file + ": $.settings.site: '" + named.string() +
-                            "' is an absolute path; name the pages' folder relative to the game file";
+        if (error)
+            *error = game_file + ": $.settings.site: '" + named.string() +
+                     "' is an absolute path; name the pages' folder relative to the game file";
         return false;
     }
     const std::filesystem::path dir =
         site_folder.empty() ? std::filesystem::path(game_file).parent_path() / named : std::filesystem::path(site_folder);
     std::error_code ec;
     if (std::filesystem::canonical(dir, ec) == std::filesystem::path("/")) {
-        if (error) *error = game_file + ": $.settings.site: '" + named.string() +
-                            "' is the file system's root; name the pages' folder, not the whole machine";
+        if (error)
+            *error = game_file + ": $.settings.site: '" + named.string() +
+                     "' is the file system's root; name the pages' folder, not the whole machine";
         return false;
     }
     std::string why;

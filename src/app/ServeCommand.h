@@ -22,9 +22,8 @@ int serve_command(int argc, char** argv);
 // A game file's site is a folder of pages beside it: an absolute path (such as "/") or one
 // that resolves to the file system's root is refused, as the run would serve every file of
 // the machine to anything on it for as long as it lasts.
-bool start_site_for_run(const std::string& game_file, const std::string& site_flag, bool offline,
-                        GameOptions& options, std::unique_ptr<SiteServer>& server, std::string* error,
-                        const std::string& site_folder = {});
+bool start_site_for_run(const std::string& game_file, const std::string& site_flag, bool offline, GameOptions& options,
+                        std::unique_ptr<SiteServer>& server, std::string* error, const std::string& site_folder = {});
 
 // The folder a game file's settings.site names (relative to the game file), or "" when none.
 std::string site_folder_of(const std::string& game_file);

@@ -2,11 +2,11 @@
 
 #include <cmath>
 #include <cstdio>
-#include <memory>
-#include <sstream>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,7 +15,6 @@
 
 #include "ads/AdReport.h"
 #include "ads/networks/AdsScript.h"
-#include "core/NearestName.h"
 #include "app/CheckCommand.h"
 #include "app/GameRegistry.h"
 #include "app/PagesCommand.h"
@@ -25,20 +24,21 @@
 #include "app/RunSummary.h"
 #include "app/ServeCommand.h"
 #include "app/sweep/SweepCommand.h"
+#include "core/NearestName.h"
 #include "engine/Dump.h"
 #include "engine/Game.h"
 #include "engine/InputScript.h"
+#include "engine/Physics.h"
 #include "engine/PrefsCommand.h"
 #include "engine/SceneBuilder.h"
 #include "engine/SqlitePreferences.h"
-#include "engine/Physics.h"
 #include "engine/UiSystem.h"
 
 namespace {
 
 // Bounds of the run's length: outside them a run would never end, or convert a value that
 // does not fit (NaN, infinities, 1e300 frames).
-constexpr double kMaxSeconds = 1e7;          // about 115 days of game time
+constexpr double kMaxSeconds = 1e7;  // about 115 days of game time
 constexpr long long kMaxFrames = 1'000'000'000;
 
 int run_command(int argc, char** argv) {
@@ -94,8 +94,13 @@ struct Command {
     int (*run)(int argc, char** argv);
 };
 constexpr Command kCommands[] = {
-    {"run", run_command},       {"check", kedai::check_command}, {"play", play},
-    {"sweep", kedai::sweep_command}, {"serve", kedai::serve_command}, {"pages", kedai::pages_command}, {"prefs", kedai::prefs_command},
+    {"run", run_command},
+    {"check", kedai::check_command},
+    {"play", play},
+    {"sweep", kedai::sweep_command},
+    {"serve", kedai::serve_command},
+    {"pages", kedai::pages_command},
+    {"prefs", kedai::prefs_command},
 };
 
 }  // namespace

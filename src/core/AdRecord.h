@@ -25,67 +25,67 @@ struct AdRecord {
     static constexpr int kInterKeywordCount = 10;
     static constexpr int kBannerKeywordCount = 5;
 
-    std::string Debugtext;                                                // debug log text
+    std::string Debugtext;                                                       // debug log text
     std::string unityadsinterAdUnitId1_backup = "Interstitial_Android1_backup";  // secondary backup interstitial placement
     std::string unityadsinterAdUnitId2_backup = "Interstitial_Android2_backup";  // second backup placement
-    std::string unityadsinterAdUnitId_UTAMA = "Interstitial_Android";    // secondary interstitial placement in use
-    std::string unityadsinterAdUnitId = "Interstitial_Android";          // first interstitial placement
-    std::string unityadsinterAdUnitId2 = "Interstitial_Android2";        // second interstitial placement
-    std::string unityadsbannerAdUnitId = "Banner_Android";               // secondary banner placement
-    std::string unityadsrewardAdUnitId = "Rewarded_Android";             // secondary rewarded placement
-    std::string gameIdUnity = kDefaultUnityGameId;  // secondary-network game id (app settings override it)
-    bool unityads_instal_complete = false;  // secondary network initialised
-    bool KEBANNED = false;                  // the primary network must not be used
-    bool ADMOBinter = false;                // primary network serves interstitials
-    bool ADMOBbanner = false;               // primary network serves banners
-    bool ADMOBnative = false;               // primary network serves native ads
-    bool ADMOBreward = false;               // primary network serves rewarded ads
-    bool UNITYADSinter = false;             // secondary network serves interstitials
-    bool UNITYADSbanner = false;            // secondary network serves banners
-    bool UNITYADSnative = false;            // secondary network serves native ads
-    bool UNITYADSreward = false;            // secondary network serves rewarded ads
-    std::string App_ID;                     // primary-network application id
-    std::string InterAdUnitID;              // interstitial unit id in use
-    std::string BannerAdUnitID;             // banner unit id in use
-    std::string NativeAdUnitID;             // native unit id in use
-    std::string RewardAdUnitID;             // rewarded unit id in use
-    int interval_inter_backup = 0;          // interstitial backup-id position (1 once the manager starts)
-    int interval_banner_backup = 0;         // banner backup-id position (1 once the manager starts)
-    int interval_native_backup = 0;         // native backup-id position (1 once the manager starts)
-    int interval_reward_backup = 0;         // rewarded backup-id position (1 once the manager starts)
+    std::string unityadsinterAdUnitId_UTAMA = "Interstitial_Android";            // secondary interstitial placement in use
+    std::string unityadsinterAdUnitId = "Interstitial_Android";                  // first interstitial placement
+    std::string unityadsinterAdUnitId2 = "Interstitial_Android2";                // second interstitial placement
+    std::string unityadsbannerAdUnitId = "Banner_Android";                       // secondary banner placement
+    std::string unityadsrewardAdUnitId = "Rewarded_Android";                     // secondary rewarded placement
+    std::string gameIdUnity = kDefaultUnityGameId;   // secondary-network game id (app settings override it)
+    bool unityads_instal_complete = false;           // secondary network initialised
+    bool KEBANNED = false;                           // the primary network must not be used
+    bool ADMOBinter = false;                         // primary network serves interstitials
+    bool ADMOBbanner = false;                        // primary network serves banners
+    bool ADMOBnative = false;                        // primary network serves native ads
+    bool ADMOBreward = false;                        // primary network serves rewarded ads
+    bool UNITYADSinter = false;                      // secondary network serves interstitials
+    bool UNITYADSbanner = false;                     // secondary network serves banners
+    bool UNITYADSnative = false;                     // secondary network serves native ads
+    bool UNITYADSreward = false;                     // secondary network serves rewarded ads
+    std::string App_ID;                              // primary-network application id
+    std::string InterAdUnitID;                       // interstitial unit id in use
+    std::string BannerAdUnitID;                      // banner unit id in use
+    std::string NativeAdUnitID;                      // native unit id in use
+    std::string RewardAdUnitID;                      // rewarded unit id in use
+    int interval_inter_backup = 0;                   // interstitial backup-id position (1 once the manager starts)
+    int interval_banner_backup = 0;                  // banner backup-id position (1 once the manager starts)
+    int interval_native_backup = 0;                  // native backup-id position (1 once the manager starts)
+    int interval_reward_backup = 0;                  // rewarded backup-id position (1 once the manager starts)
     bool interval_admob_backup_langsungNOL = false;  // go back to the page-given id after a backup id served
-    std::string InterAdUnitID_original;     // interstitial id as read from the app page
-    std::string BannerAdUnitID_original;    // banner id as read from the app page
-    std::string NativeAdUnitID_original;    // native id as read from the app page
-    std::string RewardAdUnitID_original;    // rewarded id as read from the app page
+    std::string InterAdUnitID_original;              // interstitial id as read from the app page
+    std::string BannerAdUnitID_original;             // banner id as read from the app page
+    std::string NativeAdUnitID_original;             // native id as read from the app page
+    std::string RewardAdUnitID_original;             // rewarded id as read from the app page
     std::array<std::string, kInterBackupCount> InterAdUnitID_backup{};    // [n-1] = InterAdUnitID_backup<n>
     std::array<std::string, kBannerBackupCount> BannerAdUnitID_backup{};  // [n-1] = BannerAdUnitID_backup<n>
     std::array<std::string, kRewardBackupCount> RewardAdUnitID_backup{};  // [n-1] = RewardAdUnitID_backup<n>
-    bool created = false;                   // an ad manager already exists in this run
-    std::vector<std::string> STRINGSETTING_dialogstatic;  // lines of the dialog settings page
-    std::string JUDUL_SEMUA_DIALOG;         // title of the chosen dialog
-    std::string URL_SEMUA_DIALOG = "http://";  // link of the chosen dialog
-    std::string urlPRIVACYstatic;           // privacy-policy address
-    int npaValue = 1;                       // 1 = non-personalised ads, 0 = personalised
-    int SAVE_SUDAH_RATE = 0;                // the player has opened the store page to rate
-    bool CHECKINTERNETstatic = false;       // request: run the connectivity probe again
-    bool INTERNETSUDAHAKTIF = false;        // the connectivity probe succeeded once
-    bool SHOW_Banner_TOP = false;           // request: show the banner at the top
-    bool SHOW_Banner_BOTTOM = false;        // request: show the banner at the bottom
-    bool posisi_LEFT = false;               // banner aligned left
-    bool posisi_CENTER = false;             // banner centred
-    bool posisi_RIGHT = false;              // banner aligned right
-    bool size_SMALL = false;                // small banner
-    bool size_NORMAL = false;               // normal banner
-    bool size_BIG = false;                  // big banner
-    bool HIDE_Banner = false;               // request: hide the banner
-    bool SHOW_INTER = false;                // request: show an interstitial if pacing allows
-    bool SHOW_REWARD = false;               // request: show a rewarded ad
-    bool REWARD_ISLOAD = false;             // a rewarded ad is loaded
-    bool NATIVE_REFRESH = false;            // native refresh mark
-    bool DAPETREWARD = false;               // a reward was earned and not yet handed out
-    bool WEB_BLOG_AKTIF = false;            // the dialog settings page was read
-    int count_REFRESH_SCENE = 0;            // scene loads counted towards the rating panel
+    bool created = false;                                                 // an ad manager already exists in this run
+    std::vector<std::string> STRINGSETTING_dialogstatic;                  // lines of the dialog settings page
+    std::string JUDUL_SEMUA_DIALOG;                                       // title of the chosen dialog
+    std::string URL_SEMUA_DIALOG = "http://";                             // link of the chosen dialog
+    std::string urlPRIVACYstatic;                                         // privacy-policy address
+    int npaValue = 1;                                                     // 1 = non-personalised ads, 0 = personalised
+    int SAVE_SUDAH_RATE = 0;                                              // the player has opened the store page to rate
+    bool CHECKINTERNETstatic = false;                                     // request: run the connectivity probe again
+    bool INTERNETSUDAHAKTIF = false;                                      // the connectivity probe succeeded once
+    bool SHOW_Banner_TOP = false;                                         // request: show the banner at the top
+    bool SHOW_Banner_BOTTOM = false;                                      // request: show the banner at the bottom
+    bool posisi_LEFT = false;                                             // banner aligned left
+    bool posisi_CENTER = false;                                           // banner centred
+    bool posisi_RIGHT = false;                                            // banner aligned right
+    bool size_SMALL = false;                                              // small banner
+    bool size_NORMAL = false;                                             // normal banner
+    bool size_BIG = false;                                                // big banner
+    bool HIDE_Banner = false;                                             // request: hide the banner
+    bool SHOW_INTER = false;                                              // request: show an interstitial if pacing allows
+    bool SHOW_REWARD = false;                                             // request: show a rewarded ad
+    bool REWARD_ISLOAD = false;                                           // a rewarded ad is loaded
+    bool NATIVE_REFRESH = false;                                          // native refresh mark
+    bool DAPETREWARD = false;                                             // a reward was earned and not yet handed out
+    bool WEB_BLOG_AKTIF = false;                                          // the dialog settings page was read
+    int count_REFRESH_SCENE = 0;                                          // scene loads counted towards the rating panel
     float count_REWARD = 0.0f;              // seconds counted towards the reward-ready panel (30 once the manager starts)
     int count_internet_OFFLINE = 1;         // failed connectivity probes
     bool hybrid_native_banner = false;      // banner option from the dialog page
@@ -96,28 +96,28 @@ struct AdRecord {
     int interval_hpk_hybrid = 0;            // keyword alternation counter
     std::array<std::string, kInterKeywordCount> hpk_inter{};    // [n-1] = hpk_<n>_inter
     std::array<std::string, kBannerKeywordCount> hpk_banner{};  // [n-1] = hpk_<n>_banner
-    float detik_interval = 40.0f;           // seconds since the last interstitial
-    float detik_interval_inter = 40.0f;     // minimum seconds between interstitials
-    float detik_bermain = 0.0f;             // seconds of the current play minute
-    float menit_bermain = 0.0f;             // play minutes
-    bool isInitialized_hasValue = false;    // primary-network start-up has begun
-    bool isInitialized_value = false;       // primary-network start-up has finished
-    bool CONSENT_AKTIF = false;             // the ad SDK's consent flow is in use
-    bool IKLAN_TEXT_AKTIF = false;          // text announcements are on
-    int IKLAN_TEXT_interval = 1;            // announcement slot
-    int SAVE_Tanggal = 0;                   // distinct days the game was started
-    std::string SAVE_Tanggal_string;        // last day seen, "yyyy-MM-dd"
-    int refreshCHECKINTERNET = 0;           // retries of the connectivity probe
-    int refreshBLOGDIALOG = 0;              // retries of the dialog settings page
-    int refreshBLOG = 0;                    // retries of the app settings page
-    bool admob_inter_isload = false;        // a primary-network interstitial is loaded
-    std::string FULL_HPK_inter;             // interstitial keyword line in use
-    int nomorhpk_inter = 1;                 // number of the next interstitial keyword line
-    std::string FULL_HPK_banner;            // banner keyword line in use
-    int nomorhpk_banner = 1;                // number of the next banner keyword line
-    bool unityads_inter_isreadytoshow = false;  // secondary interstitial loaded
-    bool unityads_reward_isready = false;       // secondary rewarded ad loaded
-    std::string link_YOUTUBE = kDefaultYoutubeLink;  // video link (the dialog settings override it)
+    float detik_interval = 40.0f;                               // seconds since the last interstitial
+    float detik_interval_inter = 40.0f;                         // minimum seconds between interstitials
+    float detik_bermain = 0.0f;                                 // seconds of the current play minute
+    float menit_bermain = 0.0f;                                 // play minutes
+    bool isInitialized_hasValue = false;                        // primary-network start-up has begun
+    bool isInitialized_value = false;                           // primary-network start-up has finished
+    bool CONSENT_AKTIF = false;                                 // the ad SDK's consent flow is in use
+    bool IKLAN_TEXT_AKTIF = false;                              // text announcements are on
+    int IKLAN_TEXT_interval = 1;                                // announcement slot
+    int SAVE_Tanggal = 0;                                       // distinct days the game was started
+    std::string SAVE_Tanggal_string;                            // last day seen, "yyyy-MM-dd"
+    int refreshCHECKINTERNET = 0;                               // retries of the connectivity probe
+    int refreshBLOGDIALOG = 0;                                  // retries of the dialog settings page
+    int refreshBLOG = 0;                                        // retries of the app settings page
+    bool admob_inter_isload = false;                            // a primary-network interstitial is loaded
+    std::string FULL_HPK_inter;                                 // interstitial keyword line in use
+    int nomorhpk_inter = 1;                                     // number of the next interstitial keyword line
+    std::string FULL_HPK_banner;                                // banner keyword line in use
+    int nomorhpk_banner = 1;                                    // number of the next banner keyword line
+    bool unityads_inter_isreadytoshow = false;                  // secondary interstitial loaded
+    bool unityads_reward_isready = false;                       // secondary rewarded ad loaded
+    std::string link_YOUTUBE = kDefaultYoutubeLink;             // video link (the dialog settings override it)
 
     // Calls v(name, field) for every field in declaration order; numbered families are
     // visited entry by entry under each entry's own name.
@@ -125,8 +125,7 @@ struct AdRecord {
     template <class V> void visit(V&& v) const { visit_fields(*this, v); }
 
 private:
-    template <class Arr, class V>
-    static void visit_family(Arr& arr, std::string_view prefix, std::string_view suffix, V& v) {
+    template <class Arr, class V> static void visit_family(Arr& arr, std::string_view prefix, std::string_view suffix, V& v) {
         for (std::size_t i = 0; i < arr.size(); ++i) {
             std::string name{prefix};
             name += std::to_string(i + 1);

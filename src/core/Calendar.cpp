@@ -34,8 +34,8 @@ std::string why_no_such_date(const std::string& text) {
                                     "July",    "August",   "September", "October", "November", "December"};
     const std::chrono::year_month_day_last last{std::chrono::year{y} / std::chrono::month{static_cast<unsigned>(m)} /
                                                 std::chrono::last};
-    return std::string(kMonths[m - 1]) + " " + text.substr(0, 4) + " has " +
-           std::to_string(static_cast<unsigned>(last.day())) + " days";
+    return std::string(kMonths[m - 1]) + " " + text.substr(0, 4) + " has " + std::to_string(static_cast<unsigned>(last.day())) +
+           " days";
 }
 
 }  // namespace kedai

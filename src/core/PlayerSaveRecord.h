@@ -11,25 +11,25 @@ namespace kedai {
 struct PlayerSaveRecord {
     static constexpr int kPositionCount = 50;
 
-    int highscoresave = 0;            // score coins collected over all levels
-    int duit = 0;                     // legacy money value
-    int MAINBERAPALAMA = 0;           // total play time in seconds
-    int MAINBERAPALAMAmenit = 0;      // total play time in whole minutes
-    int INImodeBERAPA = 0;            // game mode number
-    float DARAHplayer = 0.0f;         // player health; alive while above 0
-    int totalenemy = 0;               // enemy count of the game run
-    int levelberapa = 0;              // highest unlocked level
-    int selectlevel = 0;              // level chosen in the level select
+    int highscoresave = 0;                // score coins collected over all levels
+    int duit = 0;                         // legacy money value
+    int MAINBERAPALAMA = 0;               // total play time in seconds
+    int MAINBERAPALAMAmenit = 0;          // total play time in whole minutes
+    int INImodeBERAPA = 0;                // game mode number
+    float DARAHplayer = 0.0f;             // player health; alive while above 0
+    int totalenemy = 0;                   // enemy count of the game run
+    int levelberapa = 0;                  // highest unlocked level
+    int selectlevel = 0;                  // level chosen in the level select
     float speedsensitivetambahan = 0.0f;  // extra look sensitivity
-    int timer = 0;                    // level countdown in seconds
-    int maxBOLA = 0;                  // balls spawned so far this launch
-    int saveDEAD = 0;                 // deaths in the current run of this level
-    int saveSCOREtimer = 0;           // elapsed minutes of the current run of this level
-    int saveHIGHSCOREDEAD = 0;        // fewest deaths of a finished run; 1000 = none yet
-    int saveHIGHSCOREtimer = 0;       // fewest minutes of a finished run; 1000 = none yet
-    int saveHIGHSCOREdetik = 0;       // fewest seconds value of a finished run; 1000 = none yet
-    int detik = 0;                    // elapsed seconds (0-60) of the current run of this level
-    int LEVELBERAPASEKARANG = 0;      // checkpoints passed so far, shared by all levels
+    int timer = 0;                        // level countdown in seconds
+    int maxBOLA = 0;                      // balls spawned so far this launch
+    int saveDEAD = 0;                     // deaths in the current run of this level
+    int saveSCOREtimer = 0;               // elapsed minutes of the current run of this level
+    int saveHIGHSCOREDEAD = 0;            // fewest deaths of a finished run; 1000 = none yet
+    int saveHIGHSCOREtimer = 0;           // fewest minutes of a finished run; 1000 = none yet
+    int saveHIGHSCOREdetik = 0;           // fewest seconds value of a finished run; 1000 = none yet
+    int detik = 0;                        // elapsed seconds (0-60) of the current run of this level
+    int LEVELBERAPASEKARANG = 0;          // checkpoints passed so far, shared by all levels
     // Position table posisi_<n>_x/y/z for n = 1..50; entry n starts at index (n-1)*3.
     std::array<float, kPositionCount * 3> posisi{};
 

@@ -6,27 +6,27 @@ namespace kedai {
 // Movement, look and animation flags of the top-down character, written by the touch pads
 // and the keyboard and read by the top-down controller. All false / zero at launch.
 struct TopDownControls {
-    bool mati = false;                    // the character is dead
-    bool warningdekat = false;            // an enemy is near; lowered every frame
-    bool gerakmaju = false;               // move forward
-    bool gerakmundur = false;             // move back
-    bool gerakkiri = false;               // move left
-    bool gerakkanan = false;              // move right
-    float SpeedUpkirikanan = 0.0f;        // horizontal look speed
-    float SpeedUpatasbawah = 0.0f;        // vertical look speed
-    float SpeedUpkirikananslow = 0.0f;    // look speed factor
-    bool bisagerak = false;               // the character may move
-    bool KANAN = false;                   // look right
-    bool KIRI = false;                    // look left
-    bool ATAS = false;                    // look up
-    bool BAWAH = false;                   // look down
-    bool ATTACK1 = false;                 // attack request
-    bool SPECIALATTACK1 = false;          // special attack request
-    bool analogtersentuh = false;         // the analog pad is touched
-    bool analogfast = false;              // fast analog mode
-    bool analogslow = false;              // slow analog mode
-    bool TEMBAKANIM = false;              // request: play the attack animation
-    bool SIAPTEMBAKANIM = false;          // request: toggle the ready-to-attack animation
+    bool mati = false;                  // the character is dead
+    bool warningdekat = false;          // an enemy is near; lowered every frame
+    bool gerakmaju = false;             // move forward
+    bool gerakmundur = false;           // move back
+    bool gerakkiri = false;             // move left
+    bool gerakkanan = false;            // move right
+    float SpeedUpkirikanan = 0.0f;      // horizontal look speed
+    float SpeedUpatasbawah = 0.0f;      // vertical look speed
+    float SpeedUpkirikananslow = 0.0f;  // look speed factor
+    bool bisagerak = false;             // the character may move
+    bool KANAN = false;                 // look right
+    bool KIRI = false;                  // look left
+    bool ATAS = false;                  // look up
+    bool BAWAH = false;                 // look down
+    bool ATTACK1 = false;               // attack request
+    bool SPECIALATTACK1 = false;        // special attack request
+    bool analogtersentuh = false;       // the analog pad is touched
+    bool analogfast = false;            // fast analog mode
+    bool analogslow = false;            // slow analog mode
+    bool TEMBAKANIM = false;            // request: play the attack animation
+    bool SIAPTEMBAKANIM = false;        // request: toggle the ready-to-attack animation
 
     // Calls v(name, field) for every field in declaration order.
     template <class V> void visit(V&& v) { visit_fields(*this, v); }

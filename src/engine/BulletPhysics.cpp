@@ -6,8 +6,8 @@
 #include <string>
 #include <unordered_map>
 
-#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/Component.h"
@@ -91,8 +91,8 @@ struct BulletPhysics::Slot {
     Vec3 dims{0};  // box size; sphere (radius); capsule (radius, height)
     std::string mesh;
     std::shared_ptr<btCollisionShape> shape;  // shared with equal colliders
-    std::unique_ptr<btCollisionObject> own;  // a static piece, or a trigger riding on its body
-    float keep = 0;  // own's contact breaking threshold (Bullet's, from its shape's bounds)
+    std::unique_ptr<btCollisionObject> own;   // a static piece, or a trigger riding on its body
+    float keep = 0;                           // own's contact breaking threshold (Bullet's, from its shape's bounds)
     btTransform offset = btTransform::getIdentity();
     bool centred = true;  // offset is the identity
     bool warned = false;
@@ -124,9 +124,7 @@ struct BulletPhysics::Slot {
         Vec3 c = center * scale;
         switch (kind) {
             case ShapeKind::Box: shape = shapes.box(dims * s * 0.5f); break;
-            case ShapeKind::Sphere:
-                shape = shapes.sphere(dims.x * std::max({s.x, s.y, s.z}));
-                break;
+            case ShapeKind::Sphere: shape = shapes.sphere(dims.x * std::max({s.x, s.y, s.z})); break;
             case ShapeKind::Capsule: shape = shapes.capsule(dims.x * max_abs(s.x, s.z), dims.y * s.y); break;
             case ShapeKind::Mesh:
                 // The primitives' meshes: unit cube, 0.5 sphere, 0.5 x 2 capsule, 10 x 10 plane at y = 0.
@@ -139,8 +137,7 @@ struct BulletPhysics::Slot {
                     shape = shapes.box({5 * s.x, kHalfThickness, 5 * s.z});
                     c.y -= kHalfThickness;
                 } else {
-                    if (!warned && mesh != "box")
-                        collider->log_error("MeshCollider: unknown mesh '" + mesh + "'; using a box");
+                    if (!warned && mesh != "box") collider->log_error("MeshCollider: unknown mesh '" + mesh + "'; using a box");
                     warned = true;
                     shape = shapes.box(s * 0.5f);
                 }
@@ -172,7 +169,7 @@ struct BulletPhysics::Entry {
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btCollisionShape> empty;
-    float body_keep = 0;  // the body's contact breaking threshold
+    float body_keep = 0;          // the body's contact breaking threshold
     std::vector<int> child_slot;  // body shape child index -> slot
     int riders = 0;               // trigger objects riding on the body
 
@@ -599,8 +596,7 @@ public:
             if (!c->isEnabled()) continue;
             const btRigidBody& a = c->getRigidBodyA();
             const btRigidBody& b = c->getRigidBodyB();
-            if (!a.isStaticOrKinematicObject() && !b.isStaticOrKinematicObject())
-                uf.unite(a.getIslandTag(), b.getIslandTag());
+            if (!a.isStaticOrKinematicObject() && !b.isStaticOrKinematicObject()) uf.unite(a.getIslandTag(), b.getIslandTag());
         }
         index = 0;
         for (const Awake& a : awake_) {
@@ -653,9 +649,8 @@ private:
     static void set_moved_at(btBroadphaseProxy& p, std::uint32_t pass) { static_cast<Broadphase::Proxy&>(p).moved_at = pass; }
     void resort() {
         if (!resort_) return;  // adds append and removals swap in the last object: the order moved
-        std::sort(awake_.begin(), awake_.end(), [](const Awake& a, const Awake& b) {
-            return a.object->getWorldArrayIndex() < b.object->getWorldArrayIndex();
-        });
+        std::sort(awake_.begin(), awake_.end(),
+                  [](const Awake& a, const Awake& b) { return a.object->getWorldArrayIndex() < b.object->getWorldArrayIndex(); });
         for (std::size_t i = 0; i < awake_.size(); ++i) awake_[i].object->setUserIndex3(static_cast<int>(i));
         resort_ = false;
     }
@@ -677,7 +672,7 @@ private:
         co->setUserIndex3(-1);
     }
     std::vector<Awake> awake_;  // objects outside the static group
-    std::uint32_t pass_ = 1;  // 0 is never a pass
+    std::uint32_t pass_ = 1;    // 0 is never a pass
     bool resort_ = false;
 };
 
@@ -896,8 +891,7 @@ void BulletPhysics::component_added(Component& c) {
         // In the entries' order, so steps stay deterministic (a scene's bodies come in order).
         // One that lost its body before this step is still listed in its place.
         if (!e->listed) {
-            if (bodies_.empty() || bodies_.back()->order < e->order)
-                bodies_.push_back(e);
+            if (bodies_.empty() || bodies_.back()->order < e->order) bodies_.push_back(e);
             else
                 bodies_.insert(std::upper_bound(bodies_.begin(), bodies_.end(), e,
                                                 [](const Entry* a, const Entry* b) { return a->order < b->order; }),
@@ -940,8 +934,7 @@ void BulletPhysics::purge_contacts(std::uint64_t serial, bool with_exit) {
         }
         contacts_.erase(c);
     }
-    if (!with_exit && !ended_.empty())
-        std::erase_if(ended_, [&](const Contact& c) { return c.lo == serial || c.hi == serial; });
+    if (!with_exit && !ended_.empty()) std::erase_if(ended_, [&](const Contact& c) { return c.lo == serial || c.hi == serial; });
 }
 
 void BulletPhysics::teardown(Entry& e) {
@@ -1102,7 +1095,9 @@ void BulletPhysics::rebuild(Entry& e) {
         shape = e.slots[static_cast<std::size_t>(solid[0])].shape.get();
     } else {
         e.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(solid.size()));
-        for (int i : solid) e.compound->addChildShape(e.slots[static_cast<std::size_t>(i)].offset, e.slots[static_cast<std::size_t>(i)].shape.get());
+        for (int i : solid)
+            e.compound->addChildShape(e.slots[static_cast<std::size_t>(i)].offset,
+                                      e.slots[static_cast<std::size_t>(i)].shape.get());
         shape = e.compound.get();
     }
     e.child_slot = solid;
@@ -1279,7 +1274,7 @@ float box_gap(const Part& a, const Part& b) {
     const btVector3 t = b.pose.getOrigin() - a.pose.getOrigin();
     const btVector3 axa[3] = {ba.getColumn(0), ba.getColumn(1), ba.getColumn(2)};
     const btVector3 axb[3] = {bb.getColumn(0), bb.getColumn(1), bb.getColumn(2)};
-    const auto radius = [](const btVector3 (&axes)[3], const btVector3& h, const btVector3& l) {
+    const auto radius = [](const btVector3(&axes)[3], const btVector3& h, const btVector3& l) {
         return h.x() * std::fabs(axes[0].dot(l)) + h.y() * std::fabs(axes[1].dot(l)) + h.z() * std::fabs(axes[2].dot(l));
     };
     float best = -BT_LARGE_FLOAT;
@@ -1303,8 +1298,7 @@ float core_distance(const Part& a, const Part& b, float far) {
     const auto point_to_box = [](const btVector3& p, const Part& box) {
         const btVector3 q = box.pose.invXform(p).absolute();
         const btVector3& h = static_cast<const btBoxShape*>(box.shape)->getImplicitShapeDimensions();
-        return btVector3(std::max(q.x() - h.x(), 0.0f), std::max(q.y() - h.y(), 0.0f), std::max(q.z() - h.z(), 0.0f))
-            .length();
+        return btVector3(std::max(q.x() - h.x(), 0.0f), std::max(q.y() - h.y(), 0.0f), std::max(q.z() - h.z(), 0.0f)).length();
     };
     const auto point_to_segment = [](const btVector3& p, const Part& capsule) {
         auto* c = static_cast<const btCapsuleShape*>(capsule.shape);
@@ -1313,7 +1307,8 @@ float core_distance(const Part& a, const Part& b, float far) {
         on[c->getUpAxis()] = std::clamp(q[c->getUpAxis()], -c->getHalfHeight(), c->getHalfHeight());
         return (q - on).length();
     };
-    if (ta == SPHERE_SHAPE_PROXYTYPE && tb == SPHERE_SHAPE_PROXYTYPE) return point_to_point(a.pose.getOrigin(), b.pose.getOrigin());
+    if (ta == SPHERE_SHAPE_PROXYTYPE && tb == SPHERE_SHAPE_PROXYTYPE)
+        return point_to_point(a.pose.getOrigin(), b.pose.getOrigin());
     if (ta == SPHERE_SHAPE_PROXYTYPE && tb == BOX_SHAPE_PROXYTYPE) return point_to_box(a.pose.getOrigin(), b);
     if (ta == BOX_SHAPE_PROXYTYPE && tb == SPHERE_SHAPE_PROXYTYPE) return point_to_box(b.pose.getOrigin(), a);
     if (ta == SPHERE_SHAPE_PROXYTYPE && tb == CAPSULE_SHAPE_PROXYTYPE) return point_to_segment(a.pose.getOrigin(), b);

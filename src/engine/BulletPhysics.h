@@ -192,12 +192,12 @@ private:
     std::vector<std::unique_ptr<Entry>> retired_;
     // Retired entries of released objects, still in the world until the flush ends.
     std::vector<Entry*> leaving_;
-    const Object* released_ = nullptr;  // the object whose components are being removed
+    const Object* released_ = nullptr;      // the object whose components are being removed
     const Object* writing_back_ = nullptr;  // the body whose pose is Bullet's own just now
 
     ContactTable contacts_;
-    std::uint32_t stamp_ = 0;       // the step being gathered
-    std::size_t kept_ = 0;          // pairs of the previous steps found again in this one
+    std::uint32_t stamp_ = 0;                    // the step being gathered
+    std::size_t kept_ = 0;                       // pairs of the previous steps found again in this one
     std::vector<const btBroadphasePair*> held_;  // this pass's trigger pairs that hold collider pairs
     std::vector<Contact> enters_, exits_;
     std::vector<Contact> ended_;  // ended by a collider leaving the world, exits still to send

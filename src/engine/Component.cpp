@@ -47,7 +47,7 @@ void Component::log_info(std::string_view text) const { world().services().log->
 void Component::log_error(std::string_view text) const { world().services().log->error(text); }
 void Component::log_missing(std::string_view field) const {
     world().services().log->fault(type_name() + " on '" + object().path() + "': reference '" + std::string(field) +
-                       "' is empty; step skipped");
+                                  "' is empty; step skipped");
 }
 
 ObjectRef Component::self_ref() const { return ObjectRef(state()->object_); }

@@ -8,9 +8,9 @@
 #include "engine/Input.h"
 #include "engine/Object.h"
 #include "engine/Random.h"
-#include "engine/Time.h"
 #include "engine/Refs.h"
 #include "engine/Routine.h"
+#include "engine/Time.h"
 
 namespace kedai {
 
@@ -192,7 +192,5 @@ template <class T> T* Object::get_component_in_parent() const {
 #include "engine/World.h"
 
 namespace kedai {
-template <class T> T* Object::add_component() {
-    return static_cast<T*>(world_->attach(*this, world_->pools_.make<T>()));
-}
+template <class T> T* Object::add_component() { return static_cast<T*>(world_->attach(*this, world_->pools_.make<T>())); }
 }  // namespace kedai

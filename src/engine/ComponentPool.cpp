@@ -47,10 +47,8 @@ ComponentPool::~ComponentPool() {
     assert(live_ == 0 && "a component outlived its pool");
     for (const Chunk& c : chunks_) {
         KEDAI_UNPOISON(c.base, reinterpret_cast<std::byte*>(c.states + c.slots) - c.base);
-        if (over_aligned(align_))
-            ::operator delete(c.base, std::align_val_t(align_));
-        else
-            ::operator delete(c.base);
+        if (over_aligned(align_)) ::operator delete(c.base, std::align_val_t(align_));
+        else ::operator delete(c.base);
     }
 }
 
@@ -60,14 +58,16 @@ void ComponentPool::add_chunk() {
     // One block: the slots, then their records (trivially destructible, made as slots are
     // handed out). A component finds its record by a 32-bit distance, so a block stays below 2 GiB.
     static_assert(std::is_trivially_destructible_v<ComponentState>);
-    const std::size_t slot_bytes = (slots * stride_ + alignof(ComponentState) - 1) / alignof(ComponentState) * alignof(ComponentState);
+    const std::size_t slot_bytes =
+        (slots * stride_ + alignof(ComponentState) - 1) / alignof(ComponentState) * alignof(ComponentState);
     const std::size_t bytes = slot_bytes + slots * sizeof(ComponentState);
     if (bytes > std::size_t{INT32_MAX}) throw std::length_error("component type too large for its pool");
     // Room first, so nothing below fails with the chunk in hand and release() never allocates.
     chunks_.reserve(chunks_.size() + 1);
     free_.reserve(capacity_ + slots);
     void* base = over_aligned(align_) ? ::operator new(bytes, std::align_val_t(align_)) : ::operator new(bytes);
-    chunks_.push_back({static_cast<std::byte*>(base), reinterpret_cast<ComponentState*>(static_cast<std::byte*>(base) + slot_bytes), slots});
+    chunks_.push_back(
+        {static_cast<std::byte*>(base), reinterpret_cast<ComponentState*>(static_cast<std::byte*>(base) + slot_bytes), slots});
     KEDAI_POISON(base, bytes);
     used_in_last_ = 0;
     capacity_ += slots;
@@ -107,7 +107,8 @@ void ComponentDelete::operator()(Component* c) const noexcept {
 
 ComponentPtr ComponentPools::adopt(ComponentPool& pool, const ComponentPool::Slot& slot, Component* c) {
     // add_chunk keeps every record of a chunk within 2 GiB of its slots.
-    c->state_offset_ = static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(slot.state) - reinterpret_cast<std::intptr_t>(c));
+    c->state_offset_ =
+        static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(slot.state) - reinterpret_cast<std::intptr_t>(c));
     return ComponentPtr(c, ComponentDelete{&pool});
 }
 

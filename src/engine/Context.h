@@ -90,7 +90,7 @@ private:
         void* value = nullptr;
         void (*destroy)(void*) = nullptr;  // null for a bound value
         const char* type = nullptr;
-        std::uint64_t installed = 0;       // install order, for destruction newest first
+        std::uint64_t installed = 0;  // install order, for destruction newest first
         bool early = false;
     };
     static std::size_t next_index();

@@ -12,9 +12,7 @@ namespace kedai {
 
 namespace {
 struct Later {
-    template <class T> bool operator()(const T& a, const T& b) const {
-        return a.due != b.due ? a.due > b.due : a.seq > b.seq;
-    }
+    template <class T> bool operator()(const T& a, const T& b) const { return a.due != b.due ? a.due > b.due : a.seq > b.seq; }
 };
 }  // namespace
 
@@ -80,7 +78,11 @@ void DeliveredHttp::hand_over(Get& g) {
     g.delivered_ = true;
     if (trace_) {
         const HttpRequest& r = *g.req_;
-        trace_({{"event", "http_result"}, {"url", g.url_}, {"ok", r.ok()}, {"status", r.status()}, {"error", r.error()},
+        trace_({{"event", "http_result"},
+                {"url", g.url_},
+                {"ok", r.ok()},
+                {"status", r.status()},
+                {"error", r.error()},
                 {"bytes", r.text().size()}});
     }
 }

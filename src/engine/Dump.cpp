@@ -10,13 +10,12 @@
 #include <cstring>
 #include <fstream>
 
-#include "engine/Component.h"
 #include "core/Utf8.h"
+#include "engine/Component.h"
 #include "engine/Game.h"
 #include "engine/Registry.h"
 
 namespace kedai {
-
 
 nlohmann::json dump_records(Game& game) {
     nlohmann::json recs = nlohmann::json::object();
@@ -43,10 +42,12 @@ nlohmann::json dump_game(Game& game, const std::function<bool(const Object&)>& o
     if (parts.prefs) {
         nlohmann::json prefs = nlohmann::json::object();
         game.prefs().for_each([&](const std::string& k, const PrefValue& v) {
-            std::visit([&](const auto& x) {
-                if constexpr (std::is_same_v<std::decay_t<decltype(x)>, float>) prefs[k] = json_float(x);
-                else prefs[k] = x;
-            }, v);
+            std::visit(
+                [&](const auto& x) {
+                    if constexpr (std::is_same_v<std::decay_t<decltype(x)>, float>) prefs[k] = json_float(x);
+                    else prefs[k] = x;
+                },
+                v);
         });
         d["prefs"] = std::move(prefs);
     }

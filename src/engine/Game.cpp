@@ -3,10 +3,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <chrono>
-#include <cstring>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
@@ -27,7 +27,8 @@ Game::Game(const Registry& registry, GameOptions options)
     : options_(std::move(options)),
       random_(options_.seed),
       http_(HttpSettings{.offline = options_.offline}),
-      delivered_http_(http_, [this] { return time_.unscaled_time(); }, [this](const nlohmann::json& e) { trace_event(e); }),
+      delivered_http_(
+          http_, [this] { return time_.unscaled_time(); }, [this](const nlohmann::json& e) { trace_event(e); }),
       settings_(std::make_unique<nlohmann::json>(nlohmann::json::object())),
       world_(*this, registry, routines_) {
     if (std::string why; !options_.trace_path.empty() && !trace_.open(options_.trace_path, &why))
@@ -138,8 +139,7 @@ GameFile parse_game_file(JsonView j, const std::string& file) {
         }
         if (g.files.count(name)) throw LoadError(file + ": " + at + ": scene '" + shown_name(name) + "' is listed twice");
         if (std::error_code ec; !std::filesystem::is_regular_file(f, ec))
-            throw LoadError(file + ": " + at + ": scene '" + shown_name(name) + "' has no scene file " +
-                            shown_name(f));
+            throw LoadError(file + ": " + at + ": scene '" + shown_name(name) + "' has no scene file " + shown_name(f));
         g.scenes.push_back(name);
         g.files[name] = f;
     }

@@ -7,8 +7,8 @@
 #include <atomic>
 #include <cctype>
 #include <condition_variable>
-#include <string_view>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <type_traits>
 
@@ -83,7 +83,8 @@ const Curl* load_curl(std::string* error) {
         bool complete = true;
         auto bind = [&](auto& fn, const char* name) {
             fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(::dlsym(lib, name));
-            if (!fn && complete) failure = std::string("http: ") + kSoname + " has no " + name + " (libcurl 7.85 or later needed)";
+            if (!fn && complete)
+                failure = std::string("http: ") + kSoname + " has no " + name + " (libcurl 7.85 or later needed)";
             complete = complete && fn;
         };
         bind(c.global_init, "curl_global_init");
@@ -199,17 +200,19 @@ struct Transfer {
 }  // namespace
 
 struct HttpClient::Worker {
-    const Curl* curl = nullptr;          // set by the worker thread before multi
+    const Curl* curl = nullptr;           // set by the worker thread before multi
     std::atomic<CURLM*> multi = nullptr;  // made and ended by the worker thread
     std::mutex m;
     std::condition_variable wake;
-    std::vector<Job> jobs;                 // frame thread -> worker
-    std::vector<std::uint64_t> cancels;    // frame thread -> worker
-    std::vector<Result> done;              // worker -> frame thread
+    std::vector<Job> jobs;               // frame thread -> worker
+    std::vector<std::uint64_t> cancels;  // frame thread -> worker
+    std::vector<Result> done;            // worker -> frame thread
     bool stop = false;
     std::thread thread;
 
-    Worker() { thread = std::thread([this] { run(); }); }
+    Worker() {
+        thread = std::thread([this] { run(); });
+    }
     ~Worker() {
         {
             std::lock_guard<std::mutex> lock(m);
@@ -407,8 +410,12 @@ void HttpClient::poll() {
         std::shared_ptr<HttpRequest> req = it->second.lock();
         pending_.erase(it);
         if (trace_)
-            trace_({{"event", "http_result"}, {"url", req ? req->url() : std::string()}, {"ok", r.error.empty()},
-                    {"status", r.status}, {"error", r.error}, {"bytes", r.bytes}});
+            trace_({{"event", "http_result"},
+                    {"url", req ? req->url() : std::string()},
+                    {"ok", r.error.empty()},
+                    {"status", r.status},
+                    {"error", r.error},
+                    {"bytes", r.bytes}});
         if (!req) continue;
         req->finish(r.status, std::move(r.body), std::move(r.text), std::move(r.error));
         req->content_type_ = std::move(r.content_type);

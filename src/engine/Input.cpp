@@ -6,18 +6,27 @@ namespace kedai {
 
 namespace {
 constexpr std::array<std::string_view, static_cast<std::size_t>(Key::Count)> kNames = {
-    "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W",
-    "X", "Y", "Z", "Alpha0", "Alpha1", "Alpha2", "Alpha3", "Alpha4", "Alpha5", "Alpha6", "Alpha7", "Alpha8", "Alpha9",
-    "Keypad0", "Keypad1", "Keypad2", "Keypad3", "Keypad4", "Keypad5", "Keypad6", "Keypad7", "Keypad8", "Keypad9",
-    "Space", "Escape", "Return", "Backspace", "Tab", "LeftShift", "RightShift", "LeftControl", "RightControl",
-    "UpArrow", "DownArrow", "LeftArrow", "RightArrow", "Mouse0", "Mouse1", "Mouse2"};
+    "A",       "B",         "C",          "D",           "E",
+    "F",       "G",         "H",          "I",           "J",
+    "K",       "L",         "M",          "N",           "O",
+    "P",       "Q",         "R",          "S",           "T",
+    "U",       "V",         "W",          "X",           "Y",
+    "Z",       "Alpha0",    "Alpha1",     "Alpha2",      "Alpha3",
+    "Alpha4",  "Alpha5",    "Alpha6",     "Alpha7",      "Alpha8",
+    "Alpha9",  "Keypad0",   "Keypad1",    "Keypad2",     "Keypad3",
+    "Keypad4", "Keypad5",   "Keypad6",    "Keypad7",     "Keypad8",
+    "Keypad9", "Space",     "Escape",     "Return",      "Backspace",
+    "Tab",     "LeftShift", "RightShift", "LeftControl", "RightControl",
+    "UpArrow", "DownArrow", "LeftArrow",  "RightArrow",  "Mouse0",
+    "Mouse1",  "Mouse2"};
 }
 
 std::optional<Key> key_from_name(std::string_view name) {
     for (std::size_t i = 0; i < kNames.size(); ++i)
         if (kNames[i] == name) return static_cast<Key>(i);
     if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z') return static_cast<Key>(name[0] - 'a');
-    if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') return static_cast<Key>(static_cast<int>(Key::Alpha0) + name[0] - '0');
+    if (name.size() == 1 && name[0] >= '0' && name[0] <= '9')
+        return static_cast<Key>(static_cast<int>(Key::Alpha0) + name[0] - '0');
     return std::nullopt;
 }
 

@@ -15,9 +15,7 @@
 
 namespace kedai {
 
-std::unique_ptr<InputScript> InputScript::from_file(const std::string& file) {
-    return from_json(read_json_file(file), file);
-}
+std::unique_ptr<InputScript> InputScript::from_file(const std::string& file) { return from_json(read_json_file(file), file); }
 
 namespace {
 bool is_float(const nlohmann::json& j) {
@@ -56,9 +54,7 @@ InputEvent read_event(const nlohmann::json& e) {
     return ev::AdCard{false, a["id"].get<int>(), a["action"].get<std::string>()};
 }
 
-template <class... F> struct Visitor : F... {
-    using F::operator()...;
-};
+template <class... F> struct Visitor : F... { using F::operator()...; };
 template <class... F> Visitor(F...) -> Visitor<F...>;
 }  // namespace
 
@@ -72,8 +68,8 @@ std::unique_ptr<InputScript> InputScript::from_json(const nlohmann::json& events
         const std::string path = "$[" + std::to_string(i) + "]";
         if (!e.is_object()) fail(path, "an event is a JSON object");
         // A mistyped key is named with its nearest known one, before it shows as a missing one.
-        static const std::vector<std::string> known = {"at",   "frame", "key",   "down", "joystick", "value", "pointer",
-                                                       "pos",  "id",    "axis",  "click", "call",    "pause", "ad"};
+        static const std::vector<std::string> known = {"at",  "frame", "key",  "down",  "joystick", "value", "pointer",
+                                                       "pos", "id",    "axis", "click", "call",     "pause", "ad"};
         for (auto it = e.begin(); it != e.end(); ++it)
             if (std::find(known.begin(), known.end(), it.key()) == known.end())
                 fail(path, "unknown key '" + it.key() + "'" + did_you_mean(it.key(), known));
@@ -105,7 +101,8 @@ std::unique_ptr<InputScript> InputScript::from_json(const nlohmann::json& events
         }
         if (e.contains("pointer")) {
             const auto& p = e["pointer"];
-            if (!p.is_string() || (p != "down" && p != "move" && p != "up")) fail(path + ".pointer", "expected \"down\", \"move\" or \"up\"");
+            if (!p.is_string() || (p != "down" && p != "move" && p != "up"))
+                fail(path + ".pointer", "expected \"down\", \"move\" or \"up\"");
             if (!e.contains("pos") || !is_float_pair(e["pos"])) fail(path + ".pos", "expected [x, y]");
             if (e.contains("id") && !is_int(e["id"])) fail(path + ".id", "expected a pointer id (an integer)");
         }
@@ -159,10 +156,9 @@ void InputScript::push(const nlohmann::json& event) {
     auto& order = ev.frame >= 0 ? by_frame_ : by_time_;
     const std::size_t cursor = ev.frame >= 0 ? frame_cursor_ : time_cursor_;
     // After every pending event due no later than this one: file order holds among equals.
-    auto pos = std::upper_bound(order.begin() + static_cast<std::ptrdiff_t>(cursor), order.end(), ev,
-                                [&](const Event& e, std::size_t i) {
-                                    return e.frame >= 0 ? e.frame < events_[i].frame : e.at < events_[i].at;
-                                });
+    auto pos = std::upper_bound(
+        order.begin() + static_cast<std::ptrdiff_t>(cursor), order.end(), ev,
+        [&](const Event& e, std::size_t i) { return e.frame >= 0 ? e.frame < events_[i].frame : e.at < events_[i].at; });
     order.insert(pos, index);
     events_.push_back(std::move(ev));
 }

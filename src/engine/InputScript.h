@@ -53,9 +53,8 @@ struct AdCard {
     std::string action;
 };
 }  // namespace input_event
-using InputEvent = std::variant<input_event::KeyPress, input_event::JoystickSet, input_event::Pointer,
-                                input_event::AxisSet, input_event::Click, input_event::Call, input_event::Pause,
-                                input_event::AdCard>;
+using InputEvent = std::variant<input_event::KeyPress, input_event::JoystickSet, input_event::Pointer, input_event::AxisSet,
+                                input_event::Click, input_event::Call, input_event::Pause, input_event::AdCard>;
 
 // A timed list of player actions. An event with "at" applies in the first frame whose
 // time has reached it; one with "frame" in that frame (1 = the first). File order holds

@@ -72,12 +72,12 @@ std::string line_col(const std::string& text, std::size_t byte) {
 struct BoundedHandler {
     struct Level {
         bool array;
-        std::size_t count = 0;     // elements seen (arrays)
-        std::string_view key;      // last member name (objects)
+        std::size_t count = 0;  // elements seen (arrays)
+        std::string_view key;   // last member name (objects)
     };
     rapidjson::Document& doc;
     std::vector<Level> levels;
-    std::string too_deep_at;  // the path, once the bound was hit
+    std::string too_deep_at;           // the path, once the bound was hit
     const char* too_big_at = nullptr;  // a number beyond a double, where it starts
 
     void element() {
@@ -87,8 +87,7 @@ struct BoundedHandler {
     std::string path() const {
         std::vector<std::string> steps;
         for (std::size_t i = 0; i + 1 < levels.size(); ++i)
-            steps.push_back(levels[i].array ? "[" + std::to_string(levels[i].count - 1) + "]"
-                                            : "." + std::string(levels[i].key));
+            steps.push_back(levels[i].array ? "[" + std::to_string(levels[i].count - 1) + "]" : "." + std::string(levels[i].key));
         std::string p = "$";
         constexpr std::size_t kKeep = 8;
         for (std::size_t i = 0; i < steps.size(); ++i) {
@@ -110,13 +109,34 @@ struct BoundedHandler {
         return array ? doc.StartArray() : doc.StartObject();
     }
 
-    bool Null() { element(); return doc.Null(); }
-    bool Bool(bool b) { element(); return doc.Bool(b); }
-    bool Int(int i) { element(); return doc.Int(i); }
-    bool Uint(unsigned u) { element(); return doc.Uint(u); }
-    bool Int64(std::int64_t i) { element(); return doc.Int64(i); }
-    bool Uint64(std::uint64_t u) { element(); return doc.Uint64(u); }
-    bool Double(double d) { element(); return doc.Double(d); }
+    bool Null() {
+        element();
+        return doc.Null();
+    }
+    bool Bool(bool b) {
+        element();
+        return doc.Bool(b);
+    }
+    bool Int(int i) {
+        element();
+        return doc.Int(i);
+    }
+    bool Uint(unsigned u) {
+        element();
+        return doc.Uint(u);
+    }
+    bool Int64(std::int64_t i) {
+        element();
+        return doc.Int64(i);
+    }
+    bool Uint64(std::uint64_t u) {
+        element();
+        return doc.Uint64(u);
+    }
+    bool Double(double d) {
+        element();
+        return doc.Double(d);
+    }
     // Numbers arrive as text and are converted here, exactly (std::from_chars), not by
     // RapidJSON's own full-precision path, which has undefined steps for extreme exponents.
     bool RawNumber(const char* s, rapidjson::SizeType n, bool) {
@@ -142,15 +162,24 @@ struct BoundedHandler {
         }
         return doc.Double(d);
     }
-    bool String(const char* s, rapidjson::SizeType n, bool copy) { element(); return doc.String(s, n, copy); }
+    bool String(const char* s, rapidjson::SizeType n, bool copy) {
+        element();
+        return doc.String(s, n, copy);
+    }
     bool StartObject() { return open(false); }
     bool Key(const char* s, rapidjson::SizeType n, bool copy) {
         levels.back().key = std::string_view(s, n);
         return doc.Key(s, n, copy);
     }
-    bool EndObject(rapidjson::SizeType n) { levels.pop_back(); return doc.EndObject(n); }
+    bool EndObject(rapidjson::SizeType n) {
+        levels.pop_back();
+        return doc.EndObject(n);
+    }
     bool StartArray() { return open(true); }
-    bool EndArray(rapidjson::SizeType n) { levels.pop_back(); return doc.EndArray(n); }
+    bool EndArray(rapidjson::SizeType n) {
+        levels.pop_back();
+        return doc.EndArray(n);
+    }
 };
 
 struct BoundedParse {

@@ -96,8 +96,7 @@ float smooth_damp(float current, float target, float& velocity, float smooth_tim
     return out;
 }
 
-Vec3 smooth_damp(const Vec3& current, const Vec3& target, Vec3& velocity, float smooth_time, float dt,
-                 float max_speed) {
+Vec3 smooth_damp(const Vec3& current, const Vec3& target, Vec3& velocity, float smooth_time, float dt, float max_speed) {
     smooth_time = std::max(0.0001f, smooth_time);
     const float omega = 2.0f / smooth_time;
     const float x = omega * dt;

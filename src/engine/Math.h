@@ -27,9 +27,7 @@ float move_towards(float current, float target, float max_delta);
 Vec3 move_towards(const Vec3& current, const Vec3& target, float max_delta);
 float delta_angle(float current, float target);  // shortest signed difference in degrees
 // Critically damped smoothing toward target; velocity is carried between calls.
-float smooth_damp(float current, float target, float& velocity, float smooth_time, float dt,
-                  float max_speed = 1e30f);
-Vec3 smooth_damp(const Vec3& current, const Vec3& target, Vec3& velocity, float smooth_time, float dt,
-                 float max_speed = 1e30f);
+float smooth_damp(float current, float target, float& velocity, float smooth_time, float dt, float max_speed = 1e30f);
+Vec3 smooth_damp(const Vec3& current, const Vec3& target, Vec3& velocity, float smooth_time, float dt, float max_speed = 1e30f);
 
 }  // namespace kedai

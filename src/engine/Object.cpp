@@ -23,8 +23,7 @@ glm::mat4 world_matrix(const Object& o) {
 }
 }  // namespace
 
-Object::Object(World& world, ObjectHandle handle, std::string name)
-    : world_(&world), handle_(handle), name_(std::move(name)) {}
+Object::Object(World& world, ObjectHandle handle, std::string name) : world_(&world), handle_(handle), name_(std::move(name)) {}
 
 Object::~Object() = default;
 
@@ -75,18 +74,14 @@ Vec3 Object::lossy_scale() const {
 }
 
 void Object::set_position(const Vec3& p) {
-    if (const Object* par = parent())
-        local_position_ = Vec3(glm::inverse(world_matrix(*par)) * glm::vec4(p, 1));
-    else
-        local_position_ = p;
+    if (const Object* par = parent()) local_position_ = Vec3(glm::inverse(world_matrix(*par)) * glm::vec4(p, 1));
+    else local_position_ = p;
     touch_pose();
 }
 
 void Object::set_rotation(const Quat& q) {
-    if (const Object* par = parent())
-        local_rotation_ = glm::normalize(glm::inverse(par->rotation()) * q);
-    else
-        local_rotation_ = glm::normalize(q);
+    if (const Object* par = parent()) local_rotation_ = glm::normalize(glm::inverse(par->rotation()) * q);
+    else local_rotation_ = glm::normalize(q);
     touch_pose();
 }
 
@@ -97,9 +92,7 @@ void Object::look_at(const Vec3& target) {
 }
 
 Vec3 Object::transform_point(const Vec3& local) const { return Vec3(world_matrix(*this) * glm::vec4(local, 1)); }
-Vec3 Object::inverse_transform_point(const Vec3& w) const {
-    return Vec3(glm::inverse(world_matrix(*this)) * glm::vec4(w, 1));
-}
+Vec3 Object::inverse_transform_point(const Vec3& w) const { return Vec3(glm::inverse(world_matrix(*this)) * glm::vec4(w, 1)); }
 
 void Object::set_parent(Object* parent, bool keep_world) {
     if (parent == this) return;

@@ -14,11 +14,9 @@ namespace kedai {
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: kedai prefs STORE list | get KEY | set KEY int|float|string VALUE | delete KEY";
+constexpr const char* kUsage = "usage: kedai prefs STORE list | get KEY | set KEY int|float|string VALUE | delete KEY";
 
-template <typename T>
-bool parse_whole(const std::string& text, T* out) {
+template <typename T> bool parse_whole(const std::string& text, T* out) {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, *out);
     return ec == std::errc() && ptr == end;
@@ -42,20 +40,11 @@ std::string escaped(const std::string& text) {
     out.reserve(text.size());
     for (char c : text) {
         switch (c) {
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        default:
-            out += c;
+            case '\\': out += "\\\\"; break;
+            case '\t': out += "\\t"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            default: out += c;
         }
     }
     return out;

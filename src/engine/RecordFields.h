@@ -8,8 +8,8 @@
 #include "core/Handle.h"
 #include "engine/Context.h"
 #include "engine/Object.h"
-#include "engine/World.h"
 #include "engine/Registry.h"
+#include "engine/World.h"
 
 // The form a record takes, and how a game adds one to its context: a struct whose
 // visit(v) calls v(name, field) for every field in order (bool, int, float, string, an
@@ -44,18 +44,24 @@ struct RecordSetter {
         if (name != field) return;
         found = true;
         if constexpr (std::is_same_v<T, bool>) {
-            if (value.is_boolean()) v = value.get<bool>(); else error = "expected a bool";
+            if (value.is_boolean()) v = value.get<bool>();
+            else error = "expected a bool";
         } else if constexpr (std::is_same_v<T, int>) {
-            if (value.is_number_integer()) v = value.get<int>(); else error = "expected an integer";
+            if (value.is_number_integer()) v = value.get<int>();
+            else error = "expected an integer";
         } else if constexpr (std::is_same_v<T, float>) {
-            if (value.is_number()) v = value.get<float>(); else error = "expected a number";
+            if (value.is_number()) v = value.get<float>();
+            else error = "expected a number";
         } else if constexpr (std::is_same_v<T, std::string>) {
-            if (value.is_string()) v = value.get<std::string>(); else error = "expected a string";
+            if (value.is_string()) v = value.get<std::string>();
+            else error = "expected a string";
         } else if constexpr (std::is_same_v<T, ObjectHandle>) {
             Object* o = value.is_string() ? world.find(value.get<std::string>()) : nullptr;
-            if (o || value.is_null()) v = o ? o->handle() : ObjectHandle{}; else error = "expected an object path";
+            if (o || value.is_null()) v = o ? o->handle() : ObjectHandle{};
+            else error = "expected an object path";
         } else {
-            if (value.is_array()) v = value.get<T>(); else error = "expected an array";
+            if (value.is_array()) v = value.get<T>();
+            else error = "expected an array";
         }
     }
 };

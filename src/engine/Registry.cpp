@@ -44,8 +44,8 @@ std::string cpp_name(std::type_index t) {
 
 void Registry::check_new_type(const char* name, std::type_index t) const {
     if (const TypeInfo* old = find(std::string_view(name)))
-        throw std::logic_error("component type '" + std::string(name) + "' is registered twice: for " + cpp_name(old->cpp_type()) +
-                               " and for " + cpp_name(t));
+        throw std::logic_error("component type '" + std::string(name) + "' is registered twice: for " +
+                               cpp_name(old->cpp_type()) + " and for " + cpp_name(t));
     if (const TypeInfo* old = find(t))
         throw std::logic_error(cpp_name(t) + " is registered twice: as '" + old->name + "' and as '" + name + "'");
 }
@@ -95,7 +95,8 @@ Component* component_named(Object* o, JsonView type_json, LoadContext& ctx, cons
     if (!type_json.is_string()) throw FieldError("a component reference needs \"component\": \"Type\"");
     const std::string_view type = type_json.str();
     if (!ctx.world().registry().find(type))
-        throw FieldError("unknown component type '" + std::string(type) + "'" + did_you_mean(type, ctx.world().registry().names()));
+        throw FieldError("unknown component type '" + std::string(type) + "'" +
+                         did_you_mean(type, ctx.world().registry().names()));
     for (auto& c : o->components())
         if (!c->destroyed() && c->type().name == type) {
             if (!matches(c.get())) throw FieldError("component " + std::string(type) + " does not fit this field");
@@ -106,7 +107,7 @@ Component* component_named(Object* o, JsonView type_json, LoadContext& ctx, cons
 }  // namespace
 
 Component* read_component_reference(JsonView j, LoadContext& ctx, const std::type_info&,
-                                     const std::function<bool(Component*)>& matches) {
+                                    const std::function<bool(Component*)>& matches) {
     if (j.is_null()) return nullptr;
     Object* o = read_object_reference(j, ctx);
     if (!o) return nullptr;

@@ -6,12 +6,12 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <typeindex>
-#include <optional>
 #include <unordered_map>
 #include <variant>
 #include <vector>
@@ -35,7 +35,7 @@ struct FieldError : std::runtime_error {
 class LoadContext {
 public:
     virtual ~LoadContext() = default;
-    virtual Object* resolve_object(std::string_view path) = 0;                 // throws FieldError
+    virtual Object* resolve_object(std::string_view path) = 0;                                // throws FieldError
     virtual std::shared_ptr<const TemplateData> resolve_template(std::string_view name) = 0;  // throws
     virtual World& world() = 0;
 };
@@ -102,18 +102,14 @@ public:
         f.name = name;
         f.required = required;
         f.reference = Codec<M>::is_reference;
-        f.set = [member](Component& c, JsonView j, LoadContext& ctx) {
-            Codec<M>::read(static_cast<T&>(c).*member, j, ctx);
-        };
+        f.set = [member](Component& c, JsonView j, LoadContext& ctx) { Codec<M>::read(static_cast<T&>(c).*member, j, ctx); };
         f.get = [member](const Component& c) { return Codec<M>::write(static_cast<const T&>(c).*member); };
         if constexpr (Codec<M>::is_reference)
             f.is_empty = [member](const Component& c) { return (static_cast<const T&>(c).*member).empty(); };
         info_.fields.push_back(std::move(f));
         return *this;
     }
-    template <class M, class C> TypeBuilder& required(const char* name, M C::*member) {
-        return field(name, member, true);
-    }
+    template <class M, class C> TypeBuilder& required(const char* name, M C::*member) { return field(name, member, true); }
     // A field that lives in a part of the component: its member `part`, that part's `member`.
     template <class P, class C, class M> TypeBuilder& field(const char* name, P C::*part, M P::*member) {
         static_assert(std::is_base_of_v<C, T>);
@@ -157,15 +153,14 @@ public:
         check_new_op(info_, name);
         using D = std::remove_cvref_t<A>;
         OpInfo::Arg kind = OpInfo::Arg::String;
-        using Held = std::conditional_t<std::is_same_v<D, bool>, bool,
-                                        std::conditional_t<std::is_integral_v<D>, int,
-                                                           std::conditional_t<std::is_floating_point_v<D>, float, std::string>>>;
+        using Held = std::conditional_t<
+            std::is_same_v<D, bool>, bool,
+            std::conditional_t<std::is_integral_v<D>, int, std::conditional_t<std::is_floating_point_v<D>, float, std::string>>>;
         if constexpr (std::is_same_v<D, bool>) kind = OpInfo::Arg::Bool;
         else if constexpr (std::is_integral_v<D>) kind = OpInfo::Arg::Int;
         else if constexpr (std::is_floating_point_v<D>) kind = OpInfo::Arg::Float;
-        info_.ops.push_back({name, kind, [fn](Component& c, const OpArg& a) {
-                                 (static_cast<T&>(c).*fn)(static_cast<D>(std::get<Held>(a)));
-                             }});
+        info_.ops.push_back(
+            {name, kind, [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(static_cast<D>(std::get<Held>(a))); }});
         return *this;
     }
 
@@ -214,7 +209,7 @@ public:
         // final overrider: the qualified call skips the vtable.
         if (info->has_frame)
             info->frame_loop = [](Component* const* items, std::size_t n) {
-                // Unrolled: a hook of one instruction costs less than the loop around it.
+            // Unrolled: a hook of one instruction costs less than the loop around it.
 #pragma GCC unroll 4
                 for (std::size_t i = 0; i < n; ++i)
                     if (Component* c = items[i]) static_cast<T*>(c)->T::on_frame();
@@ -357,7 +352,7 @@ template <> struct Codec<Quat> {
 Object* read_object_reference(JsonView j, LoadContext& ctx);
 Json write_object_reference(const ObjectRef& r);
 Component* read_component_reference(JsonView j, LoadContext& ctx, const std::type_info& want,
-                                     const std::function<bool(Component*)>& matches);
+                                    const std::function<bool(Component*)>& matches);
 
 template <> struct Codec<ObjectRef> {
     static constexpr bool is_reference = true;
@@ -370,8 +365,7 @@ template <> struct Codec<ObjectRef> {
 template <class T> struct Codec<Ref<T>> {
     static constexpr bool is_reference = true;
     static void read(Ref<T>& v, JsonView j, LoadContext& ctx) {
-        Component* c = read_component_reference(j, ctx, typeid(T),
-                                                [](Component* c) { return dynamic_cast<T*>(c) != nullptr; });
+        Component* c = read_component_reference(j, ctx, typeid(T), [](Component* c) { return dynamic_cast<T*>(c) != nullptr; });
         v = c ? Ref<T>(dynamic_cast<T*>(c)) : Ref<T>();
     }
     static Json write(const Ref<T>& v);

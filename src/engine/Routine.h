@@ -137,10 +137,7 @@ inline WaitSeconds wait_seconds(float s) { return {s}; }
 inline WaitUnscaled wait_unscaled(float s) { return {s}; }
 inline WaitNextFrame next_frame() { return {}; }
 template <class F>
-    requires SafeWaitPredicate<F>
-WaitUntil<std::decay_t<F>> wait_until(F&& f) {
-    return {std::forward<F>(f)};
-}
+requires SafeWaitPredicate<F> WaitUntil<std::decay_t<F>> wait_until(F&& f) { return {std::forward<F>(f)}; }
 inline WaitPollable wait_for(const Pollable& op) { return {&op}; }
 
 void routine_suspend(Routine::Handle h, WaitKind kind) noexcept;

@@ -57,7 +57,7 @@ void* RoutinePool::allocate(std::size_t bytes) {
         return b;
     }
     ++allocated_;
-    return ::operator new(std::size_t{64} << cls);
+    return ::operator new (std::size_t{64} << cls);
 }
 
 void RoutinePool::release(void* p, std::size_t bytes) {
@@ -89,10 +89,8 @@ void* Routine::promise_type::allocate(std::size_t size, RoutinePool* pool) {
 
 void Routine::promise_type::operator delete(void* p, std::size_t) {
     auto* h = reinterpret_cast<FrameHeader*>(static_cast<char*>(p) - kHeader);
-    if (h->pool)
-        h->pool->release(h, h->bytes);
-    else
-        ::operator delete(h);
+    if (h->pool) h->pool->release(h, h->bytes);
+    else ::operator delete(h);
 }
 
 void routine_suspend(Routine::Handle h, WaitKind kind) noexcept {

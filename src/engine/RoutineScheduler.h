@@ -24,7 +24,9 @@ public:
 
 private:
     static constexpr std::size_t kClasses = 8;  // 64 B .. 8 KiB
-    struct FreeBlock { FreeBlock* next; };
+    struct FreeBlock {
+        FreeBlock* next;
+    };
     std::array<FreeBlock*, kClasses> free_{};
     std::size_t allocated_ = 0;
 };

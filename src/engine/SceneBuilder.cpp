@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <fstream>
 #include <initializer_list>
-#include <string_view>
 #include <sstream>
+#include <string_view>
 
 #include "core/NearestName.h"
 #include "engine/Component.h"
@@ -56,7 +56,8 @@ SceneData SceneBuilder::parse_scene(std::shared_ptr<const JsonDocument> doc, con
                 d->owner = doc;
                 d->node = tnode;
                 if (!tnode.is_object()) throw LoadError(file + ": " + d->json_path + ": a template is an object");
-                if (has_control_char(tname)) throw LoadError(file + ": " + d->json_path + ": a template name has no control characters");
+                if (has_control_char(tname))
+                    throw LoadError(file + ": " + d->json_path + ": a template name has no control characters");
                 s.templates[d->name] = std::move(d);
             }
         } else if (key == "objects") {
@@ -155,8 +156,7 @@ Object* SceneBuilder::create_tree(JsonView node, const std::string& path, Object
         if (children_j.size() > 0 && depth >= kMaxObjectDepth)
             fail(named + ".children", "objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
         for (std::size_t i = 0; i < children_j.size(); ++i)
-            create_tree(children_j[i], object_paths_[named_at] + ".children[" + std::to_string(i) + "]", &o, hidden,
-                        depth + 1);
+            create_tree(children_j[i], object_paths_[named_at] + ".children[" + std::to_string(i) + "]", &o, hidden, depth + 1);
     }
     return &o;
 }

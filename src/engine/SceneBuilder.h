@@ -81,7 +81,7 @@ private:
     std::vector<PendingFields> pending_;
     std::vector<std::string> object_paths_;  // of the objects made since the last apply_fields
     using Names = std::unordered_map<std::string, std::vector<Object*>>;
-    Names names_;                  // the scene's objects by name, made by build_scene
+    Names names_;                         // the scene's objects by name, made by build_scene
     const Names* scene_names_ = &names_;  // a template's builder reads its scene's, unchanged
     bool indexing_ = false;
 };

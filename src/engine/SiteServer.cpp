@@ -67,8 +67,7 @@ std::filesystem::path site_file(const std::filesystem::path& root, const std::st
 
 }  // namespace
 
-std::unique_ptr<SiteServer> SiteServer::start(const std::string& dir, int port, std::string* error,
-                                              RequestFn on_request) {
+std::unique_ptr<SiteServer> SiteServer::start(const std::string& dir, int port, std::string* error, RequestFn on_request) {
     auto fail = [&](std::string why) -> std::unique_ptr<SiteServer> {
         if (error) *error = std::move(why);
         return nullptr;
@@ -79,8 +78,8 @@ std::unique_ptr<SiteServer> SiteServer::start(const std::string& dir, int port, 
     impl->root = std::filesystem::canonical(dir, ec);
     if (ec) return fail("site folder '" + dir + "' cannot be read (" + ec.message() + ")");
     std::string why;
-    auto listen = reinterpret_cast<site_listener::ListenFn>(
-        module_symbol(site_listener::kModuleFile, site_listener::kEntry, &why));
+    auto listen =
+        reinterpret_cast<site_listener::ListenFn>(module_symbol(site_listener::kModuleFile, site_listener::kEntry, &why));
     if (!listen) return fail("no settings site server: " + why);
     Impl* raw = impl.get();
     // Text pages may name the site itself as "{site}"; it is filled in as they are served.

@@ -5,18 +5,18 @@
 #include "core/Utf8.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
-#include <cstring>
-#include <optional>
-#include <random>
 #include <atomic>
 #include <bit>
+#include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <limits>
+#include <optional>
+#include <random>
 #include <system_error>
 
 #include <fcntl.h>
@@ -233,7 +233,6 @@ bool keeps_reserved_blocks(int fd) {
     return fs.f_type == kExt || fs.f_type == kXfs || fs.f_type == kTmpfs;
 }
 
-
 // Durability: WAL with synchronous=NORMAL, behind the hand-off file. A frame's commit copies
 // its record into the hand-off file's shared mapping (or pwrites it), so a process crash
 // loses nothing committed, while a power loss may lose the records since the kernel last
@@ -256,16 +255,14 @@ using Stmt = std::unique_ptr<sqlite3_stmt, StmtDeleter>;
 // Errors that say the file's content is bad (as opposed to locks, permissions, I/O, memory).
 bool is_content_error(int rc) {
     switch (rc & 0xff) {
-    case SQLITE_ERROR:
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-    case SQLITE_FORMAT:
-    case SQLITE_MISMATCH:
-    case SQLITE_SCHEMA:
-    case SQLITE_TOOBIG:
-        return true;
-    default:
-        return false;
+        case SQLITE_ERROR:
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+        case SQLITE_FORMAT:
+        case SQLITE_MISMATCH:
+        case SQLITE_SCHEMA:
+        case SQLITE_TOOBIG: return true;
+        default: return false;
     }
 }
 
@@ -360,8 +357,7 @@ struct SqlitePreferences::Batch {
 // flush; stopping applies what is queued first.
 class SqlitePreferences::Writer {
 public:
-    Writer(SqlitePreferences& store, std::uint64_t applied)
-        : store_(store), applied_(applied), thread_([this] { run(); }) {}
+    Writer(SqlitePreferences& store, std::uint64_t applied) : store_(store), applied_(applied), thread_([this] { run(); }) {}
     ~Writer() { stop(); }
 
     void stop() {
@@ -499,7 +495,7 @@ private:
     std::uint64_t answered_ = 0;
     std::string answer_;
     bool stopping_ = false;
-    bool idle_ = false;  // waiting for a record with nothing queued: the next push wakes it
+    bool idle_ = false;   // waiting for a record with nothing queued: the next push wakes it
     bool hurry_ = false;  // a caller waits for the queued records: apply them without gathering
     std::thread thread_;  // last: starts once the rest exists
 };
@@ -597,8 +593,7 @@ std::unique_ptr<SqlitePreferences> SqlitePreferences::open(const std::string& pa
         std::error_code ec;
         std::filesystem::create_directories(parent, ec);
         if (ec) {
-            line = "preferences: cannot create folder " + parent.string() + " for store " + path + " (" +
-                   ec.message() + ")";
+            line = "preferences: cannot create folder " + parent.string() + " for store " + path + " (" + ec.message() + ")";
             return nullptr;
         }
     }
@@ -618,19 +613,19 @@ std::unique_ptr<SqlitePreferences> SqlitePreferences::open(const std::string& pa
     std::string moved_to;
     std::error_code ec;
     if (!move_aside(path, &moved_to, ec)) {
-        line = "preferences: store " + path + " is unreadable (" + step.message +
-               ") and could not be moved aside (" + ec.message() + ")";
+        line = "preferences: store " + path + " is unreadable (" + step.message + ") and could not be moved aside (" +
+               ec.message() + ")";
         return nullptr;
     }
     prefs.reset(new SqlitePreferences(path, false));
     OpenStep fresh = prefs->open_db();
     if (fresh.status != OpenStep::ok) {
-        line = "preferences: store " + path + " is unreadable (" + step.message + "); moved aside to " +
-               moved_to + ", but a fresh store could not be created (" + fresh.message + ")";
+        line = "preferences: store " + path + " is unreadable (" + step.message + "); moved aside to " + moved_to +
+               ", but a fresh store could not be created (" + fresh.message + ")";
         return nullptr;
     }
-    line = "preferences: store " + path + " is unreadable (" + step.message + "); moved aside to " +
-           moved_to + ", starting from defaults";
+    line = "preferences: store " + path + " is unreadable (" + step.message + "); moved aside to " + moved_to +
+           ", starting from defaults";
     return prefs;
 }
 
@@ -695,25 +690,20 @@ SqlitePreferences::OpenStep SqlitePreferences::open_db() {
         }
     } else {
         if (app_id != kStoreAppId) return OpenStep{OpenStep::unreadable, "not a kedai preferences store"};
-        if (version != kStoreVersion)
-            return OpenStep{OpenStep::unreadable, "unknown store version " + std::to_string(version)};
+        if (version != kStoreVersion) return OpenStep{OpenStep::unreadable, "unknown store version " + std::to_string(version)};
         OpenStep step = load_rows();
         if (step.status != OpenStep::ok) return step;
         if (!read_only_ && path_ != ":memory:") {
-            if ((rc = sqlite3_exec(db_, kJournalMode, nullptr, nullptr, nullptr)) != SQLITE_OK)
-                return fail(rc);
+            if ((rc = sqlite3_exec(db_, kJournalMode, nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
         }
-        if (!read_only_ && (rc = sqlite3_exec(db_, kAppliedSchema, nullptr, nullptr, nullptr)) != SQLITE_OK)
-            return fail(rc);
+        if (!read_only_ && (rc = sqlite3_exec(db_, kAppliedSchema, nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
     }
     if (!read_only_ && (rc = sqlite3_exec(db_, kSynchronous, nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
-    if ((rc = int_query("SELECT count(*) FROM sqlite_master WHERE name = 'handoff'", &has_handoff)) != SQLITE_OK)
-        return fail(rc);
+    if ((rc = int_query("SELECT count(*) FROM sqlite_master WHERE name = 'handoff'", &has_handoff)) != SQLITE_OK) return fail(rc);
     if (has_handoff) {
         sqlite3_int64 seq = 0, tag = 0;
         rc = int_query("SELECT seq FROM handoff WHERE id = 0", &seq);
-        if (rc == SQLITE_MISMATCH || (rc == SQLITE_OK && seq < 0))
-            return OpenStep{OpenStep::unreadable, "a bad hand-off number"};
+        if (rc == SQLITE_MISMATCH || (rc == SQLITE_OK && seq < 0)) return OpenStep{OpenStep::unreadable, "a bad hand-off number"};
         if (rc != SQLITE_OK && rc != SQLITE_NOTFOUND) return fail(rc);
         applied_seq_ = static_cast<std::uint64_t>(seq);
         rc = int_query("SELECT seq FROM handoff WHERE id = 1", &tag);
@@ -723,8 +713,8 @@ SqlitePreferences::OpenStep SqlitePreferences::open_db() {
     if (!read_only_ && tag_ == 0) {  // a new store, or one of a build before tags
         std::random_device entropy;
         while (tag_ == 0) tag_ = (std::uint64_t{entropy()} << 32) ^ entropy();
-        const std::string sql = "INSERT OR REPLACE INTO handoff(id, seq) VALUES(1, " +
-                                std::to_string(static_cast<sqlite3_int64>(tag_)) + ")";
+        const std::string sql =
+            "INSERT OR REPLACE INTO handoff(id, seq) VALUES(1, " + std::to_string(static_cast<sqlite3_int64>(tag_)) + ")";
         if ((rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
     }
     if (read_only_) {
@@ -736,11 +726,10 @@ SqlitePreferences::OpenStep SqlitePreferences::open_db() {
     auto prepare = [this](const std::string& sql, sqlite3_stmt** out) {
         return sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, out, nullptr);
     };
-    if ((rc = prepare("BEGIN IMMEDIATE", &begin_)) != SQLITE_OK ||
-        (rc = prepare("COMMIT", &commit_)) != SQLITE_OK ||
+    if ((rc = prepare("BEGIN IMMEDIATE", &begin_)) != SQLITE_OK || (rc = prepare("COMMIT", &commit_)) != SQLITE_OK ||
         (rc = prepare("ROLLBACK", &rollback_)) != SQLITE_OK ||
-        (rc = prepare("INSERT OR REPLACE INTO prefs(key, kind, ival, fval, sval) VALUES(?1, ?2, ?3, ?4, ?5)",
-                      &write_)) != SQLITE_OK ||
+        (rc = prepare("INSERT OR REPLACE INTO prefs(key, kind, ival, fval, sval) VALUES(?1, ?2, ?3, ?4, ?5)", &write_)) !=
+            SQLITE_OK ||
         (rc = prepare("DELETE FROM prefs WHERE key = ?1", &delete_)) != SQLITE_OK ||
         (rc = prepare("DELETE FROM prefs", &clear_)) != SQLITE_OK ||
         (rc = prepare("PRAGMA user_version = " + std::to_string(kStoreVersion), &prime_)) != SQLITE_OK ||
@@ -829,11 +818,9 @@ SqlitePreferences::OpenStep SqlitePreferences::replay_handoff() {
                 std::memcpy(&tag, head->data() + 8, 8);
                 std::memcpy(&crc, head->data() + 16, 4);
             }
-            if (head->size() < kFileHeader || format != kFileFormat ||
-                crc != crc32_of(0, head->data(), 16))
+            if (head->size() < kFileHeader || format != kFileFormat || crc != crc32_of(0, head->data(), 16))
                 why = "has an unknown or damaged header";
-            else if (tag != tag_)
-                why = "belongs to another store";
+            else if (tag != tag_) why = "belongs to another store";
             at = kFileHeader;
         } else if (magic != kRecordMagic && magic != 0) {
             // Older builds start with a record, and a file reserved but never written with zeros.
@@ -893,8 +880,8 @@ SqlitePreferences::OpenStep SqlitePreferences::replay_handoff() {
     }
     if (OpenStep step = apply_batch(); step.status != OpenStep::ok) return step;
     if (malformed) {  // what follows it is kept as it is, for whoever looks into it
-        OpenStep step = set_aside_handoff("has a malformed record (commit " + std::to_string(malformed) +
-                                          "), where its replay stopped");
+        OpenStep step =
+            set_aside_handoff("has a malformed record (commit " + std::to_string(malformed) + "), where its replay stopped");
         if (step.status != OpenStep::ok) return step;
     }
     if (read_only_) return {};
@@ -966,7 +953,6 @@ void SqlitePreferences::unmap_handoff() {
     handoff_mapped_ = 0;
 }
 
-
 SqlitePreferences::OpenStep SqlitePreferences::init_schema() {
     auto fail = [this] {
         OpenStep step = OpenStep::from_error(sqlite3_errcode(db_), db_);
@@ -974,8 +960,7 @@ SqlitePreferences::OpenStep SqlitePreferences::init_schema() {
         return step;
     };
     // The journal mode must be set outside the transaction; it is kept in the file.
-    if (path_ != ":memory:" && sqlite3_exec(db_, kJournalMode, nullptr, nullptr, nullptr) != SQLITE_OK)
-        return fail();
+    if (path_ != ":memory:" && sqlite3_exec(db_, kJournalMode, nullptr, nullptr, nullptr) != SQLITE_OK) return fail();
     // Appended in place: GCC 12 misreads a chain of string + temporaries here as an
     // out-of-bounds copy (-Warray-bounds).
     std::string sql = "BEGIN IMMEDIATE; ";
@@ -1179,7 +1164,8 @@ void SqlitePreferences::encode_pending() {
         const std::string& key = it->first;
         const Entry& e = it->second;
         std::uint8_t op = kOpDelete;
-        if (e.live) op = std::holds_alternative<int>(e.value) ? kOpInt : std::holds_alternative<float>(e.value) ? kOpFloat : kOpString;
+        if (e.live)
+            op = std::holds_alternative<int>(e.value) ? kOpInt : std::holds_alternative<float>(e.value) ? kOpFloat : kOpString;
         put(record_, op);
         put(record_, static_cast<std::uint32_t>(key.size()));
         record_ += key;
@@ -1268,10 +1254,10 @@ bool SqlitePreferences::apply(const Batch& batch, std::string* error) {
     };
     auto abandon = [&](const char* why = nullptr) {
         const int rc = sqlite3_errcode(db_);
-        *error = why                        ? why
-                 : is_full_error(rc, db_)   ? "the disk is full"
-                 : is_busy_error(rc)        ? "in use by another process"
-                                            : sqlite3_errmsg(db_);
+        *error = why                      ? why
+                 : is_full_error(rc, db_) ? "the disk is full"
+                 : is_busy_error(rc)      ? "in use by another process"
+                                          : sqlite3_errmsg(db_);
         if (!sqlite3_get_autocommit(db_)) run(rollback_);
         return false;
     };
@@ -1283,14 +1269,14 @@ bool SqlitePreferences::apply(const Batch& batch, std::string* error) {
     batch.for_each_payload([&](std::string_view payload) {
         bool cleared = false;
         formed = formed && for_each_op(payload, &cleared, [&](const Op& op) {
-            if (cleared) {
-                last.clear();
-                clear = true;
-                cleared = false;
-            }
-            last.insert_or_assign(op.key, op);
-            return true;
-        });
+                     if (cleared) {
+                         last.clear();
+                         clear = true;
+                         cleared = false;
+                     }
+                     last.insert_or_assign(op.key, op);
+                     return true;
+                 });
         if (cleared) {  // a delete_all() with no writes after it
             last.clear();
             clear = true;

@@ -145,20 +145,20 @@ private:
     sqlite3_stmt* applied_ = nullptr;
     bool ready_ = false;
     bool checkpoint_due_ = false;  // set by the log hook inside the writer's commit
-    int hold_fd_ = -1;  // an flock on the store file: the store is in use while it is held
+    int hold_fd_ = -1;             // an flock on the store file: the store is in use while it is held
     int handoff_fd_ = -1;
-    std::uint64_t handoff_end_ = 0;  // where the next record goes
+    std::uint64_t handoff_end_ = 0;           // where the next record goes
     std::uint64_t catch_up_at_ = 256 * 1024;  // past this end a commit waits a little for the writer
-    std::uint64_t handoff_room_ = 0;  // the file's reserved size
-    bool map_handoff_ = false;        // whether records may be copied into a mapping of it
-    char* handoff_map_ = nullptr;     // the reserved space, mapped shared (or null)
+    std::uint64_t handoff_room_ = 0;          // the file's reserved size
+    bool map_handoff_ = false;                // whether records may be copied into a mapping of it
+    char* handoff_map_ = nullptr;             // the reserved space, mapped shared (or null)
     std::uint64_t handoff_mapped_ = 0;
-    std::uint64_t handed_seq_ = 0;   // the newest record handed on
-    std::uint64_t applied_seq_ = 0;  // the newest record in the store when it was opened
-    std::uint64_t tag_ = 0;          // the store's tag, written at the start of its hand-off file
+    std::uint64_t handed_seq_ = 0;                                // the newest record handed on
+    std::uint64_t applied_seq_ = 0;                               // the newest record in the store when it was opened
+    std::uint64_t tag_ = 0;                                       // the store's tag, written at the start of its hand-off file
     std::vector<std::pair<std::string, std::string>> bad_cells_;  // key, why it cannot be read
-    std::vector<std::string> notices_;  // what the open has to say about a store it opened
-    std::string record_;             // the frame's record, reused
+    std::vector<std::string> notices_;                            // what the open has to say about a store it opened
+    std::string record_;                                          // the frame's record, reused
     std::unique_ptr<Writer> writer_;
 
     Map entries_;

@@ -176,8 +176,8 @@ std::optional<DecodedImage> decode_image(std::string_view bytes, int max_side, s
     if (!stbi_info_from_memory(data, len, &w, &h, &channels))
         return fail(std::string("image: not a PNG or JPEG (") + stbi_failure_reason() + ")");
     if (w <= 0 || h <= 0 || w > max_side || h > max_side || std::int64_t(w) * h > kMaxImagePixels)
-        return fail("image: " + std::to_string(w) + "x" + std::to_string(h) + " is over the " +
-                    std::to_string(max_side) + "x" + std::to_string(max_side) + " limit");
+        return fail("image: " + std::to_string(w) + "x" + std::to_string(h) + " is over the " + std::to_string(max_side) + "x" +
+                    std::to_string(max_side) + " limit");
     stbi_uc* pixels = stbi_load_from_memory(data, len, &w, &h, &channels, 4);
     if (!pixels) return fail(std::string("image: cannot decode (") + stbi_failure_reason() + ")");
     DecodedImage img;

@@ -110,8 +110,7 @@ void UiSystem::pointer_event(PointerPhase phase, int id, Vec2 screen_pos) {
     }
 }
 
-static PointerEventData make_event(World& w, int id, Vec2 pos, Vec2 delta, Vec2 press_pos, ObjectHandle cam,
-                                   Object& target) {
+static PointerEventData make_event(World& w, int id, Vec2 pos, Vec2 delta, Vec2 press_pos, ObjectHandle cam, Object& target) {
     PointerEventData e;
     e.pointer_id = id;
     e.position = pos;

@@ -180,8 +180,7 @@ void World::activate_trees(std::span<Object* const> roots) {
     }
 }
 
-void World::refresh_tree(Object& o, bool parent_active, std::vector<Component*>& went_on,
-                         std::vector<Component*>& went_off) {
+void World::refresh_tree(Object& o, bool parent_active, std::vector<Component*>& went_on, std::vector<Component*>& went_off) {
     const bool now = parent_active && o.active_self_ && !o.hidden_;
     if (now != o.active_in_hierarchy_) {
         o.active_in_hierarchy_ = now;
@@ -270,7 +269,8 @@ void World::unlist(Component& c) {
     c.state()->idx_all_ = SIZE_MAX;
     set_listed(frame_run_, c, false);
     set_listed(physics_run_, c, false);
-    if (c.state()->start_pending_ && c.state()->idx_start_ < pending_starts_.size() && pending_starts_[c.state()->idx_start_] == &c)
+    if (c.state()->start_pending_ && c.state()->idx_start_ < pending_starts_.size() &&
+        pending_starts_[c.state()->idx_start_] == &c)
         pending_starts_[c.state()->idx_start_] = nullptr;
 }
 
@@ -291,8 +291,8 @@ void World::compact_lists() {
 }
 
 void World::relist(Component& c) {
-    const bool runnable = c.state()->started_ && c.state()->enabled_ && !c.state()->destroyed_ && c.state()->object_->active_in_hierarchy_ &&
-                          !c.state()->object_->destroying_ && c.state()->type_;
+    const bool runnable = c.state()->started_ && c.state()->enabled_ && !c.state()->destroyed_ &&
+                          c.state()->object_->active_in_hierarchy_ && !c.state()->object_->destroying_ && c.state()->type_;
     if (c.state()->type_ && c.state()->type_->has_frame) set_listed(frame_run_, c, runnable);
     if (c.state()->type_ && c.state()->type_->has_physics) set_listed(physics_run_, c, runnable);
 }
@@ -353,10 +353,8 @@ void World::tidy(RunList& l) {
 // a new one starts.
 void World::append_run(RunList& l, Component& c, std::size_t end) {
     const ComponentRunLoop loop = c.state()->type_->*l.loop;
-    if (!l.runs.empty() && l.runs.back().loop == loop)
-        l.runs.back().end = end;
-    else
-        l.runs.push_back({loop, end});
+    if (!l.runs.empty() && l.runs.back().loop == loop) l.runs.back().end = end;
+    else l.runs.push_back({loop, end});
 }
 
 // Every component of the list in order, one run of a type at a time.
@@ -425,7 +423,8 @@ void World::run_starts() {
         if (!c) continue;
         c->state()->start_pending_ = false;
         if (c->state()->started_ || c->state()->destroyed_) continue;
-        if (!c->state()->enabled_ || !c->state()->object_->active_in_hierarchy_ || c->state()->object_->destroying_) continue;  // queued again when enabled
+        if (!c->state()->enabled_ || !c->state()->object_->active_in_hierarchy_ || c->state()->object_->destroying_)
+            continue;  // queued again when enabled
         c->state()->started_ = true;
         c->on_start();
         relist(*c);
@@ -446,7 +445,8 @@ void World::send_app_pause(bool paused) {
     const std::size_t n = all_list_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = all_list_[i];
-        if (c && c->state()->created_ && c->state()->enabled_ && c->state()->object_->active_in_hierarchy_ && !c->state()->object_->destroying_)
+        if (c && c->state()->created_ && c->state()->enabled_ && c->state()->object_->active_in_hierarchy_ &&
+            !c->state()->object_->destroying_)
             c->on_app_pause(paused);
     }
 }
@@ -538,7 +538,8 @@ void World::load_scene_data(const SceneData& data, const std::string& name) {
     const std::size_t n = all_list_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = all_list_[i];
-        if (c && c->state()->created_ && c->state()->enabled_ && c->state()->object_->active_in_hierarchy_ && !c->state()->object_->destroying_)
+        if (c && c->state()->created_ && c->state()->enabled_ && c->state()->object_->active_in_hierarchy_ &&
+            !c->state()->object_->destroying_)
             c->on_scene_loaded(scene_name_);
     }
 }
@@ -559,10 +560,8 @@ Object* World::instantiate(const Prefab& prefab, const Vec3& position, const Qua
     SceneBuilder builder(*this, "");
     Object* root = nullptr;
     try {
-        if (prefab.template_data())
-            root = builder.build_template(*prefab.template_data(), parent);
-        else if (Object* src = prefab.object().get())
-            root = builder.clone_object(*src, parent);
+        if (prefab.template_data()) root = builder.build_template(*prefab.template_data(), parent);
+        else if (Object* src = prefab.object().get()) root = builder.clone_object(*src, parent);
     } catch (const std::exception& e) {
         game_.log().fault(std::string("clone failed: ") + e.what());
         return nullptr;

@@ -1,8 +1,8 @@
 #include "input/CameraTracksPlayer.h"
 
 #include "engine/Registry.h"
-#include "input/FollowOffset.h"
 #include "engine/Time.h"
+#include "input/FollowOffset.h"
 
 namespace kedai {
 

@@ -16,7 +16,10 @@ public:
 
 protected:
     template <class T, class B> static void describe_fields(B& t) {
-        t.field("originalRotation", &T::originalRotation).field("target", &T::target).field("rotateSpeed", &T::rotateSpeed).field("tm", &T::tm);
+        t.field("originalRotation", &T::originalRotation)
+            .field("target", &T::target)
+            .field("rotateSpeed", &T::rotateSpeed)
+            .field("tm", &T::tm);
     }
 };
 

@@ -5,11 +5,11 @@
 
 #include "core/AdRecord.h"
 #include "core/AiRunnerFlags.h"
+#include "core/DebugLog.h"
 #include "core/Money.h"
 #include "core/PlayerFlags.h"
 #include "core/PlayerSaveRecord.h"
 #include "core/StallRecord.h"
-#include "core/DebugLog.h"
 #include "engine/Game.h"
 #include "engine/Registry.h"
 #include "engine/components/Physics.h"
@@ -441,8 +441,7 @@ void PlayerControlFps::on_trigger_enter(Object& other) {
                 if (efekCHECKPOINT) world().instantiate(efekCHECKPOINT, self.position(), self.rotation());
                 interval_checkpoint += 1;
             } else {
-                if (CANVAS_CHECKPOINT_REWARD)
-                    world().instantiate(CANVAS_CHECKPOINT_REWARD, self.position(), self.rotation());
+                if (CANVAS_CHECKPOINT_REWARD) world().instantiate(CANVAS_CHECKPOINT_REWARD, self.position(), self.rotation());
                 interval_checkpoint = 0;
             }
             p.set_int("interval_checkpoint", interval_checkpoint);

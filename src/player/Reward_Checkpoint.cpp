@@ -1,11 +1,11 @@
 #include "player/Reward_Checkpoint.h"
 
 #include "core/AdRecord.h"
+#include "core/DebugLog.h"
 #include "core/Money.h"
 #include "core/PlayerFlags.h"
 #include "core/PlayerSaveRecord.h"
 #include "core/StallRecord.h"
-#include "core/DebugLog.h"
 #include "engine/Game.h"
 #include "engine/Registry.h"
 #include "engine/components/Physics.h"

@@ -2,9 +2,9 @@
 
 #include <charconv>
 
+#include "core/FloatText.h"
 #include "core/PlayerFlags.h"
 #include "core/PlayerSaveRecord.h"
-#include "core/FloatText.h"
 #include "engine/Registry.h"
 #include "engine/components/Physics.h"
 #include "engine/components/Rendering.h"

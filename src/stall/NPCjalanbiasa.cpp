@@ -77,4 +77,3 @@ void NPCjalanbiasa::describe(TypeBuilder<NPCjalanbiasa>& t) {
 }
 
 }  // namespace kedai
-

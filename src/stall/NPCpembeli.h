@@ -84,7 +84,7 @@ private:
     void serve(Object& bowl);
     // Takes this customer off the head count, once.
     void leave_count();
-    bool on_count_ = false;  // counted in jumlahPEMBELI; a customer is counted once however often it is activated
+    bool on_count_ = false;        // counted in jumlahPEMBELI; a customer is counted once however often it is activated
     unsigned missing_logged_ = 0;  // one error line per empty reference, not one per frame
 };
 

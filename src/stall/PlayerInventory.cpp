@@ -49,9 +49,7 @@ void cook_extra(bool chosen, int& stock, bool& in_bowl) {
 void PlayerInventory::boolTOGE(bool value) { toggle_extra(ctx<StallRecord>(), ctx<StallRecord>().pakaiTOGE, value); }
 void PlayerInventory::boolBIHUN(bool value) { toggle_extra(ctx<StallRecord>(), ctx<StallRecord>().pakaiBIHUN, value); }
 void PlayerInventory::boolMIE(bool value) { toggle_extra(ctx<StallRecord>(), ctx<StallRecord>().pakaiMIE, value); }
-void PlayerInventory::boolPANGSIT(bool value) {
-    toggle_extra(ctx<StallRecord>(), ctx<StallRecord>().pakaiPANGSIT, value);
-}
+void PlayerInventory::boolPANGSIT(bool value) { toggle_extra(ctx<StallRecord>(), ctx<StallRecord>().pakaiPANGSIT, value); }
 
 void PlayerInventory::MULAI_MASAK() {
     auto& r = ctx<StallRecord>();

@@ -6,6 +6,8 @@
 #include "stall/SkinPlayer.h"
 #include "stall/StallDayBot.h"
 #include "stall/StallDaySummary.h"
+#include "stall/StallStockText.h"
+#include "stall/StallSunlight.h"
 #include "stall/SummonNPC.h"
 #include "stall/UIjamsiangmalam.h"
 #include "stall/antarBAKSO.h"
@@ -13,8 +15,6 @@
 #include "stall/pilihBAKSO.h"
 #include "stall/playerShopUnlock.h"
 #include "stall/playerUi.h"
-#include "stall/StallStockText.h"
-#include "stall/StallSunlight.h"
 #include "stall/randomBAJUnpc.h"
 
 namespace kedai {

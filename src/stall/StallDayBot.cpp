@@ -131,7 +131,8 @@ bool StallDayBot::serve_next() {
         float best = 1e9f;
         for (std::size_t i = 0; i < a->KURSI.size(); ++i)
             if (Object* k = a->KURSI[i].get())
-                if (const float d = glm::distance(k->position(), o->position()); d < best) best = d, seat = static_cast<int>(i) + 1;
+                if (const float d = glm::distance(k->position(), o->position()); d < best)
+                    best = d, seat = static_cast<int>(i) + 1;
         a->ANTAR_BAKSO(seat);
         return true;
     }

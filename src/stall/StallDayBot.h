@@ -28,11 +28,11 @@ public:
     Ref<pilihBAKSO> pilih;
     Ref<antarBAKSO> antar;
     Ref<Toggle> toggleTOGE, toggleBIHUN, toggleMIE, togglePANGSIT;
-    int UANGawal = 0;        // money brought from level play, given once when the store has none
-    int abaikansetiap = 4;   // every n-th seated customer is left to run out of patience
-    int jamtidur = 21;       // hour at which the bot sleeps
-    int stokminimal = 3;     // buys an item whose stock is below this
-    float jedaaksi = 0.5f;   // seconds between the bot's actions
+    int UANGawal = 0;       // money brought from level play, given once when the store has none
+    int abaikansetiap = 4;  // every n-th seated customer is left to run out of patience
+    int jamtidur = 21;      // hour at which the bot sleeps
+    int stokminimal = 3;    // buys an item whose stock is below this
+    float jedaaksi = 0.5f;  // seconds between the bot's actions
 
     void on_start() override;
     void on_frame() override;

@@ -12,7 +12,8 @@ void StallSunlight::on_start() {
 }
 
 void StallSunlight::on_frame() {
-    if (Light* l = light.get()) l->intensity = noon_intensity * std::clamp(ctx<StallRecord>().intensitascahaya / 1.08f, 0.0f, 1.0f);
+    if (Light* l = light.get())
+        l->intensity = noon_intensity * std::clamp(ctx<StallRecord>().intensitascahaya / 1.08f, 0.0f, 1.0f);
 }
 
 void StallSunlight::describe(TypeBuilder<StallSunlight>& t) {

@@ -16,8 +16,8 @@ void walk_toward(Object& o, const Vec3& waypoint, float step) {
     if (facing != o.rotation()) o.set_rotation(facing);
 }
 
-void person_step(Object& o, Animator* a, int darah, bool& sekalimati, float& speed, bool walking,
-                 const Vec3& waypoint, float dt) {
+void person_step(Object& o, Animator* a, int darah, bool& sekalimati, float& speed, bool walking, const Vec3& waypoint,
+                 float dt) {
     if (darah <= 0 && sekalimati) {
         if (a) {
             a->set_bool("run", false);

@@ -13,7 +13,7 @@ template <class T> class TypeBuilder;
 // away `waktuhilang` seconds after it arrives. One bowl in hand at a time. Serving earns nothing.
 class antarBAKSO : public Component {
 public:
-    Prefab BAKSO;                 // the bowl, tagged "bakso", with a trigger volume
+    Prefab BAKSO;                  // the bowl, tagged "bakso", with a trigger volume
     std::vector<ObjectRef> KURSI;  // seats, numbered from 1 in this order
     float speed = 8;               // units per second
     float waktuhilang = 0.25f;     // seconds the bowl stays at the seat

@@ -12,8 +12,8 @@ template <class T> class TypeBuilder;
 // Customers find seats and sit down by tag only, so occupancy belongs to the scene.
 class kursiPEMBELI : public Component {
 public:
-    ObjectRef kursi;     // the seat object customers walk to (tagged "kursi")
-    ObjectRef pembeli;   // the customer sitting here
+    ObjectRef kursi;    // the seat object customers walk to (tagged "kursi")
+    ObjectRef pembeli;  // the customer sitting here
 
     void on_collision_enter(Object& other) override;
     void on_frame() override;

@@ -24,9 +24,7 @@ void pilihBAKSO::GANTI_BAKSO() {
 }
 
 void pilihBAKSO::describe(TypeBuilder<pilihBAKSO>& t) {
-    t.field("text", &pilihBAKSO::text)
-        .op("PILIH_BAKSO", &pilihBAKSO::PILIH_BAKSO)
-        .op("GANTI_BAKSO", &pilihBAKSO::GANTI_BAKSO);
+    t.field("text", &pilihBAKSO::text).op("PILIH_BAKSO", &pilihBAKSO::PILIH_BAKSO).op("GANTI_BAKSO", &pilihBAKSO::GANTI_BAKSO);
 }
 
 }  // namespace kedai

@@ -21,8 +21,6 @@ void playerUi::on_frame() {
     t->text = "Score : " + std::to_string(ctx<PlayerSaveRecord>().highscoresave);
 }
 
-void playerUi::describe(TypeBuilder<playerUi>& t) {
-    t.field("text", &playerUi::text).field("iniSCORE", &playerUi::iniSCORE);
-}
+void playerUi::describe(TypeBuilder<playerUi>& t) { t.field("text", &playerUi::text).field("iniSCORE", &playerUi::iniSCORE); }
 
 }  // namespace kedai

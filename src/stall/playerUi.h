@@ -9,7 +9,7 @@ template <class T> class TypeBuilder;
 // The shop's high-score text.
 class playerUi : public Component {
 public:
-    Ref<Text> text;        // taken when it starts
+    Ref<Text> text;         // taken when it starts
     bool iniSCORE = false;  // shows the high score
 
     void on_start() override;

@@ -3,8 +3,8 @@
 #include "core/Money.h"
 #include "core/PlayerFlags.h"
 #include "core/PlayerSaveRecord.h"
-#include "core/StallRecord.h"
 #include "core/Preferences.h"
+#include "core/StallRecord.h"
 #include "engine/Input.h"
 #include "engine/Registry.h"
 #include "engine/components/Ui.h"
@@ -23,8 +23,8 @@ std::string elapsed_text(int minutes, int seconds) {
 }
 
 bool UItext::shows_text() const {
-    return iniTIMER || saveDEAD || saveSCOREtimer || saveHIGHSCOREDEAD || saveHIGHSCOREtimer || iniUANG ||
-           initextREVIVE || initext_LEVELBERAPA;
+    return iniTIMER || saveDEAD || saveSCOREtimer || saveHIGHSCOREDEAD || saveHIGHSCOREtimer || iniUANG || initextREVIVE ||
+           initext_LEVELBERAPA;
 }
 
 void UItext::on_enable() {

@@ -21,8 +21,7 @@ void aktiflevelberapa::on_enable() {
         text = Ref<Text>(get_component_in_children<Text>());
         // Level 1 is always open, also on a first launch that shows this screen before any
         // PlayerSave has stored "level1".
-        const bool unlocked =
-            selectlevelberapa == 1 || prefs().get_int("level" + inilevelberapa, 0) == selectlevelberapa;
+        const bool unlocked = selectlevelberapa == 1 || prefs().get_int("level" + inilevelberapa, 0) == selectlevelberapa;
         if (!unlocked) {
             if (Button* b = btn.get()) b->interactable = false;
             else log_missing("btn");

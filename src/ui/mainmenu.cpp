@@ -74,7 +74,8 @@ void mainmenu::PLAY_SOUND() {
 
 // The prefix setting holds everything before the app identifier (scheme and store path).
 void mainmenu::RATEUS() {
-    game().app().open_url(store_page_url(game().setting("store_url_prefix", std::string(kDefaultStorePagePrefix)), game().app().app_identifier()));
+    game().app().open_url(
+        store_page_url(game().setting("store_url_prefix", std::string(kDefaultStorePagePrefix)), game().app().app_identifier()));
 }
 
 void mainmenu::EXIT() { game().app().quit(); }

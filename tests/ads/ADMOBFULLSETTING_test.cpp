@@ -19,11 +19,11 @@
 #include "ads/networks/SimulatedNetworks.h"
 #include "ads/settings/SettingsChain.h"
 #include "app/RunSummary.h"
-#include "core/Utf8.h"
-#include "engine/Dump.h"
 #include "core/AdRecord.h"
 #include "core/DebugLog.h"
 #include "core/FloatText.h"
+#include "core/Utf8.h"
+#include "engine/Dump.h"
 #include "engine/InputScript.h"
 #include "engine/SceneBuilder.h"
 #include "support/GameFixture.h"
@@ -129,7 +129,8 @@ TEST_F(AdManagerTest, PacingFollowsTheIntervalTheDialogPageSets) {
         start({{"tambahan_textlenght", 1000000}});
         ad().INTERNETSUDAHAKTIF = true;
         std::string text = "#AWAL_CODE_HTML webaktif";
-        for (int i = 1; i < 156; ++i) text += i == 72 ? "\ndetik_interval_inter=true" : i == 73 ? "\n" + std::string(c.line73) : "\n";
+        for (int i = 1; i < 156; ++i)
+            text += i == 72 ? "\ndetik_interval_inter=true" : i == 73 ? "\n" + std::string(c.line73) : "\n";
         settings::ManagerFields mgr;
         struct GameSink final : settings::SettingsSink {
             Game& g;
@@ -261,8 +262,8 @@ TEST_F(AdManagerTest, AdsActiveChoosesTheNetworks) {
         bool banned;
         const char* line0;
         bool can_request_before;
-        bool consent;          // CONSENT_AKTIF afterwards
-        int primary_inits;     // after the callbacks came
+        bool consent;       // CONSENT_AKTIF afterwards
+        int primary_inits;  // after the callbacks came
         int secondary_inits;
         int gathers;
     } cases[] = {
@@ -279,7 +280,9 @@ TEST_F(AdManagerTest, AdsActiveChoosesTheNetworks) {
         a.InterAdUnitID = a.BannerAdUnitID = a.NativeAdUnitID = a.RewardAdUnitID = "ca-app-pub-1/2";
         manager()->settings_chain.set_app_lines({c.line0});
         manager()->ADS_ACTIVE();
-        if (c.can_request_before) { EXPECT_EQ(journal_count("primary.Initialize"), 1); }  // at once, before the form
+        if (c.can_request_before) {
+            EXPECT_EQ(journal_count("primary.Initialize"), 1);
+        }  // at once, before the form
         run_for(1.0);
         manager()->ADS_ACTIVE();  // a second one starts nothing twice
         run_for(1.0);
@@ -376,7 +379,9 @@ TEST_F(AdManagerTest, PrivacyOptionsCloneThePanelEachTimeAndOneAnswerClosesEvery
     step(1);
     EXPECT_EQ(count_named("PANELGDPR"), 2);
     game->world().for_each_object([](Object& o) {
-        if (o.name() == "PANELGDPR") { EXPECT_FALSE(o.active_self()) << "declined on every copy"; }
+        if (o.name() == "PANELGDPR") {
+            EXPECT_FALSE(o.active_self()) << "declined on every copy";
+        }
     });
     manager()->KLIK_OpenPrivacyOptions();
     EXPECT_EQ(count_named("PANELGDPR"), 3);
@@ -491,7 +496,8 @@ TEST_F(AdManagerTest, TextsFromOutsideReachEveryOutputAsUtf8) {
     server.Get("/dialog.html", [&](const httplib::Request&, httplib::Response& r) {
         r.set_content(latin1_page(170, 156), "text/html; charset=ISO-8859-1");
     });
-    server.Get(R"(/p/.*)", [&](const httplib::Request&, httplib::Response& r) { r.set_content(latin1_page(73, 1), "text/html"); });
+    server.Get(R"(/p/.*)",
+               [&](const httplib::Request&, httplib::Response& r) { r.set_content(latin1_page(73, 1), "text/html"); });
     const int port = server.bind_to_any_port("127.0.0.1");
     ASSERT_GT(port, 0);
     std::thread t([&] { server.listen_after_bind(); });
@@ -505,8 +511,8 @@ TEST_F(AdManagerTest, TextsFromOutsideReachEveryOutputAsUtf8) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_TRUE(ad().WEB_BLOG_AKTIF);
-    EXPECT_EQ(ad().STRINGSETTING_dialogstatic.at(156), "Caf\u00e9 \x1b[2J");  // the declared charset
-    EXPECT_EQ(manager()->settings_chain.app_page().lines.at(1), "Caf\ufffd \x1b[2J");        // UTF-8 by default
+    EXPECT_EQ(ad().STRINGSETTING_dialogstatic.at(156), "Caf\u00e9 \x1b[2J");           // the declared charset
+    EXPECT_EQ(manager()->settings_chain.app_page().lines.at(1), "Caf\ufffd \x1b[2J");  // UTF-8 by default
     EXPECT_TRUE(debug_has("Caf\ufffd"));
     ad().SAVE_Tanggal_string = prefs().get_string("SAVE_Tanggal_string", "");
 
@@ -533,10 +539,12 @@ TEST(AdsScript, BadScriptsNameTheJsonPath) {
     } cases[] = {
         {{{"primary", {{"units", {{"x", {{"loads", {{{"outcome", "maybe"}}}}}}}}}}},
          "s.json: $.primary.units[\"x\"].loads[0].outcome: expected one of fill, no_fill, error"},
-        {{{"secondary", {{"init", {{"delay", -1}}}}}}, "s.json: $.secondary.init.delay: expected a finite number of seconds, 0 or more"},
+        {{{"secondary", {{"init", {{"delay", -1}}}}}},
+         "s.json: $.secondary.init.delay: expected a finite number of seconds, 0 or more"},
         {{{"consent", {{"gather", {{"outcome", true}}}}}}, "s.json: $.consent.gather.outcome: expected one of ok, error"},
         {{{"review", {{"lunch", json::object()}}}}, "s.json: $.review: unknown key 'lunch' (did you mean 'launch'?)"},
-        {{{"primary", {{"units", {{"*", {{"shows", json::object()}}}}}}}}, "s.json: $.primary.units[\"*\"].shows: expected a list of show outcomes"},
+        {{{"primary", {{"units", {{"*", {{"shows", json::object()}}}}}}}},
+         "s.json: $.primary.units[\"*\"].shows: expected a list of show outcomes"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
@@ -550,12 +558,12 @@ TEST(AdsScript, BadScriptsNameTheJsonPath) {
 }
 
 TEST(AdsScript, SequencesRepeatTheirLastEntryAndFallBackToTheDefaultUnit) {
-    const AdsScript s = AdsScript::parse(
-        {{"primary",
-          {{"units",
-            {{"*", {{"loads", {{{"outcome", "error"}}}}}},
-             {"u1", {{"loads", {{{"outcome", "no_fill"}, {"delay", 2}}, {{"outcome", "fill"}}}}}}}}}}},
-        "s.json");
+    const AdsScript s =
+        AdsScript::parse({{"primary",
+                           {{"units",
+                             {{"*", {{"loads", {{{"outcome", "error"}}}}}},
+                              {"u1", {{"loads", {{{"outcome", "no_fill"}, {"delay", 2}}, {{"outcome", "fill"}}}}}}}}}}},
+                         "s.json");
     EXPECT_EQ(s.primary.load("u1", 0).outcome, ScriptedLoad::Outcome::NoFill);
     EXPECT_EQ(s.primary.load("u1", 0).delay, 2.0);
     EXPECT_EQ(s.primary.load("u1", 1).outcome, ScriptedLoad::Outcome::Fill);

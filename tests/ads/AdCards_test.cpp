@@ -96,9 +96,10 @@ TEST_F(AdCardsTest, SecondaryCardActionsAreTheShowsCompletion) {
         AdOverlay::Kind kind;
         UnityAdsShowCompletionState state;
     };
-    for (const Case& c : {Case{"Rewarded_Android", "skip", AdOverlay::Kind::Rewarded, UnityAdsShowCompletionState::SKIPPED},
-                          Case{"Rewarded_Android", "complete", AdOverlay::Kind::Rewarded, UnityAdsShowCompletionState::COMPLETED},
-                          Case{"Interstitial_Android", "close", AdOverlay::Kind::Interstitial, UnityAdsShowCompletionState::COMPLETED}}) {
+    for (const Case& c :
+         {Case{"Rewarded_Android", "skip", AdOverlay::Kind::Rewarded, UnityAdsShowCompletionState::SKIPPED},
+          Case{"Rewarded_Android", "complete", AdOverlay::Kind::Rewarded, UnityAdsShowCompletionState::COMPLETED},
+          Case{"Interstitial_Android", "close", AdOverlay::Kind::Interstitial, UnityAdsShowCompletionState::COMPLETED}}) {
         SCOPED_TRACE(std::string(c.placement) + " " + c.action);
         make_game();
         load_scene({{"objects", nlohmann::json::array()}});
@@ -138,13 +139,15 @@ TEST_F(AdCardsTest, ShowWhileAnotherIsOpenFailsAlreadyShowing) {
             show_video();
         } else {  // the script's video closes by itself after 1 s
             load_scene({{"objects", nlohmann::json::array()}});
-            ads().sim_primary().LoadRewarded(kRewardUnit, AdRequest{}, [this](std::shared_ptr<RewardedAd> a, auto) { video = a; });
+            ads().sim_primary().LoadRewarded(kRewardUnit, AdRequest{},
+                                             [this](std::shared_ptr<RewardedAd> a, auto) { video = a; });
             run_for(0.6);
             ASSERT_TRUE(video);
             video->Show([this](const AdReward&) { ++rewards; });
         }
         std::shared_ptr<InterstitialAd> inter;
-        ads().sim_primary().LoadInterstitial(inter_unit, AdRequest{}, [&](std::shared_ptr<InterstitialAd> a, auto) { inter = a; });
+        ads().sim_primary().LoadInterstitial(inter_unit, AdRequest{},
+                                             [&](std::shared_ptr<InterstitialAd> a, auto) { inter = a; });
         run_for(0.6);
         ASSERT_TRUE(inter);
         std::optional<AdError> failed;

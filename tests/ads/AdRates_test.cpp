@@ -38,7 +38,8 @@ TEST(AdRates, FillAndShowRatesDrawFromTheRunsStream) {
 }
 
 TEST(AdRates, WithoutRatesTheSequenceStandsAndNothingIsDrawn) {
-    const AdsScript s = script(R"({"secondary": {"placements": {"*": {"loads": [{"outcome": "no_fill"}, {"outcome": "fill"}]}}}})");
+    const AdsScript s =
+        script(R"({"secondary": {"placements": {"*": {"loads": [{"outcome": "no_fill"}, {"outcome": "fill"}]}}}})");
     Random chance(3), untouched(3);
     EXPECT_EQ(s.secondary.load("p", 0, &chance).outcome, ScriptedLoad::Outcome::NoFill);
     EXPECT_EQ(s.secondary.load("p", 1, &chance).outcome, ScriptedLoad::Outcome::Fill);
@@ -46,7 +47,8 @@ TEST(AdRates, WithoutRatesTheSequenceStandsAndNothingIsDrawn) {
 }
 
 TEST(AdRates, ARateOutsideZeroToOneIsRefusedWithItsPath) {
-    for (const char* bad : {R"({"primary": {"units": {"*": {"fill_rate": 1.5}}}})", R"({"secondary": {"placements": {"x": {"show_rate": "high"}}}})"}) {
+    for (const char* bad : {R"({"primary": {"units": {"*": {"fill_rate": 1.5}}}})",
+                            R"({"secondary": {"placements": {"x": {"show_rate": "high"}}}})"}) {
         try {
             script(bad);
             ADD_FAILURE() << bad;

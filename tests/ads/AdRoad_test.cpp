@@ -89,7 +89,9 @@ TEST_F(AdRoad, FallTryAgainReviveShowsThePacedInterstitialAndItsCloseRestartsThe
 
 TEST_F(AdRoad, LevelSkipPaysWithAWatchedVideoAfterASkippedOne) {
     const nlohmann::json script = {
-        {"primary", {{"units", {{"*", {{"shows", {{{"outcome", "skipped"}, {"delay", 0.5}}, {{"outcome", "completed"}, {"delay", 0.5}}}}}}}}}}};
+        {"primary",
+         {{"units",
+           {{"*", {{"shows", {{{"outcome", "skipped"}, {"delay", 0.5}}, {{"outcome", "completed"}, {"delay", 0.5}}}}}}}}}}};
     const nlohmann::json input = nlohmann::json::parse(R"([
         {"at": 0.0, "joystick": "Canvas/MoveStick", "value": [0, 1]},
         {"at": 1.33, "key": "Space", "down": true},

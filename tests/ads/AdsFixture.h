@@ -8,11 +8,11 @@
 #include <nlohmann/json.hpp>
 
 #include "ads/ADMOBFULLSETTING.h"
-#include "core/Http.h"
-#include "engine/Routine.h"
 #include "ads/networks/AdsScript.h"
 #include "ads/networks/SimulatedNetworks.h"
 #include "core/AdRecord.h"
+#include "core/Http.h"
+#include "engine/Routine.h"
 #include "support/GameFixture.h"
 
 namespace kedai::test {
@@ -125,7 +125,7 @@ public:
             again = false;
             for (std::size_t i = 0; i < list_.size(); ++i) {
                 const auto& p = list_[i].h.promise();
-                const bool over = p.wait == WaitKind::Poll ? p.pollable->done()
+                const bool over = p.wait == WaitKind::Poll        ? p.pollable->done()
                                   : p.wait == WaitKind::Condition ? p.condition(p.condition_ctx)
                                                                   : list_[i].due <= now_ + 1e-9;
                 if (over) {

@@ -84,7 +84,7 @@ TEST_F(Banner, EightFailuresReloadWithBackupsOneToFiveThenTheNinthOnlyMovesTheId
     ads->BANNER_SHOW_BOTTOM_xx();
     run_for(3.0);
     EXPECT_EQ(calls("primary.BannerView.LoadAd"), (Strings{"ca-app-b0", "ca-app-b1", "ca-app-b2", "ca-app-b3", "ca-app-b4",
-                                                          "ca-app-b5", "ca-app-b5", "ca-app-b5", "ca-app-b5"}));
+                                                           "ca-app-b5", "ca-app-b5", "ca-app-b5", "ca-app-b5"}));
     EXPECT_EQ(ad().interval_banner_backup, 9);
 }
 
@@ -116,8 +116,7 @@ TEST_F(Banner, ActivationBeforeTheFirstProbeRaisesNothing) {
 }
 
 TEST_F(Banner, NativeBannerSwitchMakesNoRequestAndLogsFromTheSecondActivation) {
-    start(nlohmann::json::object(),
-          {screen("admobbannerOnOff", {{"onENABLE_SHOW_BOTTOM", true}, {"onDISABLE_HIDE", true}})});
+    start(nlohmann::json::object(), {screen("admobbannerOnOff", {{"onENABLE_SHOW_BOTTOM", true}, {"onDISABLE_HIDE", true}})});
     auto& a = ad();
     a.WEB_BLOG_AKTIF = a.hybrid_native_banner = a.aktifkan_banner_unityads = true;
     Object* s = find("Screen");

@@ -2,10 +2,10 @@
 
 #include <thread>
 
+#include "AdsFixture.h"
 #include "ads/AdPanels.h"
 #include "ads/networks/AdsScript.h"
 #include "ads/networks/SimulatedNetworks.h"
-#include "AdsFixture.h"
 
 namespace kedai::test {
 namespace {
@@ -23,7 +23,9 @@ std::string png(int w, int h) {
         return c ^ 0xffffffffu;
     };
     auto be = [](unsigned v) { return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; };
-    auto chunk = [&](const std::string& kind, const std::string& data) { return be(data.size()) + kind + data + be(crc(kind + data)); };
+    auto chunk = [&](const std::string& kind, const std::string& data) {
+        return be(data.size()) + kind + data + be(crc(kind + data));
+    };
     std::string raw;
     for (int y = 0; y < h; ++y) raw += std::string(1, '\0') + std::string(3 * w, '\x80');
     // Stored (uncompressed) deflate blocks of at most 65535 bytes, then the adler32.
@@ -82,17 +84,18 @@ protected:
         o.prefs_path = prefs;
         make_game(o);
         sim = &install_simulated_ad_networks(*game, AdsScript::parse(script, "test.ads.json"));
-        load_scene({{"name", "adtest"},
-                    {"templates", {{"Rate", {{"name", "PANELRATEUS"}}}}},
-                    {"objects",
-                     {{{"name", "Dialog"}, {"active", false}, {"children", {{{"name", "Pic"}, {"components", {{{"type", "Image"}}}}}}}},
-                      {{"name", "Ads"},
-                       {"components",
-                        {{{"type", "ADMOBFULLSETTING"},
-                          {"tambahan_textlenght", 1000000},
-                          {"PANELRATEUS", {{"template", "Rate"}}},
-                          {"Panel_Dialog_Gambar", {{"object", "Dialog"}}},
-                          {"dialogGAMBAR", {{"object", "Dialog/Pic"}, {"component", "Image"}}}}}}}}}});
+        load_scene(
+            {{"name", "adtest"},
+             {"templates", {{"Rate", {{"name", "PANELRATEUS"}}}}},
+             {"objects",
+              {{{"name", "Dialog"}, {"active", false}, {"children", {{{"name", "Pic"}, {"components", {{{"type", "Image"}}}}}}}},
+               {{"name", "Ads"},
+                {"components",
+                 {{{"type", "ADMOBFULLSETTING"},
+                   {"tambahan_textlenght", 1000000},
+                   {"PANELRATEUS", {{"template", "Rate"}}},
+                   {"Panel_Dialog_Gambar", {{"object", "Dialog"}}},
+                   {"dialogGAMBAR", {{"object", "Dialog/Pic"}, {"component", "Image"}}}}}}}}}});
         step(1);
         ads = component<ADMOBFULLSETTING>("Ads");
         ad().INTERNETSUDAHAKTIF = true;
@@ -171,13 +174,22 @@ TEST_F(DialogsTest, DialogChoice) {
         int slot_after;
     } cases[] = {
         {"ordinary", {{10, "dialogbiasa=true"}, {11, "biasa"}, {15, "com.other"}}, false, 4, "biasa", 4},
-        {"special takes the rotating slot", {{10, "dialogbiasa=true"}, {15, "x com.kedai.baksorunner"}, {35, "slot3"}}, false, 3, "slot3", 4},
+        {"special takes the rotating slot",
+         {{10, "dialogbiasa=true"}, {15, "x com.kedai.baksorunner"}, {35, "slot3"}},
+         false,
+         3,
+         "slot3",
+         4},
         {"banned only in banned mode", {{20, "dialogbanned=true"}, {21, "banned"}}, true, 1, "banned", 1},
         {"banned switch without banned mode", {{20, "dialogbanned=true"}, {21, "banned"}}, false, 1, "", 1},
         {"random at slot 10 shows 10 and stores 1", {{25, "dialograndom=true"}, {63, "slot10"}}, false, 10, "slot10", 1},
         {"a stored slot of 0 selects slot 1", {{25, "dialograndom=true"}, {27, "slot1"}}, false, 0, "slot1", 1},
-        {"special and random both advance", {{10, "dialogbiasa=true"}, {15, "com.kedai.baksorunner"}, {25, "dialograndom=true"}, {43, "slot5"}},
-         false, 4, "slot5", 6},
+        {"special and random both advance",
+         {{10, "dialogbiasa=true"}, {15, "com.kedai.baksorunner"}, {25, "dialograndom=true"}, {43, "slot5"}},
+         false,
+         4,
+         "slot5",
+         6},
     };
     for (const auto& c : cases) {
         start();
@@ -228,8 +240,12 @@ TEST_F(DialogsTest, PictureDownloadOpensTheDialog) {
             std::this_thread::sleep_for(1ms);
         }
         EXPECT_EQ(dialog_open(), c.opens) << c.path;
-        if (c.log) { EXPECT_TRUE(game->log().contains(c.log)) << c.path; }
-        if (c.opens) { EXPECT_TRUE(find("Dialog/Pic")->get_component<Image>()->sprite.starts_with(pics.url(c.path))) << c.path; }
+        if (c.log) {
+            EXPECT_TRUE(game->log().contains(c.log)) << c.path;
+        }
+        if (c.opens) {
+            EXPECT_TRUE(find("Dialog/Pic")->get_component<Image>()->sprite.starts_with(pics.url(c.path))) << c.path;
+        }
     }
     game.reset();  // closes the client's kept-alive connections before the server stops
 }
@@ -250,14 +266,18 @@ TEST_F(DialogsTest, DialogButtons) {
     struct Case {
         std::string link;
         bool opens;
-    } links[] = {{"https://ok.example/x", true}, {"javascript:alert(1)", false}, {"file:///etc/passwd", false},
+    } links[] = {{"https://ok.example/x", true},
+                 {"javascript:alert(1)", false},
+                 {"file:///etc/passwd", false},
                  {"market://details?id=com.kedai.lain", true}};
     for (const auto& l : links) {
         ad().URL_SEMUA_DIALOG = l.link;
         const auto before = opened().size();
         ads->KLIK_GIALOG_GAMBAR();
         EXPECT_EQ(opened().size() - before, l.opens ? 1u : 0u) << l.link;
-        if (!l.opens) { EXPECT_TRUE(game->log().contains("refused to open '" + l.link + "'")) << l.link; }
+        if (!l.opens) {
+            EXPECT_TRUE(game->log().contains("refused to open '" + l.link + "'")) << l.link;
+        }
     }
     ad().WEB_BLOG_AKTIF = false;
     ads->KLIK_DIALOG_BIASA();
@@ -323,7 +343,9 @@ TEST_F(PanelsTest, ConnectionNoticeClosesItselfOnceOnline) {
 }
 
 TEST_F(PanelsTest, AnnouncementsCycleAndLinkTheirSlot) {
-    with_objects({{{"name", "News"}, {"active", false}, {"components", {{{"type", "Text"}}, {{"type", "TEXTpengumuman"}, {"INI_TEXT_BERJALAN", true}}}}}});
+    with_objects({{{"name", "News"},
+                   {"active", false},
+                   {"components", {{{"type", "Text"}}, {{"type", "TEXTpengumuman"}, {"INI_TEXT_BERJALAN", true}}}}}});
     ad().IKLAN_TEXT_interval = 0;
     find("News")->get_component<TEXTpengumuman>()->KLIK_IKLAN();
     EXPECT_TRUE(opened().empty()) << "a fresh install has no slot";
@@ -340,17 +362,20 @@ TEST_F(PanelsTest, AnnouncementsCycleAndLinkTheirSlot) {
         shown.push_back(find("News")->get_component<Text>()->text);
         find("News")->set_active(false);
     }
-    EXPECT_EQ(shown, (std::vector<std::string>{"berita 1", "berita 2", "berita 3", "berita 4", "berita 5", "berita 6", "berita 7", "berita 1"}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"berita 1", "berita 2", "berita 3", "berita 4", "berita 5", "berita 6", "berita 7",
+                                               "berita 1"}));
     EXPECT_EQ(prefs().get_int("IKLAN_TEXT_interval", -1), 1);
     find("News")->get_component<TEXTpengumuman>()->KLIK_IKLAN();
     EXPECT_EQ(opened().back(), "https://news.example/1");
 }
 
 TEST_F(PanelsTest, PromotionAndPanelButtons) {
-    with_objects({{{"name", "Self"}, {"components", {{{"type", "Button"}}, {{"type", "ButtonPROMOSI"}, {"PACKAGE1", "com.kedai.baksorunner"}}}}},
-                  {{"name", "Other"}, {"components", {{{"type", "Button"}}, {{"type", "ButtonPROMOSI"}, {"PACKAGE1", "com.kedai.lain"}}}}},
-                  {{"name", "Gdpr"}, {"components", {{{"type", "KLIK_setting"}}}}},
-                  {{"name", "Debug"}, {"components", {{{"type", "Text"}}, {{"type", "TEXTDEBUG"}}}}}});
+    with_objects(
+        {{{"name", "Self"},
+          {"components", {{{"type", "Button"}}, {{"type", "ButtonPROMOSI"}, {"PACKAGE1", "com.kedai.baksorunner"}}}}},
+         {{"name", "Other"}, {"components", {{{"type", "Button"}}, {{"type", "ButtonPROMOSI"}, {"PACKAGE1", "com.kedai.lain"}}}}},
+         {{"name", "Gdpr"}, {"components", {{{"type", "KLIK_setting"}}}}},
+         {{"name", "Debug"}, {"components", {{{"type", "Text"}}, {{"type", "TEXTDEBUG"}}}}}});
     step(1);
     EXPECT_FALSE(find("Self")->get_component<Button>()->interactable);
     EXPECT_TRUE(find("Other")->get_component<Button>()->interactable);

@@ -59,7 +59,8 @@ TEST_F(Rewarded, WatchedToTheEndGrantsOnceSkippedGrantsNothingAndReloads) {
 }
 
 TEST_F(Rewarded, AfterAVideoFromBackupThreeTheReloadKeepsItThenTheOriginalFollows) {
-    start({{"primary", {{"units", {{"*", {{"loads", {{{"delay", 0.5}}, {{"delay", 0.5}}, {{"outcome", "no_fill"}, {"delay", 0.5}}}}}}}}}}});
+    start({{"primary",
+            {{"units", {{"*", {{"loads", {{{"delay", 0.5}}, {{"delay", 0.5}}, {{"outcome", "no_fill"}, {"delay", 0.5}}}}}}}}}}});
     auto& a = ad();
     a.ADMOBreward = true;
     a.interval_reward_backup = 4;
@@ -77,7 +78,8 @@ TEST_F(Rewarded, AfterAVideoFromBackupThreeTheReloadKeepsItThenTheOriginalFollow
 }
 
 TEST_F(Rewarded, AnEarlyCloseLeavesTheLoadedMarkWhileTheNextVideoLoads) {
-    start({{"primary", {{"units", {{"*", {{"loads", {{{"delay", 0.5}}, {{"delay", 30}}}}, {"shows", {{{"outcome", "skipped"}}}}}}}}}}});
+    start({{"primary",
+            {{"units", {{"*", {{"loads", {{{"delay", 0.5}}, {{"delay", 30}}}}, {"shows", {{{"outcome", "skipped"}}}}}}}}}}});
     ad().ADMOBreward = true;
     ads->req_ADMOB_REWARD();
     run_for(1.0);
@@ -134,8 +136,8 @@ TEST_F(Rewarded, WatchButtonWaitsForThirtySecondsSinceTheLastRequest) {
         float count;
         bool before, after;
     };
-    for (const Case& c : {Case{false, 50, true, false}, Case{true, 10, false, false}, Case{true, 10, true, true},
-                          Case{true, 31, false, true}}) {
+    for (const Case& c :
+         {Case{false, 50, true, false}, Case{true, 10, false, false}, Case{true, 10, true, true}, Case{true, 31, false, true}}) {
         a.REWARD_ISLOAD = c.loaded;
         a.count_REWARD = c.count;
         b->interactable = c.before;
@@ -148,13 +150,14 @@ TEST_F(Rewarded, WatchButtonWaitsForThirtySecondsSinceTheLastRequest) {
 }
 
 TEST_F(Rewarded, VideoRewardButtonHandsOutTheRewardOnce) {
-    start(nlohmann::json::object(),
-          {{{"name", "Prize"}, {"active", false}},
-           {{"name", "Offer"}},
-           {{"name", "Video"},
-            {"components",
-             {{{"type", "Button"}},
-              {{"type", "Btn_Video_reward"}, {"targetHADIAH", {{"object", "Prize"}}}, {"targetNONAKTIF", {{"object", "Offer"}}}}}}}});
+    start(nlohmann::json::object(), {{{"name", "Prize"}, {"active", false}},
+                                     {{"name", "Offer"}},
+                                     {{"name", "Video"},
+                                      {"components",
+                                       {{{"type", "Button"}},
+                                        {{"type", "Btn_Video_reward"},
+                                         {"targetHADIAH", {{"object", "Prize"}}},
+                                         {"targetNONAKTIF", {{"object", "Offer"}}}}}}}});
     step(1);
     ad().REWARD_ISLOAD = true;
     step(1);

@@ -22,8 +22,7 @@ static_assert(std::is_nothrow_move_assignable_v<Records>);
 using Value = std::variant<bool, int, float, std::string, ObjectHandle, std::vector<std::string>>;
 using Fields = std::vector<std::pair<std::string, Value>>;
 
-template <class R>
-Fields dump(const R& record) {
+template <class R> Fields dump(const R& record) {
     Fields out;
     record.visit([&](std::string_view name, const auto& field) {
         using T = std::decay_t<decltype(field)>;
@@ -63,9 +62,8 @@ TEST(Records, KeysAndFieldNamesAreUniqueAndInOrder) {
         }
         EXPECT_FALSE(seen.empty()) << key;
     });
-    const std::vector<std::string> expected = {
-        "PlayerSave",       "PlayerControlFps", "Player_AI_mode",   "PlayerInventory",
-        "ADMOBFULLSETTING", "DontDestroyAudio", "DontDestroyMUSIC", "PlayerControl"};
+    const std::vector<std::string> expected = {"PlayerSave",       "PlayerControlFps", "Player_AI_mode",   "PlayerInventory",
+                                               "ADMOBFULLSETTING", "DontDestroyAudio", "DontDestroyMUSIC", "PlayerControl"};
     EXPECT_EQ(keys, expected);
 }
 

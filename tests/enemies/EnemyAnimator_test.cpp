@@ -18,7 +18,8 @@ TEST_F(EnemyAnimatorTest, AttacksWithinFiftyUnitsAndFreezesBeyond) {
         load_scene(nlohmann::json::parse(R"({"name": "t", "objects": [
           {"name": "Model", "components": [{"type": "Animator"},
             {"type": "EnemyAnimator", "level2": true, "level4": true}]},
-          {"name": "Player", "tag": "PLAYER", "position": [0, 0, )" + std::to_string(c.distance) + "]}]}"));
+          {"name": "Player", "tag": "PLAYER", "position": [0, 0, )" +
+                                         std::to_string(c.distance) + "]}]}"));
         run_for(5);
         auto* anim = find("Model")->get_component<Animator>();
         EXPECT_EQ(anim->enabled(), c.animating) << c.distance;

@@ -97,8 +97,9 @@ TEST_F(PooledComponents, ReusedSlotStartsAfreshWithoutDisturbingLiveComponents) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.when);
-        load({{"objects", {rec_obj("A", {{"components", {{{"type", "Recorder"}, {"count", 1}}}}}),
-                           rec_obj("C", {{"components", {{{"type", "Recorder"}, {"count", 3}}}}})}}});
+        load({{"objects",
+               {rec_obj("A", {{"components", {{{"type", "Recorder"}, {"count", 1}}}}}),
+                rec_obj("C", {{"components", {{{"type", "Recorder"}, {"count", 3}}}}})}}});
         game->step(1);
         Recorder& b = add_recorder("B");
         b.count = 2;
@@ -172,7 +173,10 @@ TEST_F(PooledComponents, ComponentsAcrossManyChunksKeepTheirAddresses) {
 TEST_F(PooledComponents, PhasesCallMixedTypesInCreationOrderAsTheyLeaveAndJoin) {
     const json counter = {{"type", "Counter"}};
     load({{"objects",
-           {rec_obj("A"), {{"name", "B"}, {"components", {counter}}}, rec_obj("C"), rec_obj("D"),
+           {rec_obj("A"),
+            {{"name", "B"}, {"components", {counter}}},
+            rec_obj("C"),
+            rec_obj("D"),
             {{"name", "E"}, {"components", {counter}}},
             rec_obj("F", {{"components", {{{"type", "Recorder"}, {"enabled", false}}}}})}}});
     game->step(1);
@@ -208,7 +212,9 @@ TEST_F(PooledComponents, PhasesCallMixedTypesInCreationOrderAsTheyLeaveAndJoin) 
 TEST_F(PooledComponents, TeardownDestroysEveryLiveComponentOnce) {
     const json both = {{"type", "Small"}}, wide = {{"type", "Wide"}}, off = {{"type", "Wide"}, {"enabled", false}};
     load({{"objects",
-           {{{"name", "A"}, {"components", {both, wide, {{"type", "Recorder"}}}}, {"children", {{{"name", "A1"}, {"components", {wide, both}}}}}},
+           {{{"name", "A"},
+             {"components", {both, wide, {{"type", "Recorder"}}}},
+             {"children", {{{"name", "A1"}, {"components", {wide, both}}}}}},
             {{"name", "Idle"}, {"active", false}, {"components", {wide, off, both}}},
             {{"name", "Going"}, {"components", {both, wide}}}}}});
     auto other = std::make_unique<Game>(registry, GameOptions{});

@@ -110,7 +110,9 @@ class NeedsTarget : public Component {
 public:
     ObjectRef target;
     Ref<Recorder> helper;
-    static void describe(TypeBuilder<NeedsTarget>& t) { t.required("target", &NeedsTarget::target).field("helper", &NeedsTarget::helper); }
+    static void describe(TypeBuilder<NeedsTarget>& t) {
+        t.required("target", &NeedsTarget::target).field("helper", &NeedsTarget::helper);
+    }
 };
 
 inline Registry make_test_registry() {
@@ -131,9 +133,8 @@ protected:
 
     void SetUp() override {
         Recorder::sink = &log;
-        tmp = std::filesystem::temp_directory_path() /
-              ("kedai-engine-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        tmp = std::filesystem::temp_directory_path() / ("kedai-engine-" + std::to_string(::getpid()) + "-" +
+                                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(tmp);
         game = std::make_unique<Game>(registry, GameOptions{});
     }
@@ -149,7 +150,9 @@ protected:
         std::ofstream(path) << text;
         return path.string();
     }
-    void load(const nlohmann::json& scene, const std::string& file = "scene.json") { game->load(write_file(file, scene.dump(1))); }
+    void load(const nlohmann::json& scene, const std::string& file = "scene.json") {
+        game->load(write_file(file, scene.dump(1)));
+    }
     World& world() { return game->world(); }
     Object* find(const std::string& path) { return world().find(path); }
     Recorder& rec(const std::string& path, std::size_t nth = 0) {

@@ -41,8 +41,14 @@ std::string jpeg_2x2() {
 }
 
 // gzip of "hello kedai", and of 4096 'x' (38 bytes that decode past a 1 KiB limit).
-const std::string kGzipHello("\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\xcb\x48\xcd\xc9\xc9\x57\xc8\x4e\x4d\x49\xcc\x04\x00\x50\x56\x53\x14\x0b\x00\x00\x00", 31);
-const std::string kGzipBomb("\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\xed\xc1\x01\x0d\x00\x00\x00\xc2\xa0\xda\x8f\x6f\x0f\x07\x14\x00\x00\x00\xf0\x6e\xc1\x77\x10\x3e\x00\x10\x00\x00", 38);
+const std::string kGzipHello(
+    "\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\xcb\x48\xcd\xc9\xc9\x57\xc8\x4e\x4d\x49\xcc\x04\x00\x50\x56\x53\x14\x0b\x00\x00"
+    "\x00",
+    31);
+const std::string kGzipBomb(
+    "\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\xed\xc1\x01\x0d\x00\x00\x00\xc2\xa0\xda\x8f\x6f\x0f\x07\x14\x00\x00\x00\xf0\x6e\xc1"
+    "\x77\x10\x3e\x00\x10\x00\x00",
+    38);
 
 // Polls until the request is done, for at most a few real seconds.
 void await(HttpClient& client, const HttpRequest& req) {
@@ -72,7 +78,8 @@ protected:
             r.status = 404;
             r.set_content("nope", "text/plain");
         });
-        server.Get("/big", [](const httplib::Request&, httplib::Response& r) { r.set_content(std::string(2048, 'x'), "text/plain"); });
+        server.Get("/big",
+                   [](const httplib::Request&, httplib::Response& r) { r.set_content(std::string(2048, 'x'), "text/plain"); });
         server.Get("/big-chunked", [](const httplib::Request&, httplib::Response& r) {
             r.set_chunked_content_provider("text/plain", [](std::size_t, httplib::DataSink& sink) {
                 const std::string part(512, 'y');
@@ -89,7 +96,8 @@ protected:
             r.set_content("late", "text/plain");
         });
         server.Get("/png", [](const httplib::Request&, httplib::Response& r) { r.set_content(png_2x2(), "image/png"); });
-        server.Get("/garbage", [](const httplib::Request&, httplib::Response& r) { r.set_content("not a picture", "image/png"); });
+        server.Get("/garbage",
+                   [](const httplib::Request&, httplib::Response& r) { r.set_content("not a picture", "image/png"); });
         server.Get("/huge-header", [](const httplib::Request&, httplib::Response& r) {
             r.set_header("X-Filler", std::string(1 << 20, 'h'));
             r.set_content("late", "text/plain");
@@ -112,9 +120,7 @@ protected:
         server.Get("/latin1", [](const httplib::Request&, httplib::Response& r) {
             r.set_content("Caf\xe9 \x80", "text/html; charset=ISO-8859-1");
         });
-        server.Get("/not-utf8", [](const httplib::Request&, httplib::Response& r) {
-            r.set_content("Caf\xe9 ok", "text/html");
-        });
+        server.Get("/not-utf8", [](const httplib::Request&, httplib::Response& r) { r.set_content("Caf\xe9 ok", "text/html"); });
         port = server.bind_to_any_port("127.0.0.1");
         ASSERT_GT(port, 0);
         thread = std::thread([this] { server.listen_after_bind(); });

@@ -1,5 +1,5 @@
-#include "EngineTestKit.h"
 #include "engine/InputScript.h"
+#include "EngineTestKit.h"
 #include "engine/components/Ui.h"
 
 namespace kedai::test {
@@ -117,8 +117,9 @@ TEST_F(Scripted, BadEventsNameTheFileAndThePathBeforeAnyFrame) {
         std::string text;
         const char* expect;
     };
-    const std::string deep = "[{\"frame\": 1, \"call\": {\"object\": \"R\", \"component\": \"Recorder\", \"op\": \"Add\", \"arg\": " +
-                             std::string(300000, '[') + std::string(300000, ']') + "}}]";
+    const std::string deep =
+        "[{\"frame\": 1, \"call\": {\"object\": \"R\", \"component\": \"Recorder\", \"op\": \"Add\", \"arg\": " +
+        std::string(300000, '[') + std::string(300000, ']') + "}}]";
     const std::vector<Case> cases = {
         {R"({"frame": 1})", "input.json: $: an input script is a JSON array"},
         {R"([{"key": "W", "down": true}])", "$[0]: an event needs \"at\" or \"frame\""},

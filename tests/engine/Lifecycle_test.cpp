@@ -18,16 +18,19 @@ protected:
 };
 
 TEST_F(Lifecycle, LoadCreatesThenFirstFrameStartsBeforeFrames) {
-    load({{"objects", {rec_obj("A"), rec_obj("B", {{"children", {rec_obj("C")}}}),
-                       rec_obj("D", {{"components", {{{"type", "Recorder"}, {"enabled", false}}}}}),
-                       rec_obj("E", {{"active", false}})}}});
+    load({{"objects",
+           {rec_obj("A"), rec_obj("B", {{"children", {rec_obj("C")}}}),
+            rec_obj("D", {{"components", {{{"type", "Recorder"}, {"enabled", false}}}}}), rec_obj("E", {{"active", false}})}}});
     EXPECT_EQ(take(), (Log{"A:create", "A:enable", "B:create", "B:enable", "C:create", "C:enable", "D:create",
                            "A:scene_loaded:scene", "B:scene_loaded:scene", "C:scene_loaded:scene"}));
     EXPECT_EQ(step_log(), (Log{"A:start", "B:start", "C:start", "A:frame", "B:frame", "C:frame"}));
     EXPECT_EQ(step_log(), (Log{"A:frame", "B:frame", "C:frame"}));
 
     // Enabled during a frame: on_enable at once, on_start in the next start phase, then frames.
-    rec("A").on_frame_do = [this](Recorder&) { rec("D").set_enabled(true); rec("A").on_frame_do = nullptr; };
+    rec("A").on_frame_do = [this](Recorder&) {
+        rec("D").set_enabled(true);
+        rec("A").on_frame_do = nullptr;
+    };
     EXPECT_EQ(step_log(), (Log{"A:frame", "D:enable", "B:frame", "C:frame"}));
     EXPECT_EQ(step_log(), (Log{"D:start", "A:frame", "B:frame", "C:frame", "D:frame"}));
 
@@ -45,13 +48,14 @@ TEST_F(Lifecycle, SceneLoadActivatesEveryObjectBeforeAnyHook) {
     auto seeker = [](const std::string& name, const std::string& tag) {
         return json{{"name", name}, {"components", {{{"type", "Recorder"}, {"seek_tag", tag}}}}};
     };
-    load({{"objects", {seeker("Walker", "EXIT"), seeker("Buyer", "lokasipesanbakso"), seeker("Ghost", "hidden"),
-                       rec_obj("Hidden", {{"tag", "hidden"}, {"active", false}}),
-                       rec_obj("Shop", {{"children", {rec_obj("Spot", {{"tag", "lokasipesanbakso"}})}}}),
-                       rec_obj("Exit", {{"tag", "EXIT"}})}}});
+    load({{"objects",
+           {seeker("Walker", "EXIT"), seeker("Buyer", "lokasipesanbakso"), seeker("Ghost", "hidden"),
+            rec_obj("Hidden", {{"tag", "hidden"}, {"active", false}}),
+            rec_obj("Shop", {{"children", {rec_obj("Spot", {{"tag", "lokasipesanbakso"}})}}}),
+            rec_obj("Exit", {{"tag", "EXIT"}})}}});
     const Log all = take();
-    EXPECT_EQ(only(all, "create"), (Log{"Walker:create", "Buyer:create", "Ghost:create", "Shop:create",
-                                        "Spot:create", "Exit:create"}));
+    EXPECT_EQ(only(all, "create"),
+              (Log{"Walker:create", "Buyer:create", "Ghost:create", "Shop:create", "Spot:create", "Exit:create"}));
     Log seen;
     for (auto& s : all)
         if (s.find(":seen:") != std::string::npos) seen.push_back(s);
@@ -68,8 +72,10 @@ TEST_F(Lifecycle, InactiveAtLoadIsCreatedOnFirstActivation) {
 }
 
 TEST_F(Lifecycle, DeactivatingAParentDisablesTheSubtreeAndStopsItsRoutines) {
-    load({{"objects", {rec_obj("P", {{"children", {rec_obj("Q"), rec_obj("Off", {{"components", {{{"type", "Recorder"}, {"enabled", false}}}}})}}}),
-                       rec_obj("Other")}}});
+    load({{"objects",
+           {rec_obj("P", {{"children",
+                           {rec_obj("Q"), rec_obj("Off", {{"components", {{{"type", "Recorder"}, {"enabled", false}}}}})}}}),
+            rec_obj("Other")}}});
     game->step(1);
     int ticks = 0;
     auto ticker = [&ticks](Recorder&) -> Routine {  // not a member: frame from the heap, same scheduling
@@ -104,16 +110,17 @@ TEST_F(Lifecycle, DeactivatingAParentDisablesTheSubtreeAndStopsItsRoutines) {
 }
 
 TEST_F(Lifecycle, ContactsReachDisabledComponentsOfActiveObjectsOnly) {
-    load({{"objects", {rec_obj("A", {{"components", {{{"type", "Recorder"}, {"enabled", false}}, {{"type", "Recorder"}, {"label", "A2"}}}}}),
-                       rec_obj("B"), rec_obj("Off", {{"active", false}})}}});
+    load({{"objects",
+           {rec_obj("A", {{"components", {{{"type", "Recorder"}, {"enabled", false}}, {{"type", "Recorder"}, {"label", "A2"}}}}}),
+            rec_obj("B"), rec_obj("Off", {{"active", false}})}}});
     take();
     Object& a = *find("A");
     Object& b = *find("B");
-    for (ContactKind k : {ContactKind::TriggerEnter, ContactKind::TriggerExit, ContactKind::CollisionEnter,
-                          ContactKind::CollisionExit})
+    for (ContactKind k :
+         {ContactKind::TriggerEnter, ContactKind::TriggerExit, ContactKind::CollisionEnter, ContactKind::CollisionExit})
         world().dispatch_contact(a, b, k);
-    EXPECT_EQ(take(), (Log{"A:trigger_enter:B", "A2:trigger_enter:B", "A:trigger_exit:B", "A2:trigger_exit:B",
-                           "A:collision:B", "A2:collision:B", "A:collision_exit:B", "A2:collision_exit:B"}));
+    EXPECT_EQ(take(), (Log{"A:trigger_enter:B", "A2:trigger_enter:B", "A:trigger_exit:B", "A2:trigger_exit:B", "A:collision:B",
+                           "A2:collision:B", "A:collision_exit:B", "A2:collision_exit:B"}));
     world().dispatch_contact(*find("Off"), b, ContactKind::TriggerEnter);
     world().destroy(b);
     world().dispatch_contact(b, a, ContactKind::TriggerEnter);
@@ -180,8 +187,10 @@ TEST_F(Lifecycle, SelfDestroyInOwnFrameAndDestroyOfAnEarlierComponent) {
 }
 
 TEST_F(Lifecycle, CloneDuringAFrameIsCreatedAtOnceAndStartsNextFrame) {
-    load({{"templates", {{"T", {{"name", "T"}, {"components", {{{"type", "Recorder"}, {"count", 7}}}}, {"children", {rec_obj("TC")}}}}}},
-          {"objects", {rec_obj("A", {{"components", {{{"type", "Recorder"}, {"prefab", {{"template", "T"}}}}}}}), rec_obj("B")}}});
+    load(
+        {{"templates",
+          {{"T", {{"name", "T"}, {"components", {{{"type", "Recorder"}, {"count", 7}}}}, {"children", {rec_obj("TC")}}}}}},
+         {"objects", {rec_obj("A", {{"components", {{{"type", "Recorder"}, {"prefab", {{"template", "T"}}}}}}}), rec_obj("B")}}});
     game->step(1);
     take();
     Object* clone = nullptr;
@@ -199,8 +208,11 @@ TEST_F(Lifecycle, CloneDuringAFrameIsCreatedAtOnceAndStartsNextFrame) {
 }
 
 TEST_F(Lifecycle, TemplateFieldsAreSetBeforeOnCreateUnderAnActiveParent) {
-    load({{"templates", {{"T", {{"name", "T"}, {"components", {{{"type", "Recorder"}, {"count", 7}, {"target", {{"object", "T/Kid"}}}}}},
-                                {"children", {{{"name", "Kid"}}}}}}}},
+    load({{"templates",
+           {{"T",
+             {{"name", "T"},
+              {"components", {{{"type", "Recorder"}, {"count", 7}, {"target", {{"object", "T/Kid"}}}}}},
+              {"children", {{{"name", "Kid"}}}}}}}},
           {"objects", {rec_obj("A")}}});
     take();
     Object* clone = world().instantiate(Prefab(world().find_template("T")), Vec3(0), Quat(1, 0, 0, 0), find("A"));
@@ -231,9 +243,8 @@ TEST_F(Lifecycle, SceneLoadsAtTheEndOfTheFrameByNameAndIndex) {
     rec("Keep").on_scene_loaded_do = [&](Recorder& self, const std::string&) {
         seen_at_notice.push_back(self.world().find("Two") ? "Two there" : "Two missing");
     };
-    EXPECT_EQ(step_log(), (Log{"Keep:frame", "Gone:frame", "GoneKid:frame", "GoneKid:disable", "GoneKid:destroy",
-                               "Gone:disable", "Gone:destroy", "Two:create", "Two:enable", "Keep:scene_loaded:two",
-                               "Two:scene_loaded:two"}));
+    EXPECT_EQ(step_log(), (Log{"Keep:frame", "Gone:frame", "GoneKid:frame", "GoneKid:disable", "GoneKid:destroy", "Gone:disable",
+                               "Gone:destroy", "Two:create", "Two:enable", "Keep:scene_loaded:two", "Two:scene_loaded:two"}));
     EXPECT_EQ(seen_at_notice, (std::vector<std::string>{"Two there"}));
     EXPECT_EQ(world().scene_name(), "two");
     EXPECT_EQ(world().scene_index(), 1);

@@ -91,9 +91,7 @@ protected:
         s->center = center;
         return *s;
     }
-    std::size_t physics_objects() const {
-        return static_cast<BulletPhysics*>(game->physics())->collision_object_count();
-    }
+    std::size_t physics_objects() const { return static_cast<BulletPhysics*>(game->physics())->collision_object_count(); }
 };
 
 TEST_F(Physics, BallFallsUnderGravityAndRestsOnTheFloor) {
@@ -126,18 +124,34 @@ TEST_F(Physics, ShapesAndScaleSetTheRestHeight) {
     const std::vector<Case> cases = {
         {"sphere", [](Object& o) { sphere(o, 0.5f); }, Vec3(1), 1.0f},
         {"scaled sphere", [](Object& o) { sphere(o, 0.5f); }, Vec3(2), 1.5f},
-        {"box", [](Object& o) { box(o, {1, 1, 1}); }, Vec3(1), 1.0f},
-        {"flat box scaled", [](Object& o) { box(o, {1, 1, 1}); }, Vec3(2, 0.5f, 2), 0.75f},
-        {"upright capsule", [](Object& o) {
+        {"box",
+         [](Object& o) {
+             box(o, {1, 1, 1});
+         },
+         Vec3(1), 1.0f},
+        {"flat box scaled",
+         [](Object& o) {
+             box(o, {1, 1, 1});
+         },
+         Vec3(2, 0.5f, 2), 0.75f},
+        {"upright capsule",
+         [](Object& o) {
              auto* c = o.add_component<CapsuleCollider>();
              c->radius = 0.4f;
              c->height = 1.8f;
-         }, Vec3(1), 1.4f},
-        {"off-centre sphere", [](Object& o) { sphere(o, 0.5f, false, {0, 1, 0}); }, Vec3(1), 0.0f},
-        {"box and sphere", [](Object& o) {
+         },
+         Vec3(1), 1.4f},
+        {"off-centre sphere",
+         [](Object& o) {
+             sphere(o, 0.5f, false, {0, 1, 0});
+         },
+         Vec3(1), 0.0f},
+        {"box and sphere",
+         [](Object& o) {
              box(o, {1, 1, 1});
              sphere(o, 0.5f, false, {0, -1, 0});
-         }, Vec3(1), 2.0f},
+         },
+         Vec3(1), 2.0f},
         {"mesh sphere", [](Object& o) { o.add_component<MeshCollider>()->mesh = "sphere"; }, Vec3(1), 1.0f},
     };
     for (const Case& c : cases) {
@@ -313,7 +327,8 @@ TEST_F(Physics, ManyPairsKeepTheirOwnStateWhileOthersEndAndBegin) {
     box(zone, {40, 1, 40}, true);
     std::vector<Object*> balls;
     for (int i = 0; i < kBalls; ++i) {
-        Object& b = make("Ball" + std::to_string(i), {1.5f * static_cast<float>(i % 12) - 8, 1, 1.5f * static_cast<float>(i / 12) - 8});
+        Object& b =
+            make("Ball" + std::to_string(i), {1.5f * static_cast<float>(i % 12) - 8, 1, 1.5f * static_cast<float>(i / 12) - 8});
         b.add_component<Rigidbody>();
         sphere(b, 0.5f);
         balls.push_back(&b);
@@ -500,7 +515,8 @@ TEST_F(Physics, TwoGamesRunTheSameSceneBitForBit) {
     auto build = [](Game& g) {
         box(make(g, "Floor", {0, 0, 0}), {20, 1, 20});
         for (int i = 0; i < 4; ++i) {
-            Object& o = make(g, "Box" + std::to_string(i), {0.3f * static_cast<float>(i), 2.0f + 1.1f * static_cast<float>(i), 0});
+            Object& o =
+                make(g, "Box" + std::to_string(i), {0.3f * static_cast<float>(i), 2.0f + 1.1f * static_cast<float>(i), 0});
             o.set_local_euler({10.0f * static_cast<float>(i), 20, 5});
             auto* rb = o.add_component<Rigidbody>();
             rb->add_impulse({0.5f, 0, 0.25f * static_cast<float>(i)});
@@ -532,7 +548,8 @@ TEST_F(Physics, EmptiedWorldRunsTheNextSceneAsAFreshOne) {
         box(make(g, "Floor", {0, 0, 0}), {20, 1, 20});
         box(make(g, "Zone", {0, 1.5f, 0}), {4, 1, 4}, true);
         for (int i = 0; i < 6; ++i) {
-            Object& o = make(g, "Box" + std::to_string(i), {0.4f * static_cast<float>(i), 2.0f + 1.2f * static_cast<float>(i), 0});
+            Object& o =
+                make(g, "Box" + std::to_string(i), {0.4f * static_cast<float>(i), 2.0f + 1.2f * static_cast<float>(i), 0});
             o.set_local_euler({15.0f * static_cast<float>(i), 30, 5});
             o.add_component<Rigidbody>()->add_impulse({0.3f, 0, 0.2f * static_cast<float>(i)});
             box(o, {1, 1, 1});

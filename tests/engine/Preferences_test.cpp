@@ -1,12 +1,12 @@
-#include <gtest/gtest.h>
-#include <sqlite3.h>
-#include <zlib.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sched.h>
+#include <sqlite3.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <bit>
 #include <cmath>
@@ -15,8 +15,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <optional>
@@ -54,8 +54,7 @@ std::unique_ptr<SqlitePreferences> open_clean(const std::string& path) {
 // A value as text that tells every float bit pattern apart.
 std::string describe(const PrefValue& v) {
     if (const int* i = std::get_if<int>(&v)) return "int " + std::to_string(*i);
-    if (const float* f = std::get_if<float>(&v))
-        return "float " + std::to_string(std::bit_cast<std::uint32_t>(*f));
+    if (const float* f = std::get_if<float>(&v)) return "float " + std::to_string(std::bit_cast<std::uint32_t>(*f));
     return "string " + std::get<std::string>(v);
 }
 
@@ -83,8 +82,7 @@ void exec_sql(const std::string& path, const std::string& sql) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
     char* message = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK)
-        << (message ? message : "");
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
     sqlite3_free(message);
     sqlite3_close(db);
 }
@@ -117,19 +115,15 @@ TEST(Preferences, ReadsByKindWithDefaults) {
     };
     // "mone": a prefix of a stored key is another key.
     const Case cases[] = {
-        {"money", 500, -2.5f, "def"},
-        {"volume", -1, 0.25f, "def"},
-        {"name", -1, -2.5f, "Budi"},
-        {"missing", -1, -2.5f, "def"},
-        {"mone", -1, -2.5f, "def"},
+        {"money", 500, -2.5f, "def"},  {"volume", -1, 0.25f, "def"}, {"name", -1, -2.5f, "Budi"},
+        {"missing", -1, -2.5f, "def"}, {"mone", -1, -2.5f, "def"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         EXPECT_EQ(prefs->get_int(c.key, -1), c.as_int);
         EXPECT_EQ(prefs->get_float(c.key, -2.5f), c.as_float);
         EXPECT_EQ(prefs->get_string(c.key, "def"), c.as_string);
-        EXPECT_EQ(prefs->has_key(c.key),
-                  std::string_view(c.key) != "missing" && std::string_view(c.key) != "mone");
+        EXPECT_EQ(prefs->has_key(c.key), std::string_view(c.key) != "missing" && std::string_view(c.key) != "mone");
     }
 }
 
@@ -173,13 +167,10 @@ TEST_F(PreferencesFile, EachCommitReachesTheFileAsTheGameSawIt) {
           [](Preferences& p) { p.set_string("c", "x"); }}},
         {"overwrite with another kind", {[](Preferences& p) { p.set_string("a", "one"); }}},
         {"delete a committed key", {[](Preferences& p) { p.delete_key("b"); }}},
-        {"set then delete a new key",
-         {[](Preferences& p) { p.set_int("d", 4); }, [](Preferences& p) { p.delete_key("d"); }}},
-        {"delete then set again",
-         {[](Preferences& p) { p.delete_key("c"); }, [](Preferences& p) { p.set_string("c", "y"); }}},
+        {"set then delete a new key", {[](Preferences& p) { p.set_int("d", 4); }, [](Preferences& p) { p.delete_key("d"); }}},
+        {"delete then set again", {[](Preferences& p) { p.delete_key("c"); }, [](Preferences& p) { p.set_string("c", "y"); }}},
         {"same value again", {[](Preferences& p) { p.set_string("c", "y"); }}},
-        {"delete all then one write",
-         {[](Preferences& p) { p.delete_all(); }, [](Preferences& p) { p.set_int("e", 5); }}},
+        {"delete all then one write", {[](Preferences& p) { p.delete_all(); }, [](Preferences& p) { p.set_int("e", 5); }}},
         {"delete all only", {[](Preferences& p) { p.delete_all(); }}},
         {"write after delete all", {[](Preferences& p) { p.set_int("f", 6); }}},
     };
@@ -207,7 +198,11 @@ TEST_F(PreferencesFile, FramesAppliedTogetherEndAsFramesAppliedInTurn) {
     const Op text = [](Preferences& p) { p.set_string("a", "one"); };
     const std::vector<std::pair<const char*, std::vector<std::vector<Op>>>> cases = {
         {"writes, kinds and deletes",
-         {{set("a", 1), set("b", 2), set("c", 3)}, {text}, {del("b")}, {set("d", 4), del("d")}, {del("c"), set("c", 5)},
+         {{set("a", 1), set("b", 2), set("c", 3)},
+          {text},
+          {del("b")},
+          {set("d", 4), del("d")},
+          {del("c"), set("c", 5)},
           {set("b", 6)}}},
         {"a clear between writes", {{set("a", 1), set("b", 2)}, {clear, set("e", 5)}, {set("a", 3)}, {del("e")}}},
         {"clears alone and a key set then deleted", {{set("a", 1)}, {clear}, {set("b", 2)}, {clear}, {set("c", 3), del("c")}}},
@@ -417,7 +412,7 @@ TEST_F(PreferencesFile, OpeningReplaysTheIntactRecordsAKilledRunLeft) {
         auto prefs = open_clean(path);
         EXPECT_EQ(prefs->get_int("money", 0), c.money);
         EXPECT_EQ(read_bytes(handoff).find("KDHO"), std::string::npos);  // applied: nothing left to replay
-        prefs->set_int("money", 700);  // later runs go on from the replayed records
+        prefs->set_int("money", 700);                                    // later runs go on from the replayed records
         prefs.reset();
         EXPECT_EQ(open_clean(path)->get_int("money", 0), 700);
     }
@@ -483,14 +478,12 @@ TEST_F(PreferencesFile, ValuesRoundTripExactly) {
                             -std::numeric_limits<float>::infinity(),
                             std::numeric_limits<float>::quiet_NaN()};
     const int ints[] = {0, -1, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()};
-    const std::string strings[] = {"", std::string("a\0b", 3), "Rp 5.000 \xE2\x80\x93 \xF0\x9F\x8D\x9C",
-                                   std::string(5000, 'z')};
+    const std::string strings[] = {"", std::string("a\0b", 3), "Rp 5.000 \xE2\x80\x93 \xF0\x9F\x8D\x9C", std::string(5000, 'z')};
     {
         auto prefs = open_clean(path);
         for (size_t i = 0; i < std::size(floats); ++i) prefs->set_float("f" + std::to_string(i), floats[i]);
         for (size_t i = 0; i < std::size(ints); ++i) prefs->set_int("i" + std::to_string(i), ints[i]);
-        for (size_t i = 0; i < std::size(strings); ++i)
-            prefs->set_string("s" + std::to_string(i), strings[i]);
+        for (size_t i = 0; i < std::size(strings); ++i) prefs->set_string("s" + std::to_string(i), strings[i]);
     }
     auto prefs = open_clean(path);
     for (size_t i = 0; i < std::size(floats); ++i) {
@@ -502,10 +495,8 @@ TEST_F(PreferencesFile, ValuesRoundTripExactly) {
             EXPECT_EQ(std::bit_cast<std::uint32_t>(back), std::bit_cast<std::uint32_t>(floats[i]));
         }
     }
-    for (size_t i = 0; i < std::size(ints); ++i)
-        EXPECT_EQ(prefs->get_int("i" + std::to_string(i), 42), ints[i]);
-    for (size_t i = 0; i < std::size(strings); ++i)
-        EXPECT_EQ(prefs->get_string("s" + std::to_string(i), "?"), strings[i]);
+    for (size_t i = 0; i < std::size(ints); ++i) EXPECT_EQ(prefs->get_int("i" + std::to_string(i), 42), ints[i]);
+    for (size_t i = 0; i < std::size(strings); ++i) EXPECT_EQ(prefs->get_string("s" + std::to_string(i), "?"), strings[i]);
 }
 
 TEST_F(PreferencesFile, UnreadableStoreIsMovedAsideAndAFreshOneStarts) {
@@ -521,8 +512,7 @@ TEST_F(PreferencesFile, UnreadableStoreIsMovedAsideAndAFreshOneStarts) {
     const Case cases[] = {
         {"not sqlite", [](const std::string& p) { write_bytes(p, "this is not a database\n\x01\x02\x03"); },
          "file is not a database"},
-        {"foreign sqlite", [](const std::string& p) { exec_sql(p, "CREATE TABLE scores(x)"); },
-         "not a kedai preferences store"},
+        {"foreign sqlite", [](const std::string& p) { exec_sql(p, "CREATE TABLE scores(x)"); }, "not a kedai preferences store"},
         {"newer version",
          [&](const std::string& p) {
              our_store(p, 1);
@@ -561,8 +551,7 @@ TEST_F(PreferencesFile, UnreadableStoreIsMovedAsideAndAFreshOneStarts) {
             EXPECT_EQ(line.rfind("preferences: store " + path + " is unreadable (", 0), 0u) << line;
             EXPECT_NE(line.find(c.reason), std::string::npos) << line;
             EXPECT_EQ(line.find('\n'), std::string::npos) << line;
-            EXPECT_NE(line.find("); moved aside to " + moved + ", starting from defaults"), std::string::npos)
-                << line;
+            EXPECT_NE(line.find("); moved aside to " + moved + ", starting from defaults"), std::string::npos) << line;
             // Moved as it was, with its WAL; the first one is not overwritten by the second.
             EXPECT_TRUE(read_bytes(moved) == spoiled);
             if (round == 1 && !spoiled_wal.empty()) {
@@ -705,8 +694,7 @@ void fill_disk(const std::string& path) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const std::string chunk(64 * 1024, 'f');
     for (size_t step = chunk.size(); step > 0; step /= 2)
-        while (::write(fd, chunk.data(), step) == static_cast<ssize_t>(step)) {
-        }
+        while (::write(fd, chunk.data(), step) == static_cast<ssize_t>(step)) {}
     ::close(fd);
 }
 
@@ -724,8 +712,8 @@ TEST_F(PreferencesFile, FailedReplayKeepsEveryRecordItDidNotApply) {
         ASSERT_EQ(sqlite3_exec(lock, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
         std::string line;
         EXPECT_FALSE(SqlitePreferences::open(path, &line));
-        EXPECT_EQ(line, "preferences: cannot open store " + path + " (cannot apply " + path +
-                            "-handoff: in use by another process)");
+        EXPECT_EQ(line,
+                  "preferences: cannot open store " + path + " (cannot apply " + path + "-handoff: in use by another process)");
         sqlite3_exec(lock, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close(lock);
         EXPECT_TRUE(read_bytes(path + "-handoff") == records);
@@ -736,24 +724,27 @@ TEST_F(PreferencesFile, FailedReplayKeepsEveryRecordItDidNotApply) {
     const fs::path disk = dir_ / "disk";
     fs::create_directories(disk);
     int code = -1;
-    const bool mounted = on_small_tmpfs(disk, 4 << 20, [&] {
-        const std::string store = (disk / "prefs.db").string();
-        leave_records(store, kRecords);
-        const std::string records = read_bytes(store + "-handoff");
-        fill_disk((disk / "filler").string());
-        std::string line;
-        if (SqlitePreferences::open(store, &line)) return 10;
-        if (!starts_with(line, "preferences: cannot open store " + store + " (") ||
-            line.find("the disk is full") == std::string::npos) {
-            std::fprintf(stderr, "line: %s\n", line.c_str());
-            return 11;
-        }
-        if (read_bytes(store + "-handoff") != records) return 12;
-        fs::remove(disk / "filler");
-        auto prefs = SqlitePreferences::open(store, &line);
-        if (!prefs || !line.empty()) return 13;
-        return dump(*prefs).size() == kRecords + 1u ? 0 : 14;
-    }, &code);
+    const bool mounted = on_small_tmpfs(
+        disk, 4 << 20,
+        [&] {
+            const std::string store = (disk / "prefs.db").string();
+            leave_records(store, kRecords);
+            const std::string records = read_bytes(store + "-handoff");
+            fill_disk((disk / "filler").string());
+            std::string line;
+            if (SqlitePreferences::open(store, &line)) return 10;
+            if (!starts_with(line, "preferences: cannot open store " + store + " (") ||
+                line.find("the disk is full") == std::string::npos) {
+                std::fprintf(stderr, "line: %s\n", line.c_str());
+                return 11;
+            }
+            if (read_bytes(store + "-handoff") != records) return 12;
+            fs::remove(disk / "filler");
+            auto prefs = SqlitePreferences::open(store, &line);
+            if (!prefs || !line.empty()) return 13;
+            return dump(*prefs).size() == kRecords + 1u ? 0 : 14;
+        },
+        &code);
     if (!mounted) GTEST_SKIP() << "no tmpfs can be mounted here (needs root or user namespaces)";
     EXPECT_EQ(code, 0);
 }
@@ -807,12 +798,13 @@ TEST_F(PreferencesFile, AHandoffFileThatIsNotThisStoresIsNotReplayed) {
         std::string line;
         auto prefs = SqlitePreferences::open(b, &line);
         ASSERT_TRUE(prefs) << line;
-        EXPECT_EQ(line, "preferences: " + b + "-handoff " + c.why + "; moved aside to " + b +
-                            "-handoff.foreign-1, not replayed");
+        EXPECT_EQ(line, "preferences: " + b + "-handoff " + c.why + "; moved aside to " + b + "-handoff.foreign-1, not replayed");
         EXPECT_EQ(prefs->get_int("UANG", 0), 5);
         EXPECT_EQ(prefs->get_int("mine", 0), 1);
         EXPECT_EQ(fs::file_size(b + "-handoff.foreign-1"), size);
-        if (!bytes.empty()) { EXPECT_TRUE(read_bytes(b + "-handoff.foreign-1") == bytes); }
+        if (!bytes.empty()) {
+            EXPECT_TRUE(read_bytes(b + "-handoff.foreign-1") == bytes);
+        }
     }
     // A's own hand-off file, and the same records as an older build wrote them (no header).
     fs::remove_all(dir_);
@@ -979,8 +971,7 @@ TEST(FloatText, IsTheShortestRoundTripText) {
         {1e-7f, "1e-07"}, {16777216.0f, "16777216"},
     };
     for (const auto& [value, text] : cases) EXPECT_EQ(float_text(value), text);
-    for (float v : {0.1f, 1e-38f, 123456.789f, std::numeric_limits<float>::denorm_min(),
-                    std::numeric_limits<float>::max()}) {
+    for (float v : {0.1f, 1e-38f, 123456.789f, std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::max()}) {
         EXPECT_EQ(std::strtof(float_text(v).c_str(), nullptr), v) << float_text(v);
     }
 }

@@ -56,10 +56,7 @@ TEST_F(PrefsCommand, EditsTheStoreTheGameReads) {
         {{"get", "money"}, 0, "500\n", ""},
         {{"get", "volume"}, 0, "0.1\n", ""},
         {{"get", "nama"}, 0, "Budi\tSantoso\n", ""},
-        {{"list"},
-         0,
-         "money\tint\t500\nnama\tstring\tBudi\\tSantoso\nposisi_1_x\tfloat\t-3\nvolume\tfloat\t0.1\n",
-         ""},
+        {{"list"}, 0, "money\tint\t500\nnama\tstring\tBudi\\tSantoso\nposisi_1_x\tfloat\t-3\nvolume\tfloat\t0.1\n", ""},
         {{"set", "money", "string", "lots"}, 0, "", ""},
         {{"get", "money"}, 0, "lots\n", ""},
         {{"delete", "money"}, 0, "", ""},
@@ -130,8 +127,8 @@ TEST_F(PrefsCommand, ReadingCommandsReportWhatTheyCannotReadAndChangeNothing) {
     ASSERT_EQ(sqlite3_open(store_.c_str(), &db), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(db, "UPDATE prefs SET ival = 500.5 WHERE key = 'UANG'", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
-    const std::string warning = "preferences: store " + store_ +
-                                ": key 'UANG' (a bad int value '500.5') cannot be read; it reads as its default\n";
+    const std::string warning =
+        "preferences: store " + store_ + ": key 'UANG' (a bad int value '500.5') cannot be read; it reads as its default\n";
     Outcome list = run({store_, "list"});
     EXPECT_EQ(list.code, 0);
     EXPECT_EQ(list.out, "level1\tint\t3\n");

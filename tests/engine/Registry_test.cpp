@@ -25,9 +25,17 @@ TEST(Registry, DuplicateNamesAreRefusedWhenRegisteredNamingBoth) {
         std::vector<std::string> expect;
     };
     const std::vector<Case> cases = {
-        {"one name, two types", [](Registry& r) { r.add<Recorder>("Thing"); r.add<Plain>("Thing"); },
+        {"one name, two types",
+         [](Registry& r) {
+             r.add<Recorder>("Thing");
+             r.add<Plain>("Thing");
+         },
          {"component type 'Thing' is registered twice", "Recorder", "Plain"}},
-        {"one type, two names", [](Registry& r) { r.add<Plain>("Plain"); r.add<Plain>("Plain2"); },
+        {"one type, two names",
+         [](Registry& r) {
+             r.add<Plain>("Plain");
+             r.add<Plain>("Plain2");
+         },
          {"Plain is registered twice", "'Plain'", "'Plain2'"}},
         {"a field twice", [](Registry& r) { r.add<TwiceField>("TwiceField"); }, {"TwiceField: field 'a' is registered twice"}},
         {"an operation twice", [](Registry& r) { r.add<TwiceOp>("TwiceOp"); }, {"TwiceOp: operation 'Go' is registered twice"}},

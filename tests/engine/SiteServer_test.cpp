@@ -57,7 +57,9 @@ TEST_F(SiteServerTest, ServesTheFolderOnLoopbackAndFillsInItsAddress) {
         auto res = client.Get(c.path.c_str());
         ASSERT_TRUE(res) << c.path;
         EXPECT_EQ(res->status, c.status) << c.path;
-        if (c.status == 200) { EXPECT_EQ(res->body, c.body) << c.path; }
+        if (c.status == 200) {
+            EXPECT_EQ(res->body, c.body) << c.path;
+        }
     }
     EXPECT_GE(server->requests(), std::size(cases) - 1);
 }

@@ -14,14 +14,12 @@ TEST(Euler, DegreesTurnTheAxesAsTheGameExpects) {
         Vec3 euler, forward, up;
     };
     const Case cases[] = {
-        {{0, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-        {{0, 90, 0}, {1, 0, 0}, {0, 1, 0}},     // positive yaw turns +Z toward +X
-        {{0, -90, 0}, {-1, 0, 0}, {0, 1, 0}},
-        {{0, 180, 0}, {0, 0, -1}, {0, 1, 0}},
-        {{90, 0, 0}, {0, -1, 0}, {0, 0, 1}},    // positive pitch looks down
-        {{0, 0, 90}, {0, 0, 1}, {-1, 0, 0}},    // positive roll tips up toward -X
-        {{90, 90, 0}, {0, -1, 0}, {1, 0, 0}},   // pitch, then yaw
-        {{0, 90, 90}, {1, 0, 0}, {0, 0, 1}},    // roll, then yaw
+        {{0, 0, 0}, {0, 0, 1}, {0, 1, 0}},    {{0, 90, 0}, {1, 0, 0}, {0, 1, 0}},  // positive yaw turns +Z toward +X
+        {{0, -90, 0}, {-1, 0, 0}, {0, 1, 0}}, {{0, 180, 0}, {0, 0, -1}, {0, 1, 0}},
+        {{90, 0, 0}, {0, -1, 0}, {0, 0, 1}},   // positive pitch looks down
+        {{0, 0, 90}, {0, 0, 1}, {-1, 0, 0}},   // positive roll tips up toward -X
+        {{90, 90, 0}, {0, -1, 0}, {1, 0, 0}},  // pitch, then yaw
+        {{0, 90, 90}, {1, 0, 0}, {0, 0, 1}},   // roll, then yaw
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.euler.x << "," << c.euler.y << "," << c.euler.z);
@@ -32,7 +30,8 @@ TEST(Euler, DegreesTurnTheAxesAsTheGameExpects) {
 }
 
 TEST(Euler, ConvertsBackToTheSameRotation) {
-    const Vec3 cases[] = {{0, 0, 0}, {10, 20, 30}, {350, 200, 5}, {45, 90, 0}, {-30, 270, 180}, {89, 1, 2}, {90, 30, 0}, {270, 10, 0}};
+    const Vec3 cases[] = {{0, 0, 0},       {10, 20, 30}, {350, 200, 5}, {45, 90, 0},
+                          {-30, 270, 180}, {89, 1, 2},   {90, 30, 0},   {270, 10, 0}};
     for (const Vec3& e : cases) {
         SCOPED_TRACE(testing::Message() << e.x << "," << e.y << "," << e.z);
         const Vec3 back = euler_from_quat(quat_from_euler(e));

@@ -20,7 +20,8 @@ const char* const kTrackers[] = {
 std::string rig(const char* tracker, const char* cam_pos) {
     return std::string(R"({"name": "t", "objects": [
       {"name": "Player", "tag": "PLAYER"},
-      {"name": "Cam", "position": )") + cam_pos + R"(, "components": [)" + tracker + "]}]}";
+      {"name": "Cam", "position": )") +
+           cam_pos + R"(, "components": [)" + tracker + "]}]}";
 }
 
 TEST_F(CameraRigTest, TrackerWaitsForItsSearchThenLagsBehindThePlayer) {
@@ -59,7 +60,8 @@ TEST_F(CameraRigTest, TrackerHoldsStillWithinDistanceOne) {
 TEST_F(CameraRigTest, RotationFollowersTurnTowardTheTargetEachFrame) {
     for (const char* type : {"FollowRotasiTarget", "followtarget"}) {
         load(std::string(R"({"name": "t", "objects": [{"name": "T", "rotation": [0, 90, 0]},
-          {"name": "F", "components": [{"type": ")") + type + R"(", "target": {"object": "T"}}]}]})");
+          {"name": "F", "components": [{"type": ")") +
+             type + R"(", "target": {"object": "T"}}]}]})");
         step(1);
         // One frame turns by 9/60 of the way (about 13.5 degrees of 90).
         const float first = find("F")->euler().y;

@@ -32,11 +32,10 @@ TEST_F(ControlAnalogTest, KnobFollowsTheFingerAtAThirdAndGivesLookSpeed) {
         bool kanan, kiri, atas, bawah;
     };
     const Case cases[] = {
-        {{150, 0}, {100, 0}, true, false, false, false},          // right edge: a third of the width
-        {{600, 0}, {200, 0}, true, false, false, false},          // held to length 1
-        {{2.9f, 0}, {1.9333f, 0}, false, false, false, false},    // not beyond 2 units
-        {{-3.2f, 0}, {-2.1333f, 0}, false, true, false, false},
-        {{0, -75}, {0, -50}, false, false, false, true},          // bottom edge
+        {{150, 0}, {100, 0}, true, false, false, false},        // right edge: a third of the width
+        {{600, 0}, {200, 0}, true, false, false, false},        // held to length 1
+        {{2.9f, 0}, {1.9333f, 0}, false, false, false, false},  // not beyond 2 units
+        {{-3.2f, 0}, {-2.1333f, 0}, false, true, false, false}, {{0, -75}, {0, -50}, false, false, false, true},  // bottom edge
         {{0, 2.9f}, {0, 1.9333f}, false, false, false, false},
     };
     for (const auto& k : cases) {
@@ -69,10 +68,10 @@ TEST_F(ControlAnalogTest, MoveFlagsOnlyBeyondTwentyUnits) {
         bool kanan, kiri, maju, mundur;
     };
     const Case cases[] = {
-        {{12.9f, 0}, false, false, false, false}, {{13.1f, 0}, true, false, false, false},
+        {{12.9f, 0}, false, false, false, false},  {{13.1f, 0}, true, false, false, false},
         {{-12.9f, 0}, false, false, false, false}, {{-13.1f, 0}, false, true, false, false},
-        {{0, 12.9f}, false, false, false, false}, {{0, 13.1f}, false, false, true, false},
-        {{0, -13.1f}, false, false, false, true}, {{9, 9}, false, false, false, false},
+        {{0, 12.9f}, false, false, false, false},  {{0, 13.1f}, false, false, true, false},
+        {{0, -13.1f}, false, false, false, true},  {{9, 9}, false, false, false, false},
     };
     for (const auto& k : cases) {
         pad->OnPointerDown(at(960 + k.finger.x, 540 + k.finger.y));
@@ -98,10 +97,10 @@ TEST_F(ControlAnalogTest, SwipesOfEightUnitsOrLessSetNoFlag) {
         const char* log;
     };
     const Case cases[] = {
-        {{8, 0}, false, false, false, false, nullptr},  {{-8, 0}, false, false, false, false, nullptr},
-        {{0, 8}, false, false, false, false, nullptr},  {{0, -8}, false, false, false, false, nullptr},
-        {{9, 0}, true, false, false, false, "right"},   {{-9, 0}, false, true, false, false, "left"},
-        {{0, 9}, false, false, true, false, "atas"},    {{0, -9}, false, false, false, true, "bawah"},
+        {{8, 0}, false, false, false, false, nullptr}, {{-8, 0}, false, false, false, false, nullptr},
+        {{0, 8}, false, false, false, false, nullptr}, {{0, -8}, false, false, false, false, nullptr},
+        {{9, 0}, true, false, false, false, "right"},  {{-9, 0}, false, true, false, false, "left"},
+        {{0, 9}, false, false, true, false, "atas"},   {{0, -9}, false, false, false, true, "bawah"},
     };
     for (const auto& k : cases) {
         game->log().clear();

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "core/Records.h"
-#include "input/InputFixture.h"
 #include "engine/Dump.h"
 #include "engine/components/Rendering.h"
+#include "input/InputFixture.h"
 #include "input/PlayerControl.h"
 
 namespace kedai {

@@ -35,27 +35,29 @@ json level_scene(json extra = json::object()) {
                 {"children", json::array({reward_text})}}},
               {"Effect", {{"name", "Effect"}}}}},
             {"objects",
-             json::array({{{"name", "Player"},
-                           {"tag", "PLAYER"},
-                           {"position", {0, 1, 0}},
-                           {"components", json::array({{{"type", "Rigidbody"}, {"is_kinematic", true}, {"use_gravity", false}}, ctl})},
-                           {"children", json::array({{{"name", "Model"}, {"components", json::array({{{"type", "Animator"}}})}}})}},
-                          {{"name", "Other"},
-                           {"components",
-                            json::array({{{"type", "PlayerControlFps"},
-                                          {"enabled", false},
-                                          {"script_player_lain", {{"object", "Player"}, {"component", "PlayerControlFps"}}}}})}},
-                          {{"name", "Save"}, {"components", json::array({{{"type", "PlayerSave"}}})}},
-                          {{"name", "Native"}, {"active", false}},
-                          {{"name", "Win"}, {"active", false}},
-                          {{"name", "Ground"}, {"tag", "TANAH"}},
-                          {{"name", "Ravine"}, {"tag", "jurang"}},
-                          {{"name", "Enemy"}, {"tag", "enemy"}},
-                          {{"name", "Checkpoint"}, {"tag", "CHECKPOINT"}, {"position", {0, 1, 20}}},
-                          {{"name", "Finish"}, {"tag", "FINISH"}},
-                          {{"name", "Coin"}, {"components", json::array({{{"type", "Rigidbody"}, {"use_gravity", false}},
-                                                                        {{"type", "checkpoint"}, {"scorepoint", true}}})}},
-                          {{"name", "Collector"}, {"tag", "Player"}}})}};
+             json::array(
+                 {{{"name", "Player"},
+                   {"tag", "PLAYER"},
+                   {"position", {0, 1, 0}},
+                   {"components", json::array({{{"type", "Rigidbody"}, {"is_kinematic", true}, {"use_gravity", false}}, ctl})},
+                   {"children", json::array({{{"name", "Model"}, {"components", json::array({{{"type", "Animator"}}})}}})}},
+                  {{"name", "Other"},
+                   {"components",
+                    json::array({{{"type", "PlayerControlFps"},
+                                  {"enabled", false},
+                                  {"script_player_lain", {{"object", "Player"}, {"component", "PlayerControlFps"}}}}})}},
+                  {{"name", "Save"}, {"components", json::array({{{"type", "PlayerSave"}}})}},
+                  {{"name", "Native"}, {"active", false}},
+                  {{"name", "Win"}, {"active", false}},
+                  {{"name", "Ground"}, {"tag", "TANAH"}},
+                  {{"name", "Ravine"}, {"tag", "jurang"}},
+                  {{"name", "Enemy"}, {"tag", "enemy"}},
+                  {{"name", "Checkpoint"}, {"tag", "CHECKPOINT"}, {"position", {0, 1, 20}}},
+                  {{"name", "Finish"}, {"tag", "FINISH"}},
+                  {{"name", "Coin"},
+                   {"components", json::array({{{"type", "Rigidbody"}, {"use_gravity", false}},
+                                               {{"type", "checkpoint"}, {"scorepoint", true}}})}},
+                  {{"name", "Collector"}, {"tag", "Player"}}})}};
 }
 
 class LevelProgressTest : public GameFixture {
@@ -98,8 +100,16 @@ TEST_F(LevelProgressTest, PayAddsToTheStoredMoneyInALevelWithoutAStall) {
     struct Case {
         const char* name;
         std::function<int()> pay;  // returns what it paid
-    } cases[] = {{"Finish", [&] { touch("Finish"); return 50; }},
-                 {"Checkpoint", [&] { touch("Checkpoint"); return 1; }},
+    } cases[] = {{"Finish",
+                  [&] {
+                      touch("Finish");
+                      return 50;
+                  }},
+                 {"Checkpoint",
+                  [&] {
+                      touch("Checkpoint");
+                      return 1;
+                  }},
                  {"reward claimed", claim}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -148,9 +158,9 @@ TEST_F(LevelProgressTest, BestValuesAreDecidedSeparately) {
         int best_detik, best_minutes, best_deaths;
     };
     const Run runs[] = {
-        {30, 5, 2, 30, 5, 2},   // the first finish records all three
-        {10, 7, 3, 10, 5, 2},   // fewer seconds only
-        {50, 4, 1, 10, 4, 1},   // fewer minutes and deaths, more seconds
+        {30, 5, 2, 30, 5, 2},  // the first finish records all three
+        {10, 7, 3, 10, 5, 2},  // fewer seconds only
+        {50, 4, 1, 10, 4, 1},  // fewer minutes and deaths, more seconds
     };
     for (const Run& r : runs) {
         ctl()->PLAYERrestartgame();
@@ -291,8 +301,10 @@ TEST_F(LevelProgressTest, CheckpointLockCountsOncePerSecondButPaysEveryTouch) {
     EXPECT_EQ(flags().saveposX, 1);
     // Every key the checkpoint stores, as the game holds it.
     const Vec3 at = player()->position();
-    for (const auto& [key, value] : {std::pair<const char*, float>{"saveposXlvl", at.x}, {"saveposYlvl", at.y},
-                                     {"saveposZlvl", at.z}, {"saverotYlvl", player()->euler().y}})
+    for (const auto& [key, value] : {std::pair<const char*, float>{"saveposXlvl", at.x},
+                                     {"saveposYlvl", at.y},
+                                     {"saveposZlvl", at.z},
+                                     {"saverotYlvl", player()->euler().y}})
         EXPECT_EQ(prefs().get_float(key, -1000), value) << key;
     EXPECT_NEAR(prefs().get_float("saverotYlvl", 0), 30, 1e-3);
     EXPECT_EQ(prefs().get_int("UANG", -1), money());
@@ -339,7 +351,7 @@ TEST_F(LevelProgressTest, AMarkerSwitchingItsColliderOffDoesNotEndTheTouch) {
     touch("Checkpoint");  // the sphere
     ASSERT_EQ(money(), 1);
     sphere->set_enabled(false);
-    lose("Checkpoint");  // the switched-off sphere ends its pair
+    lose("Checkpoint");   // the switched-off sphere ends its pair
     touch("Checkpoint");  // the runner reaches the box: the same touch
     EXPECT_EQ(money(), 1);
     EXPECT_EQ(save().LEVELBERAPASEKARANG, 1);

@@ -10,7 +10,8 @@ namespace {
 using nlohmann::json;
 
 json save_scene(const std::string& name) {
-    return {{"name", name}, {"objects", json::array({{{"name", "Save"}, {"components", json::array({{{"type", "PlayerSave"}}})}}})}};
+    return {{"name", name},
+            {"objects", json::array({{{"name", "Save"}, {"components", json::array({{{"type", "PlayerSave"}}})}}})}};
 }
 
 class PlayerSaveTest : public GameFixture {

@@ -68,7 +68,8 @@ TEST_F(SampleLevelTest, AKillInTheMiddleOfTheLevelKeepsEveryCommittedFrame) {
             game->set_input_script(InputScript::from_file(dir + "level1.input.json"));
             step(frames);
             const std::string seen = prefs_text(game->prefs());
-            for (size_t done = 0; done < seen.size();) done += static_cast<size_t>(std::max<ssize_t>(0, ::write(fds[1], seen.data() + done, seen.size() - done)));
+            for (size_t done = 0; done < seen.size();)
+                done += static_cast<size_t>(std::max<ssize_t>(0, ::write(fds[1], seen.data() + done, seen.size() - done)));
             ::kill(::getpid(), SIGKILL);
         }
         ::close(fds[1]);

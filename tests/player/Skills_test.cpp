@@ -33,19 +33,20 @@ json runner_scene() {
     for (int n = 1; n <= 5; ++n) ctl["SUMMON_skill_" + std::to_string(n)] = {{"template", "S" + std::to_string(n)}};
     json templates = json::object();
     for (int n = 1; n <= 5; ++n) templates["S" + std::to_string(n)] = {{"name", "Summon" + std::to_string(n)}};
-    return {{"name", "lvl"},
-            {"templates", templates},
-            {"objects",
-             json::array({{{"name", "Player"},
-                           {"tag", "PLAYER"},
-                           {"position", {1, 2, 3}},
-                           {"components", json::array({{{"type", "Rigidbody"}, {"use_gravity", false}}, ctl})},
-                           {"children", json::array({{{"name", "Model"}, {"components", json::array({{{"type", "Animator"}}})}}})}},
-                          {{"name", "Other"},
-                           {"components", json::array({{{"type", "PlayerControlFps"},
-                                                        {"enabled", false},
-                                                        {"script_player_lain", ref("Player", "PlayerControlFps")}}})}},
-                          {{"name", "Ground"}, {"tag", "TANAH"}}})}};
+    return {
+        {"name", "lvl"},
+        {"templates", templates},
+        {"objects",
+         json::array({{{"name", "Player"},
+                       {"tag", "PLAYER"},
+                       {"position", {1, 2, 3}},
+                       {"components", json::array({{{"type", "Rigidbody"}, {"use_gravity", false}}, ctl})},
+                       {"children", json::array({{{"name", "Model"}, {"components", json::array({{{"type", "Animator"}}})}}})}},
+                      {{"name", "Other"},
+                       {"components", json::array({{{"type", "PlayerControlFps"},
+                                                    {"enabled", false},
+                                                    {"script_player_lain", ref("Player", "PlayerControlFps")}}})}},
+                      {{"name", "Ground"}, {"tag", "TANAH"}}})}};
 }
 
 class SkillsTest : public GameFixture {
@@ -249,16 +250,15 @@ json skip_button_scene() {
     return {{"name", "lvl"},
             {"objects",
              json::array({{{"name", "Skip"},
-                           {"components",
-                            json::array({{{"type", "Button"},
-                                          {"on_click", json::array({{{"object", "Skip"},
-                                                                     {"component", "button_skiplevel_rewardvideo"},
-                                                                     {"call", "WATCH_REWARD"}}})}},
-                                         {{"type", "button_skiplevel_rewardvideo"},
-                                          {"targetNONAKTIF", ref("Panel")},
-                                          {"text_skiplevel", ref("Skip/Label", "Text")},
-                                          {"image_skiplevel", ref("Skip/Img1", "Image")},
-                                          {"image_skiplevel2", ref("Skip/Img2", "Image")}}})},
+                           {"components", json::array({{{"type", "Button"},
+                                                        {"on_click", json::array({{{"object", "Skip"},
+                                                                                   {"component", "button_skiplevel_rewardvideo"},
+                                                                                   {"call", "WATCH_REWARD"}}})}},
+                                                       {{"type", "button_skiplevel_rewardvideo"},
+                                                        {"targetNONAKTIF", ref("Panel")},
+                                                        {"text_skiplevel", ref("Skip/Label", "Text")},
+                                                        {"image_skiplevel", ref("Skip/Img1", "Image")},
+                                                        {"image_skiplevel2", ref("Skip/Img2", "Image")}}})},
                            {"children", json::array({{{"name", "Label"}, {"components", json::array({{{"type", "Text"}}})}},
                                                      {{"name", "Img1"}, {"components", json::array({{{"type", "Image"}}})}},
                                                      {{"name", "Img2"}, {"components", json::array({{{"type", "Image"}}})}}})}},
@@ -326,27 +326,26 @@ struct ShopCase {
 };
 
 json shop_scene(int price) {
-    return {{"name", "shop"},
-            {"templates", {{"Ok", {{"name", "Bought"}}}, {"Poor", {{"name", "NoMoney"}}}}},
-            {"objects",
-             json::array({{{"name", "Entry"},
-                           {"position", {3, 4, 5}},
-                           {"components", json::array({{{"type", "Button"}},
-                                                       {{"type", "shop_skill"},
-                                                        {"namaskill_nomor", "3"},
-                                                        {"hargajual", price},
-                                                        {"text_hargajual", ref("Entry/Price", "Text")},
-                                                        {"BERHASIL_BELI", {{"template", "Ok"}}},
-                                                        {"KURANG_UANG", {{"template", "Poor"}}}}})},
-                           {"children", json::array({{{"name", "Price"}, {"components", json::array({{{"type", "Text"}}})}}})}}})}};
+    return {
+        {"name", "shop"},
+        {"templates", {{"Ok", {{"name", "Bought"}}}, {"Poor", {{"name", "NoMoney"}}}}},
+        {"objects",
+         json::array({{{"name", "Entry"},
+                       {"position", {3, 4, 5}},
+                       {"components", json::array({{{"type", "Button"}},
+                                                   {{"type", "shop_skill"},
+                                                    {"namaskill_nomor", "3"},
+                                                    {"hargajual", price},
+                                                    {"text_hargajual", ref("Entry/Price", "Text")},
+                                                    {"BERHASIL_BELI", {{"template", "Ok"}}},
+                                                    {"KURANG_UANG", {{"template", "Poor"}}}}})},
+                       {"children", json::array({{{"name", "Price"}, {"components", json::array({{{"type", "Text"}}})}}})}}})}};
 }
 
 TEST_F(SkillsTest, ShopBuysOneChargeOrRefuses) {
     const ShopCase cases[] = {
-        {"first charge", -1, 50, 10, true, "Bought"},
-        {"exact money", 998, 10, 10, true, "Bought"},
-        {"money short", 5, 9, 10, false, "NoMoney"},
-        {"at the cap", 999, 1000, 10, false, ""},
+        {"first charge", -1, 50, 10, true, "Bought"}, {"exact money", 998, 10, 10, true, "Bought"},
+        {"money short", 5, 9, 10, false, "NoMoney"},  {"at the cap", 999, 1000, 10, false, ""},
         {"above the cap", 1500, 1000, 10, false, ""},
     };
     for (const auto& c : cases) {
@@ -392,16 +391,17 @@ struct DisplayCase {
 
 TEST_F(SkillsTest, ChargeDisplayInAndOutsideTheShop) {
     const DisplayCase cases[] = {
-        {false, 3, false, "3", true},  {false, 0, true, "", false},   {false, -2, true, "", false},
-        {true, 3, false, "3", false},  {true, 0, true, "0", true},    {true, -1, false, "-1", false},
+        {false, 3, false, "3", true}, {false, 0, true, "", false}, {false, -2, true, "", false},
+        {true, 3, false, "3", false}, {true, 0, true, "0", true},  {true, -1, false, "-1", false},
     };
-    load_scene({{"name", "lvl"},
-                {"objects", json::array({{{"name", "Skill"},
-                                          {"components", json::array({{{"type", "Button"}},
-                                                                      {{"type", "Text"}, {"text", "old"}},
-                                                                      {{"type", "buttonSKILL"},
-                                                                       {"NOMORBERAPA", 4},
-                                                                       {"txt", ref("Skill", "Text")}}})}}})}});
+    load_scene(
+        {{"name", "lvl"},
+         {"objects",
+          json::array(
+              {{{"name", "Skill"},
+                {"components", json::array({{{"type", "Button"}},
+                                            {{"type", "Text"}, {"text", "old"}},
+                                            {{"type", "buttonSKILL"}, {"NOMORBERAPA", 4}, {"txt", ref("Skill", "Text")}}})}}})}});
     auto* b = component<buttonSKILL>("Skill");
     auto* btn = component<Button>("Skill");
     for (const auto& c : cases) {

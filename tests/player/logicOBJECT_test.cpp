@@ -42,7 +42,8 @@ protected:
               { "type": "Rigidbody", "use_gravity": false, "is_kinematic": true },
               { "type": "SphereCollider", "radius": 0.5, "is_trigger": true } ] }
           ]})")
-            .patch(json::array({{{"op", "replace"}, {"path", "/objects/3/position"}, {"value", {1.5f + player_x, 0.1f, -3.0f}}}}));
+            .patch(
+                json::array({{{"op", "replace"}, {"path", "/objects/3/position"}, {"value", {1.5f + player_x, 0.1f, -3.0f}}}}));
     }
     static constexpr const char* kKey = "savelvl1.50.1-3";
     void touch() { game->world().dispatch_contact(*find("Course/Marker"), *find("Player"), ContactKind::TriggerEnter); }
@@ -54,13 +55,12 @@ protected:
 TEST_F(LogicObjectTest, NumberFromTheLinkedNameSelectsTheTableEntry) {
     struct Case {
         std::string name;
-        int entry;       // 0 = nothing written
-        int nomorposisi; // after activation (preset 7)
+        int entry;        // 0 = nothing written
+        int nomorposisi;  // after activation (preset 7)
     };
     const std::vector<Case> cases = {
-        {"Pos12", 12, 12},      {"1 jump 2", 12, 12}, {"part_007", 7, 7}, {"p50", 50, 50},
-        {"p1", 1, 1},           {"51", 0, 51},        {"0", 0, 0},        {"marker", 0, 7},
-        {"99999999999999", 0, 7},
+        {"Pos12", 12, 12}, {"1 jump 2", 12, 12}, {"part_007", 7, 7}, {"p50", 50, 50},          {"p1", 1, 1},
+        {"51", 0, 51},     {"0", 0, 0},          {"marker", 0, 7},   {"99999999999999", 0, 7},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -81,8 +81,13 @@ TEST_F(PlayerShopTest, LevelUpgradesArePricedByLevelAndStopAtTheTop) {
         const char* key;
         std::vector<int> prices;  // from level 1 on; the level after the last is the top
     } cases[] = {
-        {"BELI_UPGRADE_BAKSO", &StallRecord::BAKSOSUDAHLEVELBERAPA, "BAKSOSUDAHLEVELBERAPA", {50000, 100000, 150000, 200000, 250000}},
-        {"BELI_UPGRADE_KECEPATANMASAK", &StallRecord::KECEPATANMASAKLEVELBERAPA, "KECEPATANMASAKLEVELBERAPA",
+        {"BELI_UPGRADE_BAKSO",
+         &StallRecord::BAKSOSUDAHLEVELBERAPA,
+         "BAKSOSUDAHLEVELBERAPA",
+         {50000, 100000, 150000, 200000, 250000}},
+        {"BELI_UPGRADE_KECEPATANMASAK",
+         &StallRecord::KECEPATANMASAKLEVELBERAPA,
+         "KECEPATANMASAKLEVELBERAPA",
          {20000, 40000, 60000, 80000, 100000}},
         {"BELI_UPGRADE_LEVEL_MEJA", &StallRecord::MEJALEVELBERAPA, "MEJALEVELBERAPA", {80000, 125000, 250000}},
     };

@@ -13,13 +13,18 @@ protected:
         GameFixture::SetUp();
         nlohmann::json objects = nlohmann::json::array();
         for (int n = 1; n <= 4; ++n) {
-            objects.push_back({{"name", "Btn" + std::to_string(n)},
-                               {"components", {{{"type", "Button"}, {"on_click", {{{"object", "Btn" + std::to_string(n)}, {"component", "SkinPlayer"}, {"call", "GANTIBAJU"}}}}}, {{"type", "SkinPlayer"}, {"iniNOMOR", n}, {"inibutton", true}}}}});
+            objects.push_back(
+                {{"name", "Btn" + std::to_string(n)},
+                 {"components",
+                  {{{"type", "Button"},
+                    {"on_click", {{{"object", "Btn" + std::to_string(n)}, {"component", "SkinPlayer"}, {"call", "GANTIBAJU"}}}}},
+                   {{"type", "SkinPlayer"}, {"iniNOMOR", n}, {"inibutton", true}}}}});
             objects.push_back({{"name", "Mesh" + std::to_string(n)},
                                {"components", {{{"type", "Renderer"}}, {{"type", "SkinPlayer"}, {"iniNOMOR", n}}}}});
         }
         objects.push_back({{"name", "Score"}, {"components", {{{"type", "Text"}}, {{"type", "playerUi"}, {"iniSCORE", true}}}}});
-        objects.push_back({{"name", "Lock"}, {"active", false}, {"components", {{{"type", "playerShopUnlock"}, {"scoreharusberapa", 50}}}}});
+        objects.push_back(
+            {{"name", "Lock"}, {"active", false}, {"components", {{{"type", "playerShopUnlock"}, {"scoreharusberapa", 50}}}}});
         load_scene({{"name", "skins"}, {"objects", objects}});
     }
     std::string clickable() {

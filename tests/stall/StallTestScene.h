@@ -13,8 +13,8 @@ namespace kedai::test {
 inline nlohmann::json stall_test_scene() {
     using nlohmann::json;
     json icons = json::array();
-    for (const char* n : {"Bubble", "Waiting", "Annoyed", "Happy", "NoTOGE", "NoBIHUN", "NoMIE", "NoPANGSIT", "NO1", "NO2",
-                          "NO3", "NO4", "NO5", "NO6"})
+    for (const char* n : {"Bubble", "Waiting", "Annoyed", "Happy", "NoTOGE", "NoBIHUN", "NoMIE", "NoPANGSIT", "NO1", "NO2", "NO3",
+                          "NO4", "NO5", "NO6"})
         icons.push_back({{"name", n}, {"active", false}});
     icons.push_back({{"name", "Model"}, {"components", json::array({{{"type", "Animator"}}})}});
     icons.push_back({{"name", "Patience"}, {"components", json::array({{{"type", "Text"}}})}});
@@ -47,26 +47,30 @@ inline nlohmann::json stall_test_scene() {
     spawner.update(spawner_templates);
     json walkers = {{"type", "SummonNPC"}, {"iniNPChanyajalan", true}};
     walkers.update(walker_templates);
-    return {
-        {"name", "stalltest"},
-        {"templates",
-         {{"Pembeli", {{"name", "Pembeli"}, {"tag", "NPCpembeli"}, {"components", json::array({{{"type", "Rigidbody"}, {"use_gravity", false}}, customer})}, {"children", customer_children}}},
-          {"Jalan",
-           {{"name", "Jalan"},
-            {"components", json::array({{{"type", "Rigidbody"}, {"use_gravity", false}}, {{"type", "NPCjalanbiasa"}}})},
-            {"children", outfits}}},
-          {"Salah", {{"name", "SalahPesanan"}}}}},
-        {"objects",
-         json::array({{{"name", "Stall"}, {"components", json::array({{{"type", "PlayerInventory"}}})}},
-                      {{"name", "Clock"}, {"components", json::array({{{"type", "Text"}}, {{"type", "UIjamsiangmalam"}}})}},
-                      {{"name", "Spot"}, {"tag", "lokasipesanbakso"}},
-                      {{"name", "Seat"}, {"tag", "kursi"}, {"position", {6, 0, 0}}},
-                      {{"name", "SeatCollider"}, {"tag", "kursiduduk"}, {"position", {6, 0, 0}}},
-                      {{"name", "Exit"}, {"tag", "EXIT"}, {"position", {20, 0, 0}}},
-                      {{"name", "Bowl"}, {"tag", "bakso"}},
-                      {{"name", "Boundary"}, {"tag", "batas"}},
-                      {{"name", "Spawner"}, {"active", false}, {"position", {0, 0, -10}}, {"components", json::array({spawner})}},
-                      {{"name", "Walkers"}, {"active", false}, {"position", {-20, 0, 5}}, {"components", json::array({walkers})}}})}};
+    return {{"name", "stalltest"},
+            {"templates",
+             {{"Pembeli",
+               {{"name", "Pembeli"},
+                {"tag", "NPCpembeli"},
+                {"components", json::array({{{"type", "Rigidbody"}, {"use_gravity", false}}, customer})},
+                {"children", customer_children}}},
+              {"Jalan",
+               {{"name", "Jalan"},
+                {"components", json::array({{{"type", "Rigidbody"}, {"use_gravity", false}}, {{"type", "NPCjalanbiasa"}}})},
+                {"children", outfits}}},
+              {"Salah", {{"name", "SalahPesanan"}}}}},
+            {"objects",
+             json::array(
+                 {{{"name", "Stall"}, {"components", json::array({{{"type", "PlayerInventory"}}})}},
+                  {{"name", "Clock"}, {"components", json::array({{{"type", "Text"}}, {{"type", "UIjamsiangmalam"}}})}},
+                  {{"name", "Spot"}, {"tag", "lokasipesanbakso"}},
+                  {{"name", "Seat"}, {"tag", "kursi"}, {"position", {6, 0, 0}}},
+                  {{"name", "SeatCollider"}, {"tag", "kursiduduk"}, {"position", {6, 0, 0}}},
+                  {{"name", "Exit"}, {"tag", "EXIT"}, {"position", {20, 0, 0}}},
+                  {{"name", "Bowl"}, {"tag", "bakso"}},
+                  {{"name", "Boundary"}, {"tag", "batas"}},
+                  {{"name", "Spawner"}, {"active", false}, {"position", {0, 0, -10}}, {"components", json::array({spawner})}},
+                  {{"name", "Walkers"}, {"active", false}, {"position", {-20, 0, 5}}, {"components", json::array({walkers})}}})}};
 }
 
 // Fixture on the stall test scene with helpers to spawn and drive customers.
@@ -92,7 +96,9 @@ protected:
         }
         return pred();
     }
-    void contact(Object& a, const std::string& other_path, int kind) { game->world().dispatch_contact(a, *find(other_path), static_cast<ContactKind>(kind)); }
+    void contact(Object& a, const std::string& other_path, int kind) {
+        game->world().dispatch_contact(a, *find(other_path), static_cast<ContactKind>(kind));
+    }
     bool shown(Object& customer, const std::string& child) { return customer.find_descendant(child)->active_self(); }
 };
 

@@ -56,7 +56,12 @@ TEST_F(SummonNPCTest, FourCustomersAtTableLevelOneBlockTheSpawnerUntilOneLeaves)
     step(1);
     EXPECT_TRUE(c->sudahexit);
     EXPECT_EQ(stall().jumlahPEMBELI, 3);
-    ASSERT_TRUE(run_until([&] { hold(); return count_customers() == 5; }, 15));
+    ASSERT_TRUE(run_until(
+        [&] {
+            hold();
+            return count_customers() == 5;
+        },
+        15));
     EXPECT_EQ(stall().jumlahPEMBELI, 4);
 }
 
@@ -91,7 +96,12 @@ TEST_F(SummonNPCTest, NightFromSixPmWaitsLongAndSendsNoCustomers) {
     }
     EXPECT_EQ(count_customers(), 0);
     stall().JAM = 17;
-    ASSERT_TRUE(run_until([&] { stall().JAM = 17; return count_customers() == 1; }, 60 + 15));
+    ASSERT_TRUE(run_until(
+        [&] {
+            stall().JAM = 17;
+            return count_customers() == 1;
+        },
+        60 + 15));
 }
 
 TEST_F(SummonNPCTest, PassersBySpawnAtOnceAndAtNightAndShowOneOutfitEach) {
@@ -100,7 +110,12 @@ TEST_F(SummonNPCTest, PassersBySpawnAtOnceAndAtNightAndShowOneOutfitEach) {
     step(1);
     EXPECT_EQ(count_walkers(), 1) << "a passer-by spawner sends one person at once";
     EXPECT_EQ(stall().maksimaljumlahPEMBELI, 4);
-    ASSERT_TRUE(run_until([&] { stall().JAM = 20; return count_walkers() == 2; }, 60));
+    ASSERT_TRUE(run_until(
+        [&] {
+            stall().JAM = 20;
+            return count_walkers() == 2;
+        },
+        60));
     stall().JAM = 10;
     for (int i = 0; i < 40; ++i) {
         ASSERT_TRUE(run_until([&] { return count_walkers() >= 1; }, 60));

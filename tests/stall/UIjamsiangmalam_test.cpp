@@ -17,8 +17,8 @@ TEST_F(UIjamsiangmalamTest, MinuteSteps) {
         int jam_after, menit_after, jamsore_after;
         const char* text;
     } cases[] = {
-        {11, 59, 5, 12, 0, 12, "12:00"},  {12, 59, 12, 13, 0, 11, "13:00"}, {22, 59, 2, 23, 0, 1, "23:00"},
-        {23, 59, 1, 24, 0, 0, "24:00"},   {24, 0, 0, 0, 0, 0, "00:00"},     {9, 4, 12, 9, 5, 12, "09:05"},
+        {11, 59, 5, 12, 0, 12, "12:00"},   {12, 59, 12, 13, 0, 11, "13:00"}, {22, 59, 2, 23, 0, 1, "23:00"},
+        {23, 59, 1, 24, 0, 0, "24:00"},    {24, 0, 0, 0, 0, 0, "00:00"},     {9, 4, 12, 9, 5, 12, "09:05"},
         {13, 39, 11, 13, 40, 11, "13:40"}, {6, 59, 12, 7, 0, 12, "07:00"},
     };
     for (const auto& c : cases) {
@@ -56,7 +56,8 @@ TEST_F(UIjamsiangmalamTest, AmbientLightFollowsTheHour) {
         stall().JAMSORE = c.jamsore;
         clock()->on_frame();
         EXPECT_NEAR(stall().intensitascahaya, c.light, 1e-5) << c.jam;
-        EXPECT_EQ(game->render_settings().ambient_light, Vec4(stall().intensitascahaya, stall().intensitascahaya, stall().intensitascahaya, 1));
+        EXPECT_EQ(game->render_settings().ambient_light,
+                  Vec4(stall().intensitascahaya, stall().intensitascahaya, stall().intensitascahaya, 1));
     }
 }
 

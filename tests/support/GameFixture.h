@@ -25,8 +25,8 @@ protected:
     std::filesystem::path tmp;
 
     void SetUp() override {
-        tmp = std::filesystem::temp_directory_path() /
-              ("kedai-test-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        tmp = std::filesystem::temp_directory_path() / ("kedai-test-" + std::to_string(::getpid()) + "-" +
+                                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(tmp);
         make_game();
     }

@@ -17,8 +17,8 @@ namespace kedai::test {
 struct UiElement {
     const Object* object = nullptr;
     UiRect screen;
-    bool covers = false;  // draws something opaque or takes the pointer
-    bool button = false;  // an active, enabled Button
+    bool covers = false;         // draws something opaque or takes the pointer
+    bool button = false;         // an active, enabled Button
     const Text* text = nullptr;  // an enabled Text with something to say
 };
 
@@ -35,7 +35,9 @@ inline std::vector<UiElement> ui_elements(Game& game) {
         auto* c = o.get_component<Canvas>();
         if (c && c->enabled() && root_canvas_of(o) == c) roots.push_back(c);
     });
-    auto key = [](const Canvas* c) { return std::make_tuple(c->render_mode == "camera" ? 0 : 1, c->sort_order, c->creation_serial()); };
+    auto key = [](const Canvas* c) {
+        return std::make_tuple(c->render_mode == "camera" ? 0 : 1, c->sort_order, c->creation_serial());
+    };
     std::sort(roots.begin(), roots.end(), [&](const Canvas* a, const Canvas* b) { return key(a) < key(b); });
     std::vector<UiElement> out;
     for (Canvas* c : roots) {
@@ -72,8 +74,8 @@ inline bool is_under(const Object& maybe_child, const Object& parent) {
 }
 
 inline bool rect_inside(const UiRect& inner, const UiRect& outer, float slack = 0.5f) {
-    return inner.min.x >= outer.min.x - slack && inner.min.y >= outer.min.y - slack &&
-           inner.max().x <= outer.max().x + slack && inner.max().y <= outer.max().y + slack;
+    return inner.min.x >= outer.min.x - slack && inner.min.y >= outer.min.y - slack && inner.max().x <= outer.max().x + slack &&
+           inner.max().y <= outer.max().y + slack;
 }
 
 // The share of a's area that b's rectangle covers.

@@ -189,7 +189,8 @@ TEST_F(SweepFixture, AFailedRunIsARowWithItsReason) {
     // A run crashes: an abort (what a failed check or std::terminate ends in) arrives from
     // outside while it plays (its error file is there once it has started).
     const auto work = dir / "rows.jsonl.work";
-    for (int i = 0; i < 400 && !std::filesystem::exists(work / "worker-0.err") && !std::filesystem::exists(work / "worker-1.err"); ++i)
+    for (int i = 0; i < 400 && !std::filesystem::exists(work / "worker-0.err") && !std::filesystem::exists(work / "worker-1.err");
+         ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     for (int i = 0; i < 400; ++i) {
         std::ifstream children("/proc/" + std::to_string(sweep) + "/task/" + std::to_string(sweep) + "/children");

@@ -14,13 +14,16 @@ TEST_F(Rigidbody2DTest, MovesInTheXYPlaneUnderScaledGravity) {
     struct Case {
         const char* fields;
         double g;
-    } cases[] = {{R"("gravity_scale": 1)", 9.81}, {R"("gravity_scale": 2)", 19.62}, {R"("gravity_scale": 0)", 0},
+    } cases[] = {{R"("gravity_scale": 1)", 9.81},
+                 {R"("gravity_scale": 2)", 19.62},
+                 {R"("gravity_scale": 0)", 0},
                  {R"("gravity_scale": 1, "is_kinematic": true)", 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fields);
         make_game();
         load_scene(nlohmann::json::parse(R"({"name": "fall", "objects": [{"name": "Coin", "position": [1, 10, 3],
-            "components": [{"type": "Rigidbody2D", "velocity": [2, 0], )" + std::string(c.fields) + "}]}]}"));
+            "components": [{"type": "Rigidbody2D", "velocity": [2, 0], )" +
+                                         std::string(c.fields) + "}]}]}"));
         run_for(1.0);
         const Vec3 p = find("Coin")->position();
         const auto* body = component<Rigidbody2D>("Coin");
@@ -39,7 +42,8 @@ TEST_F(Rigidbody2DTest, FlungCoinOrAmmoGetsARandomSidewaysDrawAndFallsDown) {
         SCOPED_TRACE(flag);
         make_game();
         load_scene(nlohmann::json::parse(R"({"name": "coin", "objects": [{"name": "Coin", "components": [
-            {"type": "Rigidbody2D"}, {"type": "Deaktif_timer2", "berapadetik": 5, ")" + flag + R"(": true}]}]})"));
+            {"type": "Rigidbody2D"}, {"type": "Deaktif_timer2", "berapadetik": 5, ")" +
+                                         flag + R"(": true}]}]})"));
         auto* body = component<Rigidbody2D>("Coin");
         EXPECT_EQ(body->velocity.y, -4.0f);
         std::set<int> seen;

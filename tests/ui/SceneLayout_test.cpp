@@ -26,7 +26,8 @@ std::vector<std::string> layout_faults(Game& game) {
         const UiElement& e = all[i];
         if (!e.button && !e.text) continue;
         const std::string what = std::string(e.button ? "button " : "text ") + ui_path(*e.object);
-        if (const UiElement* top = covered_by(all, i, e.button ? 1.0f : 0.1f)) faults.push_back(what + " is under " + ui_path(*top->object));
+        if (const UiElement* top = covered_by(all, i, e.button ? 1.0f : 0.1f))
+            faults.push_back(what + " is under " + ui_path(*top->object));
         if (!rect_inside(e.screen, whole, 1.0f)) faults.push_back(what + " reaches off the screen");
     }
     return faults;
@@ -44,8 +45,8 @@ using SceneLayoutTest = GameFixture;
 
 // Every sample scene's canvas on three screen shapes, a moment after it starts.
 TEST_F(SceneLayoutTest, EverySceneIsUsableOnEveryScreen) {
-    for (const char* scene : {"menu", "start", "level1", "lava_tower", "level2", "levelselect", "levelselect_course",
-                              "stall", "topdown", "tour_menu", "tour_select"}) {
+    for (const char* scene : {"menu", "start", "level1", "lava_tower", "level2", "levelselect", "levelselect_course", "stall",
+                              "topdown", "tour_menu", "tour_select"}) {
         for (Vec2 screen : kScreens) {
             make_game();
             game->input().set_screen_size(screen);
@@ -72,7 +73,8 @@ TEST_F(SceneLayoutTest, SampleSessionStaysUsable) {
     for (double at = 0.5; at < 16; at += 0.5) {
         run_for(0.5);
         auto faults = layout_faults(*game);
-        std::erase_if(faults, [](const std::string& f) { return f.find(" is under AdManager/DialogPanel") != std::string::npos; });
+        std::erase_if(faults,
+                      [](const std::string& f) { return f.find(" is under AdManager/DialogPanel") != std::string::npos; });
         EXPECT_TRUE(faults.empty()) << "at " << at << " s in " << game->world().scene_name() << ":\n" << joined(faults);
     }
     make_game();  // the game's requests end before its site server

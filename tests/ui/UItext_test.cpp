@@ -25,7 +25,7 @@ TEST(UItextFormat, ElapsedAndBest) {
         const char* text;
     };
     const std::vector<Case> cases = {
-        {0, 59, "00:59"}, {1, 0, "01:00"}, {3, 7, "03:07"}, {12, 45, "12:45"},
+        {0, 59, "00:59"}, {1, 0, "01:00"},   {3, 7, "03:07"},           {12, 45, "12:45"},
         {9, 9, "09:09"},  {10, 10, "10:10"}, {1000, 1000, "1000:1000"},
     };
     for (const auto& c : cases) EXPECT_EQ(elapsed_text(c.minutes, c.seconds), c.text) << c.minutes << ":" << c.seconds;
@@ -54,14 +54,18 @@ TEST_F(UItextTest, EachSwitchDrawsItsValue) {
     save.saveHIGHSCOREdetik = 40;
     save.LEVELBERAPASEKARANG = 4;
     records().PlayerInventory.UANG = 250;
-    load_hud({"iniTIMER", "saveDEAD", "saveSCOREtimer", "saveHIGHSCOREDEAD", "saveHIGHSCOREtimer", "iniUANG",
-              "initextREVIVE", "initext_LEVELBERAPA"});
+    load_hud({"iniTIMER", "saveDEAD", "saveSCOREtimer", "saveHIGHSCOREDEAD", "saveHIGHSCOREtimer", "iniUANG", "initextREVIVE",
+              "initext_LEVELBERAPA"});
     step(1);
     const std::vector<std::pair<std::string, std::string>> expected = {
-        {"iniTIMER", "01:09"},         {"saveDEAD", "Total Death : 3"},
-        {"saveSCOREtimer", "02:05"},   {"saveHIGHSCOREDEAD", "Total Death : 1000"},
-        {"saveHIGHSCOREtimer", "11:40"}, {"iniUANG", ": 250"},
-        {"initextREVIVE", "revive in 4"}, {"initext_LEVELBERAPA", "LEVEL 4"},
+        {"iniTIMER", "01:09"},
+        {"saveDEAD", "Total Death : 3"},
+        {"saveSCOREtimer", "02:05"},
+        {"saveHIGHSCOREDEAD", "Total Death : 1000"},
+        {"saveHIGHSCOREtimer", "11:40"},
+        {"iniUANG", ": 250"},
+        {"initextREVIVE", "revive in 4"},
+        {"initext_LEVELBERAPA", "LEVEL 4"},
     };
     for (const auto& [path, want] : expected) EXPECT_EQ(text(path), want) << path;
 
@@ -105,8 +109,8 @@ TEST_F(UItextTest, MoneyShowsTheStoredValueWithoutAStall) {
 
 TEST_F(UItextTest, ReviveCountdownRevivesEveryFourSeconds) {
     load_hud({"initextREVIVE"});
-    const std::vector<std::string> shown = {"revive in 4", "revive in 3", "revive in 2", "revive in 1",
-                                            "revive in 4", "revive in 3"};
+    const std::vector<std::string> shown = {"revive in 4", "revive in 3", "revive in 2",
+                                            "revive in 1", "revive in 4", "revive in 3"};
     const std::vector<bool> revived = {false, false, false, false, true, false};
     run_for(0.5);
     for (std::size_t i = 0; i < shown.size(); ++i) {

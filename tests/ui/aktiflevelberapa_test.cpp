@@ -11,7 +11,8 @@ using nlohmann::json;
 json level_button(int n) {
     const std::string s = std::to_string(n);
     return json::parse(R"({"name": "Level)" + s + R"(", "components": [{"type": "Button"},
-        {"type": "aktiflevelberapa", "selectlevelberapa": )" + s + R"(, "inilevelberapa": ")" + s + R"(",
+        {"type": "aktiflevelberapa", "selectlevelberapa": )" +
+                       s + R"(, "inilevelberapa": ")" + s + R"(",
          "LEVELSELECT_ui": true, "namascene": "course"}],
         "children": [{"name": "Label", "components": [{"type": "Text", "text": "-"}]}]})");
 }
@@ -19,7 +20,8 @@ json level_button(int n) {
 json level_group(int n) {
     const std::string s = std::to_string(n);
     return json::parse(R"({"name": "Group)" + s + R"(", "components": [{"type": "aktiflevelberapa",
-        "selectlevelberapa": )" + s + R"(, "LEVELingame": true, "ALLOBJECT": {"object": "Group)" + s + R"(/Course"}}],
+        "selectlevelberapa": )" +
+                       s + R"(, "LEVELingame": true, "ALLOBJECT": {"object": "Group)" + s + R"(/Course"}}],
         "children": [{"name": "Course", "active": false}]})");
 }
 

@@ -13,7 +13,8 @@ protected:
     Animator* load_with(const std::string& helper) {
         make_game();
         load_scene(nlohmann::json::parse(R"({"name": "anim", "objects": [{"name": "Model", "components": [
-            {"type": "Animator", "speed": 0.25}, )" + helper + "]}]}"));
+            {"type": "Animator", "speed": 0.25}, )" +
+                                         helper + "]}]}"));
         step();
         return component<Animator>("Model");
     }

@@ -8,10 +8,10 @@ namespace {
 // The delayed helpers share one contract: the delay starts at each activation, deactivating
 // before it ends cancels the action, and reactivating starts the full delay again.
 struct DelayCase {
-    const char* component;                // on object "Timer", delay 1 s
-    bool target_active;                   // "Target" at load
-    bool hides_itself;                    // the action is the timer's own deactivation
-    std::function<bool(World&)> done;     // the delayed action has happened
+    const char* component;             // on object "Timer", delay 1 s
+    bool target_active;                // "Target" at load
+    bool hides_itself;                 // the action is the timer's own deactivation
+    std::function<bool(World&)> done;  // the delayed action has happened
 };
 
 bool timer_hidden(World& w) { return !w.find("Timer")->active_self(); }
@@ -33,8 +33,10 @@ protected:
     Object* timer() { return find("Timer"); }
     void load(const std::string& component, bool target_active = true) {
         load_scene(nlohmann::json::parse(R"({"name": "timers", "objects": [
-            {"name": "Timer", "components": [)" + component + R"(]},
-            {"name": "Target", "active": )" + (target_active ? "true" : "false") + "}]}"));
+            {"name": "Timer", "components": [)" +
+                                         component + R"(]},
+            {"name": "Target", "active": )" +
+                                         (target_active ? "true" : "false") + "}]}"));
     }
 };
 

@@ -21,15 +21,16 @@ protected:
     void load_game(json menu = json::object(), json settings = json::object()) {
         json entry = {{"type", "mainmenu"}, {"gantiscenestring", "b"}, {"MAP2", "b"}};
         if (menu.is_object()) entry.update(menu);
-        write_file("a.json", json{{"name", "a"},
-                                  {"objects",
-                                   {{{"name", "Menu"}, {"components", {entry}}},
-                                    {{"name", "Panel"}, {"active", false}, {"components", json::array()}},
-                                    {{"name", "Back"}, {"components", {{{"type", "backbutton"}, {"Target", {{"object", "Panel"}}}}}}},
-                                    {{"name", "Credit"},
-                                     {"components", {{{"type", "creditbutton"}, {"LINK_CREDIT", "https://example.org/credit"}}}}},
-                                    {{"name", "Close"}, {"components", {{{"type", "btn_destroy"}}}}}}}}
-                                 .dump());
+        write_file("a.json",
+                   json{{"name", "a"},
+                        {"objects",
+                         {{{"name", "Menu"}, {"components", {entry}}},
+                          {{"name", "Panel"}, {"active", false}, {"components", json::array()}},
+                          {{"name", "Back"}, {"components", {{{"type", "backbutton"}, {"Target", {{"object", "Panel"}}}}}}},
+                          {{"name", "Credit"},
+                           {"components", {{{"type", "creditbutton"}, {"LINK_CREDIT", "https://example.org/credit"}}}}},
+                          {{"name", "Close"}, {"components", {{{"type", "btn_destroy"}}}}}}}}
+                       .dump());
         write_file("b.json", R"({"name": "b", "objects": []})");
         game->load(write_file("game.json", json{{"scenes", {"a", "b"}}, {"settings", settings}}.dump()));
     }
@@ -101,10 +102,8 @@ TEST_F(MainMenuTest, OverlayHandlersRaiseTheirFlagAndRemoveTheOverlay) {
         bool inter, bangkit, removed;
     };
     const std::vector<Case> cases = {
-        {"SHOWINTER", true, false, false},
-        {"SHOW_INTERVAL_INTER", true, false, false},
-        {"KLIK_TAPTOCONTINUE", true, false, true},
-        {"KLIK_TRYAGAIN_BANGKIT", false, true, true},
+        {"SHOWINTER", true, false, false},         {"SHOW_INTERVAL_INTER", true, false, false},
+        {"KLIK_TAPTOCONTINUE", true, false, true}, {"KLIK_TRYAGAIN_BANGKIT", false, true, true},
         {"KLIK_DESTROY_THIS", false, false, true},
     };
     for (const auto& c : cases) {
@@ -125,9 +124,10 @@ TEST_F(MainMenuTest, LinksGoThroughTheAppServices) {
     menu()->KLIK_YOUTUBE();
     menu()->RATEUS();
     component<creditbutton>("Credit")->BUTTON_CREDIT();
-    EXPECT_EQ(game->headless_app().opened_urls(),
-              (std::vector<std::string>{"https://video.example/c/kedai", "https://play.example/store/apps/details?id=com.kedai.tes",
-                                        "https://example.org/credit"}));
+    EXPECT_EQ(
+        game->headless_app().opened_urls(),
+        (std::vector<std::string>{"https://video.example/c/kedai", "https://play.example/store/apps/details?id=com.kedai.tes",
+                                  "https://example.org/credit"}));
 }
 
 // The video button opens the page's line 70 only as the ad manager's own buttons would.
@@ -135,9 +135,14 @@ TEST_F(MainMenuTest, EveryLinkPassesTheOneLinkRule) {
     struct Case {
         const char* url;
         bool opened;
-    } cases[] = {{"https://video.example/c/kedai", true}, {"market://details?id=com.kedai.tes", true},
-                 {"market:evil", false}, {"http:evil.example", false}, {"https:///etc/passwd", false},
-                 {"javascript:alert(1)", false}, {"https://video.example/\x1b[2J", false}, {"", false}};
+    } cases[] = {{"https://video.example/c/kedai", true},
+                 {"market://details?id=com.kedai.tes", true},
+                 {"market:evil", false},
+                 {"http:evil.example", false},
+                 {"https:///etc/passwd", false},
+                 {"javascript:alert(1)", false},
+                 {"https://video.example/\x1b[2J", false},
+                 {"", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
         make_game();
@@ -147,7 +152,9 @@ TEST_F(MainMenuTest, EveryLinkPassesTheOneLinkRule) {
         component<creditbutton>("Credit")->LINK_CREDIT = c.url;
         component<creditbutton>("Credit")->BUTTON_CREDIT();
         EXPECT_EQ(game->headless_app().opened_urls().size(), c.opened ? 2u : 0u);
-        if (!c.opened) { EXPECT_TRUE(game->log().contains("open url refused")); }
+        if (!c.opened) {
+            EXPECT_TRUE(game->log().contains("open url refused"));
+        }
     }
 }
 

@@ -17,8 +17,10 @@ protected:
                                  bool reuse = false) {
         if (!reuse) make_game();
         load_scene(nlohmann::json::parse(R"({"name": "props", "objects": [{"name": "Prop", "scale": [2, 1, 4],
-            "components": [{"type": "Renderer", "mesh": "sphere", "material": ")" + material + R"("},
-                           {"type": "Animator"}, )" + (with_collider ? R"({"type": "BoxCollider"}, )" : "") +
+            "components": [{"type": "Renderer", "mesh": "sphere", "material": ")" +
+                                         material + R"("},
+                           {"type": "Animator"}, )" +
+                                         (with_collider ? R"({"type": "BoxCollider"}, )" : "") +
                                          R"({"type": "newAnimMeshRandom")" + fields + "}]}]}"));
         step();
         return component<newAnimMeshRandom>("Prop");

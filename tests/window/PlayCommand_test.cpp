@@ -74,8 +74,8 @@ TEST_F(PlayCommandTest, ARecordedSessionEndedByAHangupOrALostDisplayIsKept) {
         if (child == 0) {
             if (c.own_display) setenv("DISPLAY", (":" + std::to_string(display)).c_str(), 1);
             const std::string scene = std::string(KEDAI_SOURCE_DIR) + "/scenes/menu.json";
-            std::vector<std::string> args{"play", scene, "--fresh", "--offline", "--size", "320x180",
-                                          "--input", input, "--record", record};
+            std::vector<std::string> args{"play",    scene,     "--fresh", "--offline", "--size",
+                                          "320x180", "--input", input,     "--record",  record};
             std::vector<char*> argv;
             for (auto& a : args) argv.push_back(a.data());
             std::exit(play_command(static_cast<int>(argv.size()), argv.data()));  // exit(): as Xlib ends it

@@ -37,7 +37,7 @@ TEST_F(ScenePrimitivesTest, ObjectsBecomeTheirPrimitives) {
     ASSERT_EQ(p.spheres.size(), 3u);
     EXPECT_EQ(p.spheres[0].color, Vec4(1, 1, 0, 1));
     EXPECT_EQ(p.spheres[0].shape, Vec2(0.5f, 0));
-    EXPECT_EQ(p.spheres[1].shape, Vec2(0.5f, 1.0f));  // a capsule: its straight part is 3 - 2 * 0.5 long
+    EXPECT_EQ(p.spheres[1].shape, Vec2(0.5f, 1.0f));    // a capsule: its straight part is 3 - 2 * 0.5 long
     EXPECT_EQ(p.spheres[2].color, tag_color("ENEMY"));  // an untagged part takes its owner's colour
     // The first-person body the camera sits in is left out.
     drop_around(p, Vec3(0, 0.5f, 0));

@@ -154,9 +154,8 @@ TEST_F(SceneReadabilityTest, StallAtNoonShowsItsFloorAndEveryCustomer) {
         const Vec2 ndc = Vec2(clip) / clip.w;
         if (std::abs(ndc.x) > 0.95f || std::abs(ndc.y) > 0.95f) continue;
         const Vec2 screen = (ndc * 0.5f + 0.5f) * game->input().screen_size();
-        const bool behind_hud = std::any_of(hud.begin(), hud.end(), [&](const UiElement& e) {
-            return e.covers && e.screen.contains(screen);
-        });
+        const bool behind_hud =
+            std::any_of(hud.begin(), hud.end(), [&](const UiElement& e) { return e.covers && e.screen.contains(screen); });
         if (behind_hud) continue;
         ++in_view;
         std::vector<Renderer*> parts;
@@ -195,9 +194,8 @@ TEST_F(SceneReadabilityTest, NeverTwoFullScreenCards) {
     for (int frame = 0; frame < 60 * 14; ++frame) {
         step(1);
         const auto open = ads->ad_overlays();
-        most = std::max<std::size_t>(most, std::count_if(open.begin(), open.end(), [](const AdOverlay& o) {
-                                             return o.kind != AdOverlay::Kind::Banner;
-                                         }));
+        most = std::max<std::size_t>(
+            most, std::count_if(open.begin(), open.end(), [](const AdOverlay& o) { return o.kind != AdOverlay::Kind::Banner; }));
     }
     EXPECT_EQ(most, 1u);
     const auto& journal = ads->context().journal;

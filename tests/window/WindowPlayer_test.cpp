@@ -5,9 +5,9 @@
 #include "ads/networks/SimulatedNetworks.h"
 #include "app/ServeCommand.h"
 #include "app/window/PlayCommand.h"
-#include "engine/SiteServer.h"
 #include "core/AdOverlays.h"
 #include "engine/Dump.h"
+#include "engine/SiteServer.h"
 #include "engine/components/Rendering.h"
 
 namespace kedai::test {
@@ -195,7 +195,8 @@ protected:
         SimAdNetworks* ads = simulated_ad_networks(*game);
         ASSERT_NE(ads, nullptr);
         inter.reset();
-        ads->sim_primary().LoadInterstitial(kInterUnit, AdRequest{}, [this](std::shared_ptr<InterstitialAd> a, auto) { inter = a; });
+        ads->sim_primary().LoadInterstitial(kInterUnit, AdRequest{},
+                                            [this](std::shared_ptr<InterstitialAd> a, auto) { inter = a; });
         for (int i = 0; i < 120 && !inter; ++i) step(1);
         ASSERT_TRUE(inter);
         Game* g = game.get();

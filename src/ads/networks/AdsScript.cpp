@@ -43,7 +43,8 @@ struct Reader {
         if (!j.is_string()) fail(path, "expected a string");
         return j.get<std::string>();
     }
-    template <class E> E choice(const Json& j, const std::string& path, std::initializer_list<std::pair<const char*, E>> options) const {
+    template <class E>
+    E choice(const Json& j, const std::string& path, std::initializer_list<std::pair<const char*, E>> options) const {
         std::string list;
         for (const auto& [name, value] : options) {
             if (j.is_string() && j.get<std::string>() == name) return value;
@@ -116,17 +117,20 @@ struct Reader {
         if (j.contains("show_rate")) u.show_rate = rate(j["show_rate"], path + ".show_rate");
         if (j.contains("loads")) {
             if (!j["loads"].is_array()) fail(path + ".loads", "expected a list of load outcomes");
-            for (std::size_t i = 0; i < j["loads"].size(); ++i) u.loads.push_back(load(j["loads"][i], path + ".loads[" + std::to_string(i) + "]"));
+            for (std::size_t i = 0; i < j["loads"].size(); ++i)
+                u.loads.push_back(load(j["loads"][i], path + ".loads[" + std::to_string(i) + "]"));
         }
         if (j.contains("shows")) {
             if (!j["shows"].is_array()) fail(path + ".shows", "expected a list of show outcomes");
-            for (std::size_t i = 0; i < j["shows"].size(); ++i) u.shows.push_back(show(j["shows"][i], path + ".shows[" + std::to_string(i) + "]"));
+            for (std::size_t i = 0; i < j["shows"].size(); ++i)
+                u.shows.push_back(show(j["shows"][i], path + ".shows[" + std::to_string(i) + "]"));
         }
         return u;
     }
     void units(const Json& j, const std::string& path, NetworkScript& n) const {
         if (!j.is_object()) fail(path, "expected an object of unit ids");
-        for (auto it = j.begin(); it != j.end(); ++it) n.units[it.key()] = unit(it.value(), path + "[" + Json(it.key()).dump() + "]");
+        for (auto it = j.begin(); it != j.end(); ++it)
+            n.units[it.key()] = unit(it.value(), path + "[" + Json(it.key()).dump() + "]");
     }
 };
 
@@ -134,7 +138,8 @@ struct Reader {
 
 namespace {
 
-template <class R> std::optional<double> rate_of(const std::map<std::string, UnitScript>& units, const std::string& unit, R member) {
+template <class R>
+std::optional<double> rate_of(const std::map<std::string, UnitScript>& units, const std::string& unit, R member) {
     for (const char* key : {unit.c_str(), "*"}) {
         auto it = units.find(key);
         if (it != units.end() && it->second.*member) return it->second.*member;
@@ -208,7 +213,8 @@ AdsScript AdsScript::parse(const Json& j, const std::string& file) {
                     AdapterStatus st;
                     st.name = a.contains("name") ? r.text(a["name"], at + ".name") : "adapter";
                     st.ready = a.contains("ready") ? r.boolean(a["ready"], at + ".ready") : true;
-                    st.description = a.contains("description") ? r.text(a["description"], at + ".description") : (st.ready ? "Ready" : "Not ready");
+                    st.description = a.contains("description") ? r.text(a["description"], at + ".description")
+                                                               : (st.ready ? "Ready" : "Not ready");
                     if (a.contains("latency_ms")) {
                         if (!a["latency_ms"].is_number_integer()) r.fail(at + ".latency_ms", "expected an integer");
                         st.latency_ms = a["latency_ms"].get<int>();
@@ -217,7 +223,8 @@ AdsScript AdsScript::parse(const Json& j, const std::string& file) {
                 }
             }
         }
-        if (p.contains("inspector")) s.primary.inspector = r.step(p["inspector"], "$.primary.inspector", "opened", "error", s.primary.inspector);
+        if (p.contains("inspector"))
+            s.primary.inspector = r.step(p["inspector"], "$.primary.inspector", "opened", "error", s.primary.inspector);
         if (p.contains("units")) r.units(p["units"], "$.primary.units", s.primary);
     }
     if (j.contains("secondary")) {
@@ -229,10 +236,12 @@ AdsScript AdsScript::parse(const Json& j, const std::string& file) {
     if (j.contains("consent")) {
         const Json& c = j["consent"];
         r.object(c, "$.consent", {"can_request_ads", "gather", "grants", "privacy_form"});
-        if (c.contains("can_request_ads")) s.consent.can_request_ads = r.boolean(c["can_request_ads"], "$.consent.can_request_ads");
+        if (c.contains("can_request_ads"))
+            s.consent.can_request_ads = r.boolean(c["can_request_ads"], "$.consent.can_request_ads");
         if (c.contains("grants")) s.consent.grants = r.boolean(c["grants"], "$.consent.grants");
         if (c.contains("gather")) s.consent.gather = r.step(c["gather"], "$.consent.gather", "ok", "error", s.consent.gather);
-        if (c.contains("privacy_form")) s.consent.privacy_form = r.step(c["privacy_form"], "$.consent.privacy_form", "ok", "error", s.consent.privacy_form);
+        if (c.contains("privacy_form"))
+            s.consent.privacy_form = r.step(c["privacy_form"], "$.consent.privacy_form", "ok", "error", s.consent.privacy_form);
     }
     if (j.contains("review")) {
         const Json& v = j["review"];
@@ -251,8 +260,7 @@ std::string AdsScript::file_for_run(const std::string& game_file, const std::str
         // The fast reader: a scene file is large.
         const auto doc = documents ? documents->read(game_file) : read_json_document(game_file);
         const JsonView root = doc->root();
-        if (!root.is_object() || !root.contains("settings") || !root["settings"].is_object() ||
-            !root["settings"].contains("ads"))
+        if (!root.is_object() || !root.contains("settings") || !root["settings"].is_object() || !root["settings"].contains("ads"))
             return "";
         const JsonView a = root["settings"]["ads"];
         if (!a.is_string() || a.get<std::string>().empty())

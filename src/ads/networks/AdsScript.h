@@ -60,8 +60,8 @@ struct UnitScript {
 
 struct NetworkScript {
     ScriptedStep init;
-    std::vector<AdapterStatus> adapters;  // primary: the adapters' status on success
-    ScriptedStep inspector;               // primary: the ad inspector
+    std::vector<AdapterStatus> adapters;      // primary: the adapters' status on success
+    ScriptedStep inspector;                   // primary: the ad inspector
     std::map<std::string, UnitScript> units;  // "*" = every unit not listed
     // The load / show outcome for the n-th call (0-based) on this unit; a rate the unit (or
     // "*") gives is drawn from `chance` (without one, from a generator of seed 1 made afresh).
@@ -72,7 +72,7 @@ struct NetworkScript {
 struct ConsentScript {
     bool can_request_ads = false;  // before any form
     ScriptedStep gather;
-    bool grants = true;            // CanRequestAds after a successful gather
+    bool grants = true;  // CanRequestAds after a successful gather
     ScriptedStep privacy_form;
 };
 

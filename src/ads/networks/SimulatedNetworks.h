@@ -9,8 +9,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "core/AdNetworks.h"
 #include "ads/networks/AdsScript.h"
+#include "core/AdNetworks.h"
 #include "core/AdOverlays.h"
 #include "core/ConsentController.h"
 #include "core/PrimaryAdSdk.h"
@@ -58,7 +58,7 @@ public:
         int id = 0;
         AdOverlay::Kind kind = AdOverlay::Kind::Interstitial;
         std::string network, unit;
-        double video_end = 0;  // unscaled time the video has played to its end
+        double video_end = 0;                                    // unscaled time the video has played to its end
         std::function<void(const std::string& outcome)> finish;  // "closed", "skipped", "completed"
     };
     bool hold_for_cards = false;

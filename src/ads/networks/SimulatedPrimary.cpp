@@ -15,9 +15,7 @@ nlohmann::json request_json(const AdRequest& r) {
     return {{"keywords", r.keywords}, {"extras", extras}};
 }
 
-AdError load_error(const ScriptedLoad& l) {
-    return {l.outcome == ScriptedLoad::Outcome::NoFill ? 3 : 0, l.message};
-}
+AdError load_error(const ScriptedLoad& l) { return {l.outcome == ScriptedLoad::Outcome::NoFill ? 3 : 0, l.message}; }
 
 // A show that does not open, with the SDK's reason.
 ScriptedShow failed_show(const char* message) {
@@ -31,9 +29,8 @@ ScriptedShow failed_show(const char* message) {
 std::string response_info(const std::string& unit) { return "{ \"ad_unit\": \"" + unit + "\", \"adapter\": \"simulated\" }"; }
 
 // The events of one show of a full-screen ad, scheduled from the show's outcome.
-template <class Ad>
-void play_show(SimContext& ctx, const std::shared_ptr<Ad>& ad, const char* kind, const ScriptedShow& s,
-               std::function<void()> on_reward) {
+template <class Ad> void play_show(SimContext& ctx, const std::shared_ptr<Ad>& ad, const char* kind, const ScriptedShow& s,
+                                   std::function<void()> on_reward) {
     std::weak_ptr<Ad> weak = ad;
     const std::string unit = ad->ad_unit_id();
     auto event = [&ctx, weak, unit, kind](double delay, const char* name, std::function<void(Ad&)> fire) {
@@ -97,17 +94,16 @@ public:
         SimContext& ctx = sdk_.ctx();
         ctx.call(kNet, "InterstitialAd.Show", unit_, {{"unit", unit_}});
         if (!CanShowAd()) {
-            play_show(ctx, shared_from_this(), "interstitial",
-                      failed_show("The ad has already been shown or destroyed."), {});
+            play_show(ctx, shared_from_this(), "interstitial", failed_show("The ad has already been shown or destroyed."), {});
             return;
         }
         if (ctx.fullscreen_showing(kNet)) {
-            play_show(ctx, shared_from_this(), "interstitial",
-                      failed_show(SimContext::kAlreadyShowing), {});
+            play_show(ctx, shared_from_this(), "interstitial", failed_show(SimContext::kAlreadyShowing), {});
             return;
         }
         shown_ = true;
-        play_show(ctx, shared_from_this(), "interstitial", ctx.script.primary.show(unit_, sdk_.next_show(unit_), &ctx.chance), {});
+        play_show(ctx, shared_from_this(), "interstitial", ctx.script.primary.show(unit_, sdk_.next_show(unit_), &ctx.chance),
+                  {});
     }
     void Destroy() override {
         if (destroyed) return;
@@ -132,20 +128,19 @@ public:
         SimContext& ctx = sdk_.ctx();
         ctx.call(kNet, "RewardedAd.Show", unit_, {{"unit", unit_}});
         if (!CanShowAd()) {
-            play_show(ctx, shared_from_this(), "rewarded",
-                      failed_show("The ad has already been shown or destroyed."), {});
+            play_show(ctx, shared_from_this(), "rewarded", failed_show("The ad has already been shown or destroyed."), {});
             return;
         }
         if (ctx.fullscreen_showing(kNet)) {
-            play_show(ctx, shared_from_this(), "rewarded",
-                      failed_show(SimContext::kAlreadyShowing), {});
+            play_show(ctx, shared_from_this(), "rewarded", failed_show(SimContext::kAlreadyShowing), {});
             return;
         }
         shown_ = true;
         auto reward = [on_reward] {
             if (on_reward) on_reward(AdReward{"Reward", 1});
         };
-        play_show(ctx, shared_from_this(), "rewarded", ctx.script.primary.show(unit_, sdk_.next_show(unit_), &ctx.chance), reward);
+        play_show(ctx, shared_from_this(), "rewarded", ctx.script.primary.show(unit_, sdk_.next_show(unit_), &ctx.chance),
+                  reward);
     }
     void Destroy() override {
         if (destroyed) return;
@@ -236,7 +231,8 @@ void SimPrimaryAds::Initialize(std::function<void(const InitializationStatus*)> 
         }
         InitializationStatus st{ctx_.script.primary.adapters};
         nlohmann::json adapters = nlohmann::json::array();
-        for (const auto& a : st.adapters) adapters.push_back({{"name", a.name}, {"ready", a.ready}, {"description", a.description}});
+        for (const auto& a : st.adapters)
+            adapters.push_back({{"name", a.name}, {"ready", a.ready}, {"description", a.description}});
         ctx_.callback(kNet, "OnInitializationComplete", "ready", {{"adapters", adapters}});
         if (on_done) on_done(&st);
     });
@@ -294,8 +290,8 @@ std::vector<AdOverlay> SimPrimaryAds::banner_overlays() const {
         b.height = static_cast<float>(view->size().height);
         const AdPosition p = view->position();
         b.position = p == AdPosition::Top || p == AdPosition::TopLeft || p == AdPosition::TopRight ? "top"
-                     : p == AdPosition::Center                                                      ? "center"
-                                                                                                    : "bottom";
+                     : p == AdPosition::Center                                                     ? "center"
+                                                                                                   : "bottom";
         b.align = p == AdPosition::TopLeft || p == AdPosition::BottomLeft     ? "left"
                   : p == AdPosition::TopRight || p == AdPosition::BottomRight ? "right"
                                                                               : "center";

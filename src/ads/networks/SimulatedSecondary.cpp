@@ -64,7 +64,8 @@ void SimSecondaryAds::Load(const std::string& placement, IUnityAdsLoadListener* 
     if (!initialized_) {
         to_listener(key, 0, [this, listener, placement] {
             const std::string msg = "the SDK is not initialised";
-            ctx_.callback(kNet, "OnUnityAdsFailedToLoad", placement, {{"placement", placement}, {"error", "INITIALIZE_FAILED"}, {"message", msg}});
+            ctx_.callback(kNet, "OnUnityAdsFailedToLoad", placement,
+                          {{"placement", placement}, {"error", "INITIALIZE_FAILED"}, {"message", msg}});
             if (listener) listener->OnUnityAdsFailedToLoad(placement, UnityAdsLoadError::INITIALIZE_FAILED, msg);
         });
         return;
@@ -87,12 +88,15 @@ void SimSecondaryAds::Show(const std::string& placement, IUnityAdsShowListener* 
     ctx_.call(kNet, "Show", placement, {{"placement", placement}});
     const void* key = listener ? dynamic_cast<const void*>(listener) : nullptr;
     auto failure = [this, listener, placement](UnityAdsShowError e, std::string msg) {
-        ctx_.callback(kNet, "OnUnityAdsShowFailure", placement, {{"placement", placement}, {"error", error_name(e)}, {"message", msg}});
+        ctx_.callback(kNet, "OnUnityAdsShowFailure", placement,
+                      {{"placement", placement}, {"error", error_name(e)}, {"message", msg}});
         if (listener) listener->OnUnityAdsShowFailure(placement, e, msg);
     };
     if (!initialized_ || !loaded(placement)) {
         const auto e = initialized_ ? UnityAdsShowError::NOT_READY : UnityAdsShowError::NOT_INITIALIZED;
-        to_listener(key, 0, [failure, e] { failure(e, e == UnityAdsShowError::NOT_READY ? "placement is not loaded" : "the SDK is not initialised"); });
+        to_listener(key, 0, [failure, e] {
+            failure(e, e == UnityAdsShowError::NOT_READY ? "placement is not loaded" : "the SDK is not initialised");
+        });
         return;
     }
     if (ctx_.fullscreen_showing(kNet)) {  // stays loaded: it was never opened
@@ -125,15 +129,15 @@ void SimSecondaryAds::Show(const std::string& placement, IUnityAdsShowListener* 
     if (ctx_.hold_for_cards) {
         // The SDK does not say what a placement serves; our placements name their format.
         const bool rewarded = placement.find("eward") != std::string::npos;
-        ctx_.open_card(rewarded ? AdOverlay::Kind::Rewarded : AdOverlay::Kind::Interstitial, kNet, placement, s.delay,
-                       [complete](const std::string& outcome) {
-                           complete(0, outcome == "skipped" ? UnityAdsShowCompletionState::SKIPPED
-                                                            : UnityAdsShowCompletionState::COMPLETED);
-                       });
+        ctx_.open_card(
+            rewarded ? AdOverlay::Kind::Rewarded : AdOverlay::Kind::Interstitial, kNet, placement, s.delay,
+            [complete](const std::string& outcome) {
+                complete(0, outcome == "skipped" ? UnityAdsShowCompletionState::SKIPPED : UnityAdsShowCompletionState::COMPLETED);
+            });
         return;
     }
     complete(s.delay, s.outcome == ScriptedShow::Outcome::Skipped ? UnityAdsShowCompletionState::SKIPPED
-                                                                   : UnityAdsShowCompletionState::COMPLETED);
+                                                                  : UnityAdsShowCompletionState::COMPLETED);
 }
 
 void SimSecondaryAds::BannerSetPosition(BannerPosition position) {

@@ -76,8 +76,8 @@ void SimAdNetworks::ad_overlay_action(int id, std::string_view action) {
     else if (rewarded && action == "skip") outcome = "skipped";
     else if (rewarded && action == "complete") outcome = "completed";
     if (outcome.empty()) {
-        ctx_.game.log().fault("ads: ad card " + std::to_string(id) + " takes " + (rewarded ? "close, skip or complete" : "close") +
-                              ", not '" + std::string(action) + "'");
+        ctx_.game.log().fault("ads: ad card " + std::to_string(id) + " takes " +
+                              (rewarded ? "close, skip or complete" : "close") + ", not '" + std::string(action) + "'");
         return;
     }
     SimContext::Card card = std::move(*it);
@@ -101,7 +101,8 @@ void SimConsent::GatherConsent(std::function<void(std::optional<std::string>)> o
     const ScriptedStep s = ctx_.script.consent.gather;
     ctx_.after(s.delay, [this, s, on_done] {
         if (s.ok) can_request_ads_ = ctx_.script.consent.grants;
-        ctx_.callback("consent", "GatherConsent.done", s.ok ? "" : s.message, {{"error", s.ok ? nlohmann::json(nullptr) : nlohmann::json(s.message)}});
+        ctx_.callback("consent", "GatherConsent.done", s.ok ? "" : s.message,
+                      {{"error", s.ok ? nlohmann::json(nullptr) : nlohmann::json(s.message)}});
         if (on_done) on_done(s.ok ? std::nullopt : std::optional<std::string>(s.message));
     });
 }

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <functional>
 #include <charconv>
 #include <cmath>
+#include <functional>
 
 #include "core/FloatText.h"
 #include "core/Utf8.h"
@@ -196,8 +196,10 @@ void apply_app_page(const AppPage& p, AdRecord& rec, SettingsSink& sink) {
     rec.NativeAdUnitID = rec.NativeAdUnitID_original = p.line(kLineNative);
     rec.RewardAdUnitID = rec.RewardAdUnitID_original = p.line(kLineReward);
     for (std::size_t i = 0; i < rec.InterAdUnitID_backup.size(); ++i) rec.InterAdUnitID_backup[i] = p.line(kLineInterBackup1 + i);
-    for (std::size_t i = 0; i < rec.RewardAdUnitID_backup.size(); ++i) rec.RewardAdUnitID_backup[i] = p.line(kLineRewardBackup1 + i);
-    for (std::size_t i = 0; i < rec.BannerAdUnitID_backup.size(); ++i) rec.BannerAdUnitID_backup[i] = p.line(kLineBannerBackup1 + i);
+    for (std::size_t i = 0; i < rec.RewardAdUnitID_backup.size(); ++i)
+        rec.RewardAdUnitID_backup[i] = p.line(kLineRewardBackup1 + i);
+    for (std::size_t i = 0; i < rec.BannerAdUnitID_backup.size(); ++i)
+        rec.BannerAdUnitID_backup[i] = p.line(kLineBannerBackup1 + i);
     rec.gameIdUnity = p.line(kLineGameId);
     sink.debug(p.line(1));
 }

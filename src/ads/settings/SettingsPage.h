@@ -40,8 +40,8 @@ inline constexpr std::size_t kMaxLineBytes = 16 * 1024;
 std::string_view cut_page(std::string_view page);
 // Splits at every line feed into `out` (cleared first); "a\n" gives "a" and "". At most
 // max_lines lines are kept, each cut to max_bytes (never inside a UTF-8 sequence).
-void split_lines(std::string_view text, std::vector<std::string_view>& out,
-                 std::size_t max_lines = std::string_view::npos, std::size_t max_bytes = std::string_view::npos);
+void split_lines(std::string_view text, std::vector<std::string_view>& out, std::size_t max_lines = std::string_view::npos,
+                 std::size_t max_bytes = std::string_view::npos);
 // Line 0 holds one of the validity words.
 bool is_valid_line0(std::string_view line0);
 
@@ -64,20 +64,20 @@ IntervalValue parse_interval(std::string_view line73);
 
 // The dialog settings page: switches decoded; image dialogs and announcements stay in lines.
 struct DialogPage : Page {
-    bool iklantext = false;             // line 155
-    bool internet_required = false;     // line 2
-    bool hpk = false;                   // line 3, plain (also true for the two longer words)
-    bool hpk_hybrid = false;            // line 3
-    bool hpk_all = false;               // line 3
-    bool hybrid_inter = false;          // line 4
-    bool hybrid_reward = false;         // line 5
-    bool hybrid_native = false;         // line 6
-    bool hybrid_nativebanner = false;   // line 7
-    bool banner_unityads = false;       // line 7
-    bool backup_langsung_nol = false;   // line 8
-    bool interval_on = false;           // line 72
-    IntervalValue interval;             // line 73, read only when interval_on
-    std::string_view blacklist;         // line 1 whole, however long
+    bool iklantext = false;            // line 155
+    bool internet_required = false;    // line 2
+    bool hpk = false;                  // line 3, plain (also true for the two longer words)
+    bool hpk_hybrid = false;           // line 3
+    bool hpk_all = false;              // line 3
+    bool hybrid_inter = false;         // line 4
+    bool hybrid_reward = false;        // line 5
+    bool hybrid_native = false;        // line 6
+    bool hybrid_nativebanner = false;  // line 7
+    bool banner_unityads = false;      // line 7
+    bool backup_langsung_nol = false;  // line 8
+    bool interval_on = false;          // line 72
+    IntervalValue interval;            // line 73, read only when interval_on
+    std::string_view blacklist;        // line 1 whole, however long
     // Line 1 names this app (a substring test, so a longer id beginning with it counts).
     bool blacklists(std::string_view app_identifier) const { return blacklist.find(app_identifier) != std::string_view::npos; }
 };
@@ -87,9 +87,8 @@ struct AppPage : Page {
     bool hybrid_inter_khusus = false;  // line 30
 };
 
-inline constexpr std::size_t kLineGameId = 8, kLineAppId = 12, kLineInter = 14, kLineBanner = 16,
-                             kLineNative = 18, kLineReward = 20, kLineInterBackup1 = 44,
-                             kLineRewardBackup1 = 57, kLineBannerBackup1 = 68;
+inline constexpr std::size_t kLineGameId = 8, kLineAppId = 12, kLineInter = 14, kLineBanner = 16, kLineNative = 18,
+                             kLineReward = 20, kLineInterBackup1 = 44, kLineRewardBackup1 = 57, kLineBannerBackup1 = 68;
 inline constexpr std::size_t kLineInterKeyword1 = 80, kLineBannerKeyword1 = 95, kLineYoutube = 70;
 
 // Entry points for the game, the pages tool and the fuzzer.
@@ -117,8 +116,8 @@ struct ManagerFields {
 
 // A valid dialog page applied, in the game's order: the page flags, the offline count, line
 // 1, 155, 2, 4, 5, 6, 7, 8, 3 with the keyword lines, 70, 72/73.
-void apply_dialog_page(const DialogPage& page, std::string_view app_identifier, AdRecord& rec,
-                       ManagerFields& mgr, SettingsSink& sink);
+void apply_dialog_page(const DialogPage& page, std::string_view app_identifier, AdRecord& rec, ManagerFields& mgr,
+                       SettingsSink& sink);
 // A valid app page's ids, backups, game id and free text (before the image dialog is chosen).
 void apply_app_page(const AppPage& page, AdRecord& rec, SettingsSink& sink);
 // The app page's line 30, tested after the image dialog.
@@ -130,11 +129,11 @@ void apply_offline_ids(AdRecord& rec, SettingsSink& sink);
 
 // App page address forms, tried in this order as fetches keep failing.
 enum class AppAddress {
-    Short,         // base/p/<dotless id, at most 39 characters>.html
-    Whole,         // base/p/<dotless id>.html
-    DatedShort,    // base/2022/12/<dotless id, at most 39 characters>.html
-    DatedDotted,   // base/2022/12/<id with its dots>.html
-    Backup,        // backup/qorvel/<id with its dots>.html
+    Short,        // base/p/<dotless id, at most 39 characters>.html
+    Whole,        // base/p/<dotless id>.html
+    DatedShort,   // base/2022/12/<dotless id, at most 39 characters>.html
+    DatedDotted,  // base/2022/12/<id with its dots>.html
+    Backup,       // backup/qorvel/<id with its dots>.html
 };
 inline constexpr std::size_t kMaxShortId = 39;
 std::string dotless(std::string_view app_identifier);

@@ -107,9 +107,11 @@ int sweep_command(int argc, char** argv) {
         return 2;
     }
     char buf[256];
-    std::snprintf(buf, sizeof buf, "%zu runs: %zu ok, %zu failed, %zu already written; %.2f s wall; peak resident %.1f MB in all, %.1f MB the largest run\n",
-                  done.planned, done.ok, done.failed, done.skipped, done.wall_seconds, done.peak_rss_kb / 1024.0,
-                  done.largest_run_kb / 1024.0);
+    std::snprintf(
+        buf, sizeof buf,
+        "%zu runs: %zu ok, %zu failed, %zu already written; %.2f s wall; peak resident %.1f MB in all, %.1f MB the largest run\n",
+        done.planned, done.ok, done.failed, done.skipped, done.wall_seconds, done.peak_rss_kb / 1024.0,
+        done.largest_run_kb / 1024.0);
     std::cerr << buf;
     std::cout << "rows: " << o.out << '\n';
     std::vector<Row> rows;

@@ -164,8 +164,9 @@ nlohmann::ordered_json Sweep::cell_json(std::size_t cell) const {
 Sweep Sweep::load(const std::string& file) {
     const Checker c{file};
     const Json root = read_json_file(file);
-    c.keys(root, "$", {"game", "seconds", "frames", "dt", "input", "ads", "prefs", "date", "offline", "time_limit", "axes",
-                       "cells", "seeds", "metrics"});
+    c.keys(root, "$",
+           {"game", "seconds", "frames", "dt", "input", "ads", "prefs", "date", "offline", "time_limit", "axes", "cells", "seeds",
+            "metrics"});
     Sweep s;
     s.file = file;
     {
@@ -248,7 +249,8 @@ Sweep Sweep::load(const std::string& file) {
         if (a.contains("field")) {
             x.kind = SweepAxis::Kind::Field;
             const std::size_t dot = x.target.rfind('.'), slash = x.target.rfind('/', dot);
-            if (dot == std::string::npos || slash == std::string::npos || slash == 0 || dot <= slash + 1 || dot + 1 == x.target.size())
+            if (dot == std::string::npos || slash == std::string::npos || slash == 0 || dot <= slash + 1 ||
+                dot + 1 == x.target.size())
                 c.fail(who, "a field axis names Object/Component.field, got '" + x.target + "'");
             x.field.object = x.target.substr(0, slash);
             x.field.component = x.target.substr(slash + 1, dot - slash - 1);
@@ -269,7 +271,8 @@ Sweep Sweep::load(const std::string& file) {
                 apply_field_settings(scene, {probe}, &applied);
                 found += applied[0];
             }
-            if (found == 0) c.fail(who, "no scene of " + s.game + " has an object '" + x.field.object + "' with a " + x.field.component);
+            if (found == 0)
+                c.fail(who, "no scene of " + s.game + " has an object '" + x.field.object + "' with a " + x.field.component);
             for (std::size_t k = 0; k < x.values.size(); ++k) {
                 GameOptions o;
                 o.offline = true;
@@ -289,11 +292,15 @@ Sweep Sweep::load(const std::string& file) {
             if (!kind) c.fail(who, "the game stores no preference '" + x.target + "'");
             for (std::size_t k = 0; k < x.values.size(); ++k) {
                 const Json& v = x.values[k];
-                const bool fits = *kind == PrefKind::Int ? v.is_number_integer() : *kind == PrefKind::Float ? v.is_number() : v.is_string();
+                const bool fits = *kind == PrefKind::Int     ? v.is_number_integer()
+                                  : *kind == PrefKind::Float ? v.is_number()
+                                                             : v.is_string();
                 if (!fits)
-                    c.fail(who + ".values[" + std::to_string(k) + "]",
-                           "'" + x.target + "' is stored as " +
-                               (*kind == PrefKind::Int ? "an int" : *kind == PrefKind::Float ? "a float" : "a string") + ", got " + v.dump());
+                    c.fail(who + ".values[" + std::to_string(k) + "]", "'" + x.target + "' is stored as " +
+                                                                           (*kind == PrefKind::Int     ? "an int"
+                                                                            : *kind == PrefKind::Float ? "a float"
+                                                                                                       : "a string") +
+                                                                           ", got " + v.dump());
             }
         } else if (a.contains("page")) {
             x.kind = SweepAxis::Kind::Page;
@@ -314,7 +321,8 @@ Sweep Sweep::load(const std::string& file) {
                                 std::to_string(lines.size()) + " lines)");
             for (std::size_t k = 0; k < x.values.size(); ++k) {
                 const Json& v = x.values[k];
-                if (!v.is_string() && !v.is_number()) c.fail(who + ".values[" + std::to_string(k) + "]", "expected a line's text or a number");
+                if (!v.is_string() && !v.is_number())
+                    c.fail(who + ".values[" + std::to_string(k) + "]", "expected a line's text or a number");
                 if (value_text(v).find('\n') != std::string::npos)
                     c.fail(who + ".values[" + std::to_string(k) + "]", "a line's text has no line feed");
             }
@@ -322,9 +330,11 @@ Sweep Sweep::load(const std::string& file) {
             x.kind = SweepAxis::Kind::Ads;
             x.ads_path = split(x.target, '.');
             for (const auto& p : x.ads_path)
-                if (p.empty()) c.fail(who, "an ads axis names a dotted path such as primary.units.*.fill_rate, got '" + x.target + "'");
-            if (x.ads_path.size() >= 3 && ((x.ads_path[0] == "primary" && x.ads_path[1] == "units") ||
-                                           (x.ads_path[0] == "secondary" && x.ads_path[1] == "placements")) &&
+                if (p.empty())
+                    c.fail(who, "an ads axis names a dotted path such as primary.units.*.fill_rate, got '" + x.target + "'");
+            if (x.ads_path.size() >= 3 &&
+                ((x.ads_path[0] == "primary" && x.ads_path[1] == "units") ||
+                 (x.ads_path[0] == "secondary" && x.ads_path[1] == "placements")) &&
                 !unit_is_named(s, scenes, base_ads, x.ads_path[2]))
                 c.fail(who, "no scene, settings page or ads script names the unit '" + x.ads_path[2] + "'");
             for (std::size_t k = 0; k < x.values.size(); ++k) {
@@ -436,9 +446,11 @@ Sweep Sweep::load(const std::string& file) {
                 c.fail(at, "an ad report path is ads.FORMAT.FIGURE (FORMAT interstitial, rewarded or banner), got '" + src + "'");
         } else if (src.starts_with("objects[")) {
             const std::size_t close = src.find(']');
-            const std::vector<std::string> rest = close == std::string::npos ? std::vector<std::string>{} : split(src.substr(close + 1), '.');
+            const std::vector<std::string> rest =
+                close == std::string::npos ? std::vector<std::string>{} : split(src.substr(close + 1), '.');
             const TypeInfo* type = rest.size() == 3 && rest[0].empty() ? game_registry().find(rest[1]) : nullptr;
-            if (!type || !type->field(rest[2])) c.fail(at, "an object metric is objects[PATH].Component.field with a registered field, got '" + src + "'");
+            if (!type || !type->field(rest[2]))
+                c.fail(at, "an object metric is objects[PATH].Component.field with a registered field, got '" + src + "'");
         } else {
             std::string list;
             for (const char* b : kBuiltinMetrics) list += std::string(list.empty() ? "" : ", ") + b;
@@ -520,10 +532,8 @@ EndStateParts parts_read(const std::vector<SweepMetric>& metrics) {
             parts.dump.objects = true;
         else if (source == "shows" || source == "fills" || source == "depth" || source == "ads" || source.starts_with("ads."))
             parts.ads = true;
-        else if (source == "prefs" || source.starts_with("prefs."))
-            parts.dump.prefs = true;
-        else if (source == "records" || source.starts_with("records."))
-            parts.dump.records = true;
+        else if (source == "prefs" || source.starts_with("prefs.")) parts.dump.prefs = true;
+        else if (source == "records" || source.starts_with("records.")) parts.dump.records = true;
     }
     return parts;
 }

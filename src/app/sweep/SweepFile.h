@@ -22,10 +22,10 @@ struct SweepAxis {
     enum class Kind { Field, Pref, Page, Ads };
     std::string name;
     Kind kind = Kind::Field;
-    std::string target;               // as the file says it: "Stall/PlayerInventory.x", a key, ...
-    FieldSetting field;               // Field: object, component, field (value per cell)
-    std::string page;                 // Page: the page file, relative to the game's site folder
-    int line = 0;                     // Page: the line position, as the game counts them
+    std::string target;                 // as the file says it: "Stall/PlayerInventory.x", a key, ...
+    FieldSetting field;                 // Field: object, component, field (value per cell)
+    std::string page;                   // Page: the page file, relative to the game's site folder
+    int line = 0;                       // Page: the line position, as the game counts them
     std::vector<std::string> ads_path;  // Ads: keys from the script's root
     std::vector<nlohmann::json> values;
 };
@@ -35,13 +35,13 @@ struct SweepMetric {
 };
 
 struct Sweep {
-    std::string file, id;  // id: a digest of the file's content; rows and slices carry it
+    std::string file, id;                       // id: a digest of the file's content; rows and slices carry it
     std::string game, input, ads, prefs, date;  // paths resolved against the sweep file's folder
     std::optional<double> seconds;
     std::optional<long long> frames;
     float dt = 1.0f / 60.0f;
     bool offline = false;
-    double time_limit = 600;  // wall seconds one run may take
+    double time_limit = 600;          // wall seconds one run may take
     std::vector<std::string> scenes;  // the game's scene names
     std::string site;                 // the game's site folder ("" when none)
     std::vector<SweepAxis> axes;

@@ -25,11 +25,11 @@
 
 #include "app/RunSetup.h"
 #include "app/sweep/SavedKeys.h"
+#include "engine/Component.h"
 #include "engine/DocumentCache.h"
 #include "engine/Dump.h"
 #include "engine/JsonReader.h"
 #include "engine/Object.h"
-#include "engine/Component.h"
 #include "engine/SceneBuilder.h"
 
 namespace kedai {
@@ -90,7 +90,8 @@ CellFiles prepare_cell(const Sweep& s, std::size_t cell, const fs::path& work) {
             const fs::path page = fs::path(out.site) / ax.page;
             const std::string text = with_page_line(read_text(page.string()), ax.line, value_text(s.cells[cell][a]));
             std::string error;
-            if (!write_file_atomically(page.string(), text, &error)) throw LoadError("cannot write " + page.string() + ": " + error);
+            if (!write_file_atomically(page.string(), text, &error))
+                throw LoadError("cannot write " + page.string() + ": " + error);
         }
     }
     if (ads) {
@@ -108,7 +109,8 @@ CellFiles prepare_cell(const Sweep& s, std::size_t cell, const fs::path& work) {
         }
         out.ads = (dir / "ads.json").string();
         std::string error;
-        if (!write_file_atomically(out.ads, script.dump(2) + "\n", &error)) throw LoadError("cannot write " + out.ads + ": " + error);
+        if (!write_file_atomically(out.ads, script.dump(2) + "\n", &error))
+            throw LoadError("cannot write " + out.ads + ": " + error);
     }
     return out;
 }
@@ -315,7 +317,8 @@ std::vector<Row> read_rows(const std::string& file) {
 }
 
 void write_rows(const std::string& file, std::vector<Row> rows) {
-    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a["run"].get<std::size_t>() < b["run"].get<std::size_t>(); });
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const Row& a, const Row& b) { return a["run"].get<std::size_t>() < b["run"].get<std::size_t>(); });
     std::string text;
     for (const auto& r : rows) text += r.dump() + "\n";
     std::string error;
@@ -340,8 +343,8 @@ SweepOutcome run_sweep(const Sweep& s, const SweepRunOptions& o, std::ostream& l
             rows = read_rows(o.out);
             for (const auto& r : rows) {
                 if (r["sweep"] != s.id)
-                    throw LoadError(o.out + " holds rows of another sweep file (sweep " + r["sweep"].dump() + ", this one \"" + s.id +
-                                    "\"): give another --out");
+                    throw LoadError(o.out + " holds rows of another sweep file (sweep " + r["sweep"].dump() + ", this one \"" +
+                                    s.id + "\"): give another --out");
                 const std::size_t run = r["run"].get<std::size_t>();
                 if (run >= s.run_count() || static_cast<int>(run % static_cast<std::size_t>(o.shards)) != o.shard - 1)
                     throw LoadError(o.out + " holds run " + std::to_string(run) + ", which is not a run of this slice (" +
@@ -457,15 +460,15 @@ SweepOutcome run_sweep(const Sweep& s, const SweepRunOptions& o, std::ostream& l
     };
     auto reap = [&](Worker& w, rusage* use) {
         int status = 0;
-        while (wait4(w.pid, &status, 0, use) < 0 && errno == EINTR) {
-        }
+        while (wait4(w.pid, &status, 0, use) < 0 && errno == EINTR) {}
         if (w.to >= 0) close(w.to);
         if (w.from >= 0) close(w.from);
         w.pid = -1, w.to = -1, w.from = -1;
         return status;
     };
     // A worker that died between runs shows it as a broken pipe here, not as a signal.
-    struct sigaction ignore{}, old_pipe{};
+    struct sigaction ignore {
+    }, old_pipe{};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGPIPE, &ignore, &old_pipe);
     while (true) {
@@ -575,7 +578,8 @@ std::vector<Row> merge_slices(const std::vector<std::string>& slices, const std:
         }
     }
     write_rows(out, all);
-    std::stable_sort(all.begin(), all.end(), [](const Row& a, const Row& b) { return a["run"].get<std::size_t>() < b["run"].get<std::size_t>(); });
+    std::stable_sort(all.begin(), all.end(),
+                     [](const Row& a, const Row& b) { return a["run"].get<std::size_t>() < b["run"].get<std::size_t>(); });
     return all;
 }
 

@@ -71,7 +71,8 @@ namespace {
 
 std::string cell_label(const Row& cell) {
     std::string s;
-    for (auto it = cell.begin(); it != cell.end(); ++it) s += (s.empty() ? "" : ", ") + it.key() + "=" + value_text(nlohmann::json::parse(it.value().dump()));
+    for (auto it = cell.begin(); it != cell.end(); ++it)
+        s += (s.empty() ? "" : ", ") + it.key() + "=" + value_text(nlohmann::json::parse(it.value().dump()));
     return s.empty() ? "(one cell)" : s;
 }
 
@@ -93,13 +94,16 @@ void print_table(const std::vector<CellSummary>& cells, std::ostream& out) {
         out << "\ncell " << cell_label(c.cell) << ": " << c.runs << " runs";
         if (c.failed) out << ", " << c.failed << " failed";
         out << '\n';
-        std::snprintf(buf, sizeof buf, "  %-*s %6s %12s %12s %12s %12s\n", static_cast<int>(width), "metric", "count", "mean", "p10", "p50", "p90");
+        std::snprintf(buf, sizeof buf, "  %-*s %6s %12s %12s %12s %12s\n", static_cast<int>(width), "metric", "count", "mean",
+                      "p10", "p50", "p90");
         out << buf;
         for (const auto& m : c.metrics) {
-            if (m.count == 0) std::snprintf(buf, sizeof buf, "  %-*s %6zu %12s %12s %12s %12s\n", static_cast<int>(width), m.name.c_str(), m.count, "-", "-", "-", "-");
+            if (m.count == 0)
+                std::snprintf(buf, sizeof buf, "  %-*s %6zu %12s %12s %12s %12s\n", static_cast<int>(width), m.name.c_str(),
+                              m.count, "-", "-", "-", "-");
             else
-                std::snprintf(buf, sizeof buf, "  %-*s %6zu %12s %12s %12s %12s\n", static_cast<int>(width), m.name.c_str(), m.count,
-                              num(m.mean).c_str(), num(m.p10).c_str(), num(m.p50).c_str(), num(m.p90).c_str());
+                std::snprintf(buf, sizeof buf, "  %-*s %6zu %12s %12s %12s %12s\n", static_cast<int>(width), m.name.c_str(),
+                              m.count, num(m.mean).c_str(), num(m.p10).c_str(), num(m.p50).c_str(), num(m.p90).c_str());
             out << buf;
         }
     }
@@ -125,8 +129,7 @@ bool run_gnuplot(const std::string& script, std::string* error) {
         _exit(127);
     }
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     if (WIFEXITED(status) && WEXITSTATUS(status) == 127) {
         if (error) *error = "gnuplot is not installed (scripts/install-deps installs gnuplot-nox)";
         return false;
@@ -180,9 +183,12 @@ bool plot_metrics(const std::vector<CellSummary>& cells, const std::string& dir,
                 for (const auto& c : cells) {
                     Row rest = c.cell;
                     rest.erase(first);
-                    if (value_text(nlohmann::json::parse(c.cell[first].dump())) != xs[xi] || (rest.empty() ? "" : cell_label(rest)) != series[si]) continue;
+                    if (value_text(nlohmann::json::parse(c.cell[first].dump())) != xs[xi] ||
+                        (rest.empty() ? "" : cell_label(rest)) != series[si])
+                        continue;
                     const MetricStats* m = nullptr;
-                    for (const auto& s : c.metrics) if (s.name == metric) m = &s;
+                    for (const auto& s : c.metrics)
+                        if (s.name == metric) m = &s;
                     if (!m || m->count == 0) continue;
                     d << (numeric ? xs[xi] : std::to_string(xi)) << ' ' << m->mean << ' ' << m->p10 << ' ' << m->p90 << '\n';
                 }
@@ -220,8 +226,8 @@ bool plot_metrics(const std::vector<CellSummary>& cells, const std::string& dir,
         for (std::size_t si = 0; si < series.size(); ++si) {
             const std::string title = series[si].empty() ? metric : series[si];
             g << (si ? ", " : "") << gp_quote(data.string()) << " index " << si << " using 1:3:4 with filledcurves lc " << si + 1
-              << " notitle, " << gp_quote(data.string()) << " index " << si << " using 1:2 with linespoints lw 2 pt 7 lc " << si + 1
-              << " title " << gp_quote(title);
+              << " notitle, " << gp_quote(data.string()) << " index " << si << " using 1:2 with linespoints lw 2 pt 7 lc "
+              << si + 1 << " title " << gp_quote(title);
         }
         g << "\n";
         g.close();

@@ -52,8 +52,9 @@ struct Painter {
             const float fill = glm::clamp(img->fill_amount, 0.0f, 1.0f);
             const ImVec2 end(a.x + w * fill, b.y);
             const unsigned tex = img->sprite.empty() ? 0 : texture(img->sprite);
-            if (tex) list.AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex)), a, end, ImVec2(0, 0),
-                                   ImVec2(fill, 1), rgba(c));
+            if (tex)
+                list.AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex)), a, end, ImVec2(0, 0), ImVec2(fill, 1),
+                              rgba(c));
             else list.AddRectFilled(a, end, rgba(c), std::min(std::min(w, h) * 0.08f, 12.0f * view.size.y / view.screen.y));
         }
         if (auto* t = o.get_component<Toggle>(); t && t->enabled()) {
@@ -61,8 +62,9 @@ struct Painter {
             const ImVec2 box_a(a.x + 2, a.y + (h - s) * 0.5f), box_b(box_a.x + s, box_a.y + s);
             list.AddRectFilled(box_a, box_b, IM_COL32(245, 245, 245, 255), 3);
             list.AddRect(box_a, box_b, IM_COL32(40, 40, 40, 255), 3, 0, 2);
-            if (t->is_on) list.AddRectFilled(ImVec2(box_a.x + s * 0.22f, box_a.y + s * 0.22f),
-                                             ImVec2(box_b.x - s * 0.22f, box_b.y - s * 0.22f), IM_COL32(40, 160, 60, 255), 2);
+            if (t->is_on)
+                list.AddRectFilled(ImVec2(box_a.x + s * 0.22f, box_a.y + s * 0.22f),
+                                   ImVec2(box_b.x - s * 0.22f, box_b.y - s * 0.22f), IM_COL32(40, 160, 60, 255), 2);
         }
         if (auto* sl = o.get_component<Slider>(); sl && sl->enabled()) {
             const float span = sl->max_value - sl->min_value;

@@ -22,9 +22,7 @@ struct ScreenView {
     Vec2 size{1};
     Vec2 screen{1920, 1080};
     // A game screen point to window points (y down) and back.
-    Vec2 to_window(Vec2 p) const {
-        return {origin.x + p.x / screen.x * size.x, origin.y + (screen.y - p.y) / screen.y * size.y};
-    }
+    Vec2 to_window(Vec2 p) const { return {origin.x + p.x / screen.x * size.x, origin.y + (screen.y - p.y) / screen.y * size.y}; }
     Vec2 to_screen(Vec2 w) const {
         return {(w.x - origin.x) / size.x * screen.x, screen.y - (w.y - origin.y) / size.y * screen.y};
     }

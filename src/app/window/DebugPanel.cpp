@@ -31,8 +31,7 @@ void DebugPanel::object_node(Object& o) {
     const bool open = ImGui::TreeNode("node", "%s%s", o.name().c_str(), o.active_in_hierarchy() ? "" : " (inactive)");
     if (open) {
         const Vec3 p = o.position(), r = o.euler();
-        ImGui::Text("tag %s  position %.2f %.2f %.2f  rotation %.1f %.1f %.1f", o.tag().c_str(), p.x, p.y, p.z, r.x, r.y,
-                    r.z);
+        ImGui::Text("tag %s  position %.2f %.2f %.2f  rotation %.1f %.1f %.1f", o.tag().c_str(), p.x, p.y, p.z, r.x, r.y, r.z);
         for (auto& c : o.components()) {
             if (c->destroyed()) continue;
             if (ImGui::TreeNode(c.get(), "%s%s", c->type_name().c_str(), c->enabled() ? "" : " (disabled)")) {
@@ -80,9 +79,11 @@ void DebugPanel::draw(Game& game, WindowPlayer& player, AdOverlaySource* ads) {
     }
     if (ImGui::CollapsingHeader("preferences")) {
         game.prefs().for_each([&](const std::string& k, const PrefValue& v) {
-            std::visit([&](const auto& x) {
-                ImGui::TextWrapped("%s = %s", utf8_replacing_invalid(k).c_str(), display_text(nlohmann::json(x)).c_str());
-            }, v);
+            std::visit(
+                [&](const auto& x) {
+                    ImGui::TextWrapped("%s = %s", utf8_replacing_invalid(k).c_str(), display_text(nlohmann::json(x)).c_str());
+                },
+                v);
         });
     }
     if (ImGui::CollapsingHeader("ad debug text"))

@@ -4,9 +4,9 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -15,15 +15,15 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
-#include "app/GameRegistry.h"
-#include "app/window/WindowPlayer.h"
 #include "ads/ADMOBFULLSETTING.h"
 #include "ads/AdReport.h"
 #include "ads/networks/AdsScript.h"
 #include "ads/networks/SimulatedNetworks.h"
+#include "app/GameRegistry.h"
 #include "app/RunOptions.h"
 #include "app/RunSetup.h"
 #include "app/ServeCommand.h"
+#include "app/window/WindowPlayer.h"
 #include "engine/Dump.h"
 #include "engine/Game.h"
 #include "engine/InputScript.h"
@@ -66,7 +66,8 @@ std::function<const DecodedImage*(const std::string&)> downloaded_pictures(Game&
     return [&game](const std::string& sprite) -> const DecodedImage* {
         const DecodedImage* found = nullptr;
         game.world().for_each_object([&](Object& o) {
-            if (auto* ad = o.get_component<ADMOBFULLSETTING>(); ad && !found && ad->dialog_picture && ad->dialog_picture_sprite == sprite)
+            if (auto* ad = o.get_component<ADMOBFULLSETTING>();
+                ad && !found && ad->dialog_picture && ad->dialog_picture_sprite == sprite)
                 found = ad->dialog_picture.get();
         });
         return found;
@@ -83,7 +84,8 @@ int play_command(int argc, char** argv, const std::string& binary) {
     app.add_option("--record", record, "write what the player did as an input script");
     auto* shot = app.add_option("--screenshot", screenshot, "render --frames frames, write a PNG and quit");
     app.add_option("--frames", frames, "frames to run before the screenshot (default 1)")
-        ->check(CLI::Range(1LL, 1000000LL))->needs(shot);
+        ->check(CLI::Range(1LL, 1000000LL))
+        ->needs(shot);
     app.add_option("--size", size, "window size, WIDTHxHEIGHT");
     app.add_option("--dump", dump, "write the dump of the session's end state here");
     app.add_flag("--inspector", inspector, "start with the inspector open (F1 toggles it)");
@@ -91,8 +93,8 @@ int play_command(int argc, char** argv, const std::string& binary) {
     const bool dt_given = run.dt_option->count() > 0;
     const std::string dt_text = dt_given ? run.dt_option->as<std::string>() : std::string();
     WindowOptions wopts;
-    if (std::sscanf(size.c_str(), "%dx%d", &wopts.width, &wopts.height) != 2 || wopts.width < 64 ||
-        wopts.height < 64 || wopts.width > 8192 || wopts.height > 8192) {
+    if (std::sscanf(size.c_str(), "%dx%d", &wopts.width, &wopts.height) != 2 || wopts.width < 64 || wopts.height < 64 ||
+        wopts.width > 8192 || wopts.height > 8192) {
         std::cerr << "kedai play: --size: must be WIDTHxHEIGHT between 64 and 8192, got '" << size << "'\n";
         return 2;
     }

@@ -9,9 +9,7 @@
 extern "C" {
 
 // The version of the game this module holds: kedai refuses a module of another version.
-__attribute__((visibility("default"))) const char* kedai_player_version() {
-    return kedai::kedai_version();
-}
+__attribute__((visibility("default"))) const char* kedai_player_version() { return kedai::kedai_version(); }
 
 // `kedai play` with main's arguments after the command word; binary is main's argv[0].
 __attribute__((visibility("default"))) int kedai_player_main(int argc, char** argv, const char* binary) {
@@ -22,5 +20,4 @@ __attribute__((visibility("default"))) int kedai_player_main(int argc, char** ar
         return 1;
     }
 }
-
 }

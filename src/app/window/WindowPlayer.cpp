@@ -218,7 +218,8 @@ void WindowPlayer::handle_event(const SDL_Event& e) {
     ImGui_ImplSDL2_ProcessEvent(&e);
     // The UI takes the pointer from the same events the game does (the backend would poll the
     // system's mouse, which a hidden window or a synthetic event never moves).
-    if (e.type == SDL_MOUSEMOTION && e.motion.which != SDL_TOUCH_MOUSEID) mouse_at_ = Vec2(e.motion.x, e.motion.y), mouse_inside_ = true;
+    if (e.type == SDL_MOUSEMOTION && e.motion.which != SDL_TOUCH_MOUSEID)
+        mouse_at_ = Vec2(e.motion.x, e.motion.y), mouse_inside_ = true;
     if ((e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) && e.button.which != SDL_TOUCH_MOUSEID)
         mouse_at_ = Vec2(e.button.x, e.button.y), mouse_inside_ = true;
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_LEAVE) mouse_inside_ = false;
@@ -238,8 +239,7 @@ void WindowPlayer::handle_event(const SDL_Event& e) {
                 break;
             }
             if (e.key.repeat || (ui_keys && e.type == SDL_KEYDOWN)) break;
-            if (auto k = game_key(e.key.keysym.sym))
-                queue({{"key", std::string(key_name(*k))}, {"down", e.type == SDL_KEYDOWN}});
+            if (auto k = game_key(e.key.keysym.sym)) queue({{"key", std::string(key_name(*k))}, {"down", e.type == SDL_KEYDOWN}});
             break;
         }
         case SDL_MOUSEBUTTONDOWN:
@@ -393,8 +393,7 @@ void WindowPlayer::render() {
 void WindowPlayer::present() {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, target_.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, target_.width, target_.height, 0, 0, target_.width, target_.height, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
+    glBlitFramebuffer(0, 0, target_.width, target_.height, 0, 0, target_.width, target_.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     SDL_GL_SwapWindow(window_);
 }
@@ -411,8 +410,7 @@ Picture WindowPlayer::read_pixels() {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     p.rgba.resize(raw.size());
     const std::size_t row = static_cast<std::size_t>(p.width) * 4;
-    for (int y = 0; y < p.height; ++y)
-        std::copy_n(raw.data() + row * (p.height - 1 - y), row, p.rgba.data() + row * y);
+    for (int y = 0; y < p.height; ++y) std::copy_n(raw.data() + row * (p.height - 1 - y), row, p.rgba.data() + row * y);
     return p;
 }
 
@@ -425,8 +423,8 @@ void WindowPlayer::run() {
         auto now = clock::now();
         // Without vsync the display rate is ours to keep: about 120 frames a second.
         if (!vsync_ && now - last < std::chrono::microseconds(8000)) {
-            SDL_Delay(static_cast<Uint32>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                std::chrono::microseconds(8000) - (now - last)).count()));
+            SDL_Delay(static_cast<Uint32>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::microseconds(8000) - (now - last)).count()));
             now = clock::now();
         }
         const double elapsed = std::min(0.25, std::chrono::duration<double>(now - last).count());

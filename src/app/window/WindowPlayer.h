@@ -27,7 +27,7 @@ public:
 };
 
 struct WindowOptions {
-    int width = 960;   // window size in points
+    int width = 960;  // window size in points
     int height = 540;
     bool hidden = false;  // tests and screenshots: never shown
     bool vsync = true;

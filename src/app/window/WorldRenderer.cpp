@@ -131,9 +131,7 @@ unsigned link(const char* vs, const char* fs) {
 }
 
 // Vertices: position, normal, side (which end of a capsule the vertex moves with).
-void push_vertex(std::vector<float>& v, Vec3 p, Vec3 n, float side) {
-    v.insert(v.end(), {p.x, p.y, p.z, n.x, n.y, n.z, side});
-}
+void push_vertex(std::vector<float>& v, Vec3 p, Vec3 n, float side) { v.insert(v.end(), {p.x, p.y, p.z, n.x, n.y, n.z, side}); }
 
 void box_geometry(std::vector<float>& v, std::vector<unsigned>& idx) {
     const Vec3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
@@ -281,13 +279,11 @@ Vec4 tag_color(const std::string& tag) {
         Vec4 color;
     };
     static const Entry table[] = {
-        {"PLAYER", {0.20f, 0.45f, 0.95f, 1}},      {"TANAH", {0.36f, 0.62f, 0.28f, 1}},
-        {"TANAHANIM", {0.50f, 0.70f, 0.30f, 1}},   {"ENEMY", {0.85f, 0.20f, 0.20f, 1}},
-        {"enemy", {0.85f, 0.20f, 0.20f, 1}},       {"CHECKPOINT", {0.95f, 0.80f, 0.15f, 1}},
-        {"FINISH", {0.95f, 0.95f, 0.95f, 1}},      {"jurang", {0.25f, 0.15f, 0.10f, 1}},
-        {"NPCpembeli", {0.90f, 0.55f, 0.30f, 1}},  {"NPCjalan", {0.75f, 0.50f, 0.80f, 1}},
-        {"kursi", {0.55f, 0.35f, 0.20f, 1}},       {"kursiduduk", {0.55f, 0.35f, 0.20f, 1}},
-        {"meja", {0.65f, 0.45f, 0.25f, 1}},        {"bakso", {0.80f, 0.60f, 0.40f, 1}},
+        {"PLAYER", {0.20f, 0.45f, 0.95f, 1}},   {"TANAH", {0.36f, 0.62f, 0.28f, 1}},  {"TANAHANIM", {0.50f, 0.70f, 0.30f, 1}},
+        {"ENEMY", {0.85f, 0.20f, 0.20f, 1}},    {"enemy", {0.85f, 0.20f, 0.20f, 1}},  {"CHECKPOINT", {0.95f, 0.80f, 0.15f, 1}},
+        {"FINISH", {0.95f, 0.95f, 0.95f, 1}},   {"jurang", {0.25f, 0.15f, 0.10f, 1}}, {"NPCpembeli", {0.90f, 0.55f, 0.30f, 1}},
+        {"NPCjalan", {0.75f, 0.50f, 0.80f, 1}}, {"kursi", {0.55f, 0.35f, 0.20f, 1}},  {"kursiduduk", {0.55f, 0.35f, 0.20f, 1}},
+        {"meja", {0.65f, 0.45f, 0.25f, 1}},     {"bakso", {0.80f, 0.60f, 0.40f, 1}},
     };
     for (const auto& e : table)
         if (tag == e.tag) return e.color;
@@ -352,7 +348,8 @@ void drop_around(ScenePrimitives& prims, Vec3 eye) {
     };
     auto inside_round = [&](const PrimitiveInstance& p) {
         const Vec3 centre(p.model[3]);
-        const float scale = std::max({glm::length(Vec3(p.model[0])), glm::length(Vec3(p.model[1])), glm::length(Vec3(p.model[2]))});
+        const float scale =
+            std::max({glm::length(Vec3(p.model[0])), glm::length(Vec3(p.model[1])), glm::length(Vec3(p.model[2]))});
         return glm::distance(centre, eye) < (p.shape.x + p.shape.y) * scale;
     };
     std::erase_if(prims.boxes, inside_box);
@@ -438,8 +435,7 @@ void WorldRenderer::upload(Mesh& m, const std::vector<PrimitiveInstance>& inst) 
     if (inst.size() > m.capacity) {
         m.capacity = std::max<std::size_t>(64, m.capacity);
         while (m.capacity < inst.size()) m.capacity *= 2;
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.capacity * sizeof(PrimitiveInstance)), nullptr,
-                     GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.capacity * sizeof(PrimitiveInstance)), nullptr, GL_STREAM_DRAW);
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(inst.size() * sizeof(PrimitiveInstance)), inst.data());
 }
@@ -525,8 +521,8 @@ void WorldRenderer::draw(Game& game, int x, int y, int width, int height) {
     }
     const Vec3 focus = eye + glm::normalize(forward) * 12.0f;
     const Vec3 up = std::abs(light_dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
-    const glm::mat4 light_proj = glm::ortho(-30.0f, 30.0f, -30.0f, 30.0f, 0.1f, 200.0f) *
-                                 glm::lookAt(focus - light_dir * 80.0f, focus, up);
+    const glm::mat4 light_proj =
+        glm::ortho(-30.0f, 30.0f, -30.0f, 30.0f, 0.1f, 200.0f) * glm::lookAt(focus - light_dir * 80.0f, focus, up);
 
     // What the camera sees (with a margin for shadow casters just outside), nearest first so
     // hidden fragments fail the depth test before they are shaded; small far spheres take the

@@ -18,8 +18,14 @@ public:
     Vec3 angular_velocity{0};
     float drag = 0;
 
-    void set_velocity(const Vec3& v) { velocity = v; velocity_dirty = true; }
-    void set_angular_velocity(const Vec3& v) { angular_velocity = v; velocity_dirty = true; }
+    void set_velocity(const Vec3& v) {
+        velocity = v;
+        velocity_dirty = true;
+    }
+    void set_angular_velocity(const Vec3& v) {
+        angular_velocity = v;
+        velocity_dirty = true;
+    }
     // Kinematic: moved only by its transform; becoming kinematic zeroes both velocities.
     void set_kinematic(bool k) { is_kinematic = k; }
     void add_impulse(const Vec3& impulse) { pending_impulse += impulse; }

@@ -22,8 +22,7 @@ public:
     Vec3 screen_to_world_point(const Vec3& screen, Vec2 screen_size) const {
         const float h = screen_size.y > 0 ? screen_size.y : 1.0f;
         const float aspect = screen_size.x > 0 ? screen_size.x / h : 1.0f;
-        const float half_h = orthographic ? orthographic_size
-                                          : screen.z * std::tan(glm::radians(field_of_view) * 0.5f);
+        const float half_h = orthographic ? orthographic_size : screen.z * std::tan(glm::radians(field_of_view) * 0.5f);
         const Vec2 ndc{(screen_size.x > 0 ? screen.x / screen_size.x : 0.5f) * 2 - 1, screen.y / h * 2 - 1};
         const Vec3 local{ndc.x * half_h * aspect, ndc.y * half_h, screen.z};
         return object().position() + object().rotation() * local;

@@ -108,10 +108,10 @@ class Camera;
 struct PointerEventData {
     int pointer_id = 0;
     Vec2 position{0};
-    Vec2 delta{0};           // movement since the previous event of this press
+    Vec2 delta{0};  // movement since the previous event of this press
     Vec2 press_position{0};
     Camera* press_event_camera = nullptr;  // the pressed canvas's camera in "camera" mode, else none
-    ObjectRef pointer_press;  // the object whose handlers got the press
+    ObjectRef pointer_press;               // the object whose handlers got the press
 };
 
 // Implemented by components that take pointer events. A press goes to the handlers of the

@@ -5,11 +5,11 @@
 #include <mutex>
 #include <thread>
 
+#include "ads/AdsFixture.h"
 #include "ads/settings/SettingsChain.h"
 #include "core/AdRecord.h"
-#include "core/Records.h"
 #include "core/DebugLog.h"
-#include "ads/AdsFixture.h"
+#include "core/Records.h"
 
 namespace kedai::test {
 namespace {
@@ -176,9 +176,16 @@ TEST_F(SettingsChainTest, AppPageAddressMarks) {
         int fetch;
         std::string path;
     } cases[] = {
-        {1, cut}, {20, cut}, {21, cut}, {22, "/p/" + id + ".html"}, {26, "/p/" + id + ".html"},
-        {27, "/2022/12/" + id.substr(0, 39) + ".html"}, {34, "/2022/12/" + id.substr(0, 39) + ".html"},
-        {35, "/2022/12/" + id + ".html"}, {41, "/2022/12/" + id + ".html"}, {42, "/b/qorvel/" + id + ".html"},
+        {1, cut},
+        {20, cut},
+        {21, cut},
+        {22, "/p/" + id + ".html"},
+        {26, "/p/" + id + ".html"},
+        {27, "/2022/12/" + id.substr(0, 39) + ".html"},
+        {34, "/2022/12/" + id.substr(0, 39) + ".html"},
+        {35, "/2022/12/" + id + ".html"},
+        {41, "/2022/12/" + id + ".html"},
+        {42, "/b/qorvel/" + id + ".html"},
     };
     for (const auto& c : cases) EXPECT_EQ(paths[c.fetch - 1], c.path) << "fetch " << c.fetch;
     EXPECT_EQ(ad().InterAdUnitID, "unityads") << "offline ids at the 40th failure";
@@ -238,14 +245,18 @@ TEST_F(SettingsChainTest, BadServersTakeTheRetryOrInvalidPath) {
         bool retried;  // else: read as an invalid page
         const char* log;
     } cases[] = {
-        {"4 MiB of garbage", [](auto&, auto& res) { res.set_content(std::string((4u << 20) - 1, '#'), "text/html"); }, false, "no validity word"},
-        {"a redirect to another scheme", [](auto&, auto& res) { res.set_redirect("ftp://127.0.0.1/dialog.html"); }, true, "failed ("},
-        {"a server that drips", [](auto&, auto& res) {
+        {"4 MiB of garbage", [](auto&, auto& res) { res.set_content(std::string((4u << 20) - 1, '#'), "text/html"); }, false,
+         "no validity word"},
+        {"a redirect to another scheme", [](auto&, auto& res) { res.set_redirect("ftp://127.0.0.1/dialog.html"); }, true,
+         "failed ("},
+        {"a server that drips",
+         [](auto&, auto& res) {
              res.set_chunked_content_provider("text/html", [](std::size_t, httplib::DataSink& sink) {
                  std::this_thread::sleep_for(100ms);
                  return sink.write("a", 1);
              });
-         }, true, "failed (timeout)"},
+         },
+         true, "failed (timeout)"},
         {"a server that never answers", [](auto&, auto&) { std::this_thread::sleep_for(1500ms); }, true, "failed (timeout)"},
     };
     for (const auto& c : cases) {

@@ -69,11 +69,13 @@ TEST(SettingsPage, ValidityWordsAreCaseSensitiveSubstrings) {
         std::string_view line0;
         bool valid;
     } cases[] = {
-        {"webaktif", true}, {"#AWAL_CODE_HTML", true}, {"x posisi y", true}, {"tidakaktif", true},
-        {"WEBAKTIF", false}, {"Aktif", false}, {"", false}, {"akt if", false}, {"AWAL_CODE", false},
+        {"webaktif", true},   {"#AWAL_CODE_HTML", true}, {"x posisi y", true},
+        {"tidakaktif", true}, {"WEBAKTIF", false},       {"Aktif", false},
+        {"", false},          {"akt if", false},         {"AWAL_CODE", false},
     };
     for (const auto& c : cases) EXPECT_EQ(is_valid_line0(c.line0), c.valid) << c.line0;
-    EXPECT_TRUE(parse_dialog_page("aktif\nno markers at all").valid) << "a page without the start marker is read from its first line";
+    EXPECT_TRUE(parse_dialog_page("aktif\nno markers at all").valid)
+        << "a page without the start marker is read from its first line";
     EXPECT_TRUE(parse_dialog_page("<html>\n#AWAL_CODE_HTML\n").valid) << "line 0 is the marker line after the cut";
 }
 
@@ -86,56 +88,91 @@ TEST(SettingsPage, DialogPageRows) {
         std::string debug;  // appended somewhere in the debug log text; empty = no check
     };
     const Row rows[] = {
-        {"line 1 names this app", {{1, "banned: com.other com.kedai.app"}},
-         [](auto& r, auto&, auto&) { return r.KEBANNED; }, "\n BLACKLIST DARI IKLAN ADMOB"},
-        {"line 1 names a longer id that begins with this app's", {{1, "com.kedai.appmod"}},
-         [](auto& r, auto&, auto&) { return r.KEBANNED; }, "\n BLACKLIST DARI IKLAN ADMOB"},
-        {"line 1 names only a prefix of this app's id", {{1, "com.kedai.ap"}},
-         [](auto& r, auto&, auto&) { return !r.KEBANNED; }, "\n IKLAN ADMOB bisa muncul"},
-        {"the blacklist is tested on line 1 only", {{2, "com.kedai.app"}},
-         [](auto& r, auto&, auto&) { return !r.KEBANNED; }, "\n IKLAN ADMOB bisa muncul"},
-        {"line 2 demands a connection", {{2, "internetharusaktif=true"}},
-         [](auto&, auto& m, auto& s) { return m.internetharusaktifsave == 100 && s.stored.at("internetharusaktifsave") == 100; }, ""},
-        {"line 2 without the switch stores 0", {{2, "internetharusaktif=false"}},
-         [](auto&, auto& m, auto& s) { return m.internetharusaktifsave == 0 && s.stored.at("internetharusaktifsave") == 0; }, ""},
+        {"line 1 names this app",
+         {{1, "banned: com.other com.kedai.app"}},
+         [](auto& r, auto&, auto&) { return r.KEBANNED; },
+         "\n BLACKLIST DARI IKLAN ADMOB"},
+        {"line 1 names a longer id that begins with this app's",
+         {{1, "com.kedai.appmod"}},
+         [](auto& r, auto&, auto&) { return r.KEBANNED; },
+         "\n BLACKLIST DARI IKLAN ADMOB"},
+        {"line 1 names only a prefix of this app's id",
+         {{1, "com.kedai.ap"}},
+         [](auto& r, auto&, auto&) { return !r.KEBANNED; },
+         "\n IKLAN ADMOB bisa muncul"},
+        {"the blacklist is tested on line 1 only",
+         {{2, "com.kedai.app"}},
+         [](auto& r, auto&, auto&) { return !r.KEBANNED; },
+         "\n IKLAN ADMOB bisa muncul"},
+        {"line 2 demands a connection",
+         {{2, "internetharusaktif=true"}},
+         [](auto&, auto& m, auto& s) { return m.internetharusaktifsave == 100 && s.stored.at("internetharusaktifsave") == 100; },
+         ""},
+        {"line 2 without the switch stores 0",
+         {{2, "internetharusaktif=false"}},
+         [](auto&, auto& m, auto& s) { return m.internetharusaktifsave == 0 && s.stored.at("internetharusaktifsave") == 0; },
+         ""},
         {"line 3 plain keyword mode loads the keyword lines",
          {{3, "hpk_adrequest=true"}, {80, "k1"}, {89, "k10"}, {95, "b1"}, {99, "b5"}},
          [](auto& r, auto&, auto&) {
              return r.HPK_ADREQUEST && !r.HPK_ADREQUEST_HYBRID && !r.HPK_ADREQUEST_ALL && r.hpk_inter[0] == "k1" &&
-                    r.hpk_inter[9] == "k10" && r.hpk_banner[0] == "b1" && r.hpk_banner[4] == "b5" &&
-                    r.FULL_HPK_inter == "k1" && r.FULL_HPK_banner == "b1";
+                    r.hpk_inter[9] == "k10" && r.hpk_banner[0] == "b1" && r.hpk_banner[4] == "b5" && r.FULL_HPK_inter == "k1" &&
+                    r.FULL_HPK_banner == "b1";
          },
          "\n hpk adrequest TRUE \n"},
-        {"line 3 hybrid also switches the plain mode on", {{3, "hybrid_hpk_adrequest=true"}},
+        {"line 3 hybrid also switches the plain mode on",
+         {{3, "hybrid_hpk_adrequest=true"}},
          [](auto& r, auto&, auto&) { return r.HPK_ADREQUEST && r.HPK_ADREQUEST_HYBRID && !r.HPK_ADREQUEST_ALL; },
          "\n hpk adrequest TRUE \n\n HBRYID hpk adrequest TRUE \n"},
-        {"line 3 all also switches the plain mode on", {{3, "all_hpk_adrequest=true"}},
+        {"line 3 all also switches the plain mode on",
+         {{3, "all_hpk_adrequest=true"}},
          [](auto& r, auto&, auto&) { return r.HPK_ADREQUEST && r.HPK_ADREQUEST_ALL && !r.HPK_ADREQUEST_HYBRID; },
          "\n hpk adrequest TRUE \n\n ALL hpk adrequest TRUE \n"},
-        {"keyword lines stay unread without the line 3 switch", {{80, "k1"}},
-         [](auto& r, auto&, auto&) { return !r.HPK_ADREQUEST && r.hpk_inter[0].empty(); }, ""},
-        {"line 4 hybrid interstitials", {{4, "hybrid_inter=true"}},
-         [](auto&, auto& m, auto&) { return m.iklan_HYBRID_INTER; }, "iklan_HYBRID_INTER=True"},
-        {"the hybrid switch on another line does nothing", {{5, "hybrid_inter=true"}},
-         [](auto&, auto& m, auto&) { return !m.iklan_HYBRID_INTER; }, ""},
-        {"switches are case-sensitive", {{4, "hybrid_inter=TRUE"}},
-         [](auto&, auto& m, auto&) { return !m.iklan_HYBRID_INTER; }, ""},
+        {"keyword lines stay unread without the line 3 switch",
+         {{80, "k1"}},
+         [](auto& r, auto&, auto&) { return !r.HPK_ADREQUEST && r.hpk_inter[0].empty(); },
+         ""},
+        {"line 4 hybrid interstitials",
+         {{4, "hybrid_inter=true"}},
+         [](auto&, auto& m, auto&) { return m.iklan_HYBRID_INTER; },
+         "iklan_HYBRID_INTER=True"},
+        {"the hybrid switch on another line does nothing",
+         {{5, "hybrid_inter=true"}},
+         [](auto&, auto& m, auto&) { return !m.iklan_HYBRID_INTER; },
+         ""},
+        {"switches are case-sensitive",
+         {{4, "hybrid_inter=TRUE"}},
+         [](auto&, auto& m, auto&) { return !m.iklan_HYBRID_INTER; },
+         ""},
         {"line 5 is logged only", {{5, "hybrid_reward=true"}}, [](auto&, auto&, auto&) { return true; }, "hybrid_reward=true"},
         {"line 6 is logged only", {{6, "hybrid_native=true"}}, [](auto&, auto&, auto&) { return true; }, "hybrid_native=true"},
-        {"line 7 native banner", {{7, "hybrid_nativebanner=true"}},
-         [](auto& r, auto&, auto&) { return r.hybrid_native_banner && !r.aktifkan_banner_unityads; }, "hybrid_nativebanner=true"},
-        {"line 7 secondary banner", {{7, "aktifkan_banner_unityads=true"}},
-         [](auto& r, auto&, auto&) { return r.aktifkan_banner_unityads && !r.hybrid_native_banner; }, "aktifkan_banner_unityads=true"},
-        {"line 8 back to the page's id", {{8, "interval_admob_backup_langsungNOL=true"}},
-         [](auto& r, auto&, auto&) { return r.interval_admob_backup_langsungNOL; }, ""},
-        {"line 70 video link", {{70, "https://v.example/kedai"}},
-         [](auto& r, auto&, auto&) { return r.link_YOUTUBE == "https://v.example/kedai"; }, ""},
-        {"lines 72/73 the interstitial interval", {{72, "detik_interval_inter=true"}, {73, "25.5"}},
-         [](auto& r, auto&, auto&) { return r.detik_interval_inter == 25.5f; }, "\n detik_interval_inter=truedetiknya=25.5"},
-        {"line 73 without the line 72 switch is ignored", {{73, "5"}},
-         [](auto& r, auto&, auto&) { return r.detik_interval_inter == 40.0f; }, ""},
+        {"line 7 native banner",
+         {{7, "hybrid_nativebanner=true"}},
+         [](auto& r, auto&, auto&) { return r.hybrid_native_banner && !r.aktifkan_banner_unityads; },
+         "hybrid_nativebanner=true"},
+        {"line 7 secondary banner",
+         {{7, "aktifkan_banner_unityads=true"}},
+         [](auto& r, auto&, auto&) { return r.aktifkan_banner_unityads && !r.hybrid_native_banner; },
+         "aktifkan_banner_unityads=true"},
+        {"line 8 back to the page's id",
+         {{8, "interval_admob_backup_langsungNOL=true"}},
+         [](auto& r, auto&, auto&) { return r.interval_admob_backup_langsungNOL; },
+         ""},
+        {"line 70 video link",
+         {{70, "https://v.example/kedai"}},
+         [](auto& r, auto&, auto&) { return r.link_YOUTUBE == "https://v.example/kedai"; },
+         ""},
+        {"lines 72/73 the interstitial interval",
+         {{72, "detik_interval_inter=true"}, {73, "25.5"}},
+         [](auto& r, auto&, auto&) { return r.detik_interval_inter == 25.5f; },
+         "\n detik_interval_inter=truedetiknya=25.5"},
+        {"line 73 without the line 72 switch is ignored",
+         {{73, "5"}},
+         [](auto& r, auto&, auto&) { return r.detik_interval_inter == 40.0f; },
+         ""},
         {"line 155 announcements", {{155, "iklantext=true"}}, [](auto& r, auto&, auto&) { return r.IKLAN_TEXT_AKTIF; }, ""},
-        {"every valid page clears the offline count and the secondary flags", {},
+        {"every valid page clears the offline count and the secondary flags",
+         {},
          [](auto& r, auto&, auto& s) {
              return r.count_internet_OFFLINE == 0 && s.stored.at("count_internet_OFFLINE") == 0 && !r.UNITYADSinter &&
                     r.WEB_BLOG_AKTIF && r.STRINGSETTING_dialogstatic.size() == 170;
@@ -152,7 +189,9 @@ TEST(SettingsPage, DialogPageRows) {
         RecordingSink sink;
         apply_dialog_page(page, kAppId, rec, mgr, sink);
         EXPECT_TRUE(row.check(rec, mgr, sink)) << row.name << "\n" << sink.debug_text;
-        if (!row.debug.empty()) { EXPECT_NE(sink.debug_text.find(row.debug), std::string::npos) << row.name << "\n" << sink.debug_text; }
+        if (!row.debug.empty()) {
+            EXPECT_NE(sink.debug_text.find(row.debug), std::string::npos) << row.name << "\n" << sink.debug_text;
+        }
     }
 }
 
@@ -190,12 +229,22 @@ TEST(SettingsPage, AppPagePositions) {
         const std::string& field;
         const char* want;
     } cases[] = {
-        {rec.App_ID, "L12"}, {rec.InterAdUnitID, "L14"}, {rec.InterAdUnitID_original, "L14"},
-        {rec.BannerAdUnitID, "L16"}, {rec.BannerAdUnitID_original, "L16"}, {rec.NativeAdUnitID, "L18"},
-        {rec.NativeAdUnitID_original, "L18"}, {rec.RewardAdUnitID, "L20"}, {rec.RewardAdUnitID_original, "L20"},
-        {rec.InterAdUnitID_backup[0], "L44"}, {rec.InterAdUnitID_backup[7], "L51"},
-        {rec.RewardAdUnitID_backup[0], "L57"}, {rec.RewardAdUnitID_backup[5], "L62"},
-        {rec.BannerAdUnitID_backup[0], "L68"}, {rec.BannerAdUnitID_backup[4], "L72"}, {rec.gameIdUnity, "L8"},
+        {rec.App_ID, "L12"},
+        {rec.InterAdUnitID, "L14"},
+        {rec.InterAdUnitID_original, "L14"},
+        {rec.BannerAdUnitID, "L16"},
+        {rec.BannerAdUnitID_original, "L16"},
+        {rec.NativeAdUnitID, "L18"},
+        {rec.NativeAdUnitID_original, "L18"},
+        {rec.RewardAdUnitID, "L20"},
+        {rec.RewardAdUnitID_original, "L20"},
+        {rec.InterAdUnitID_backup[0], "L44"},
+        {rec.InterAdUnitID_backup[7], "L51"},
+        {rec.RewardAdUnitID_backup[0], "L57"},
+        {rec.RewardAdUnitID_backup[5], "L62"},
+        {rec.BannerAdUnitID_backup[0], "L68"},
+        {rec.BannerAdUnitID_backup[4], "L72"},
+        {rec.gameIdUnity, "L8"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.field, c.want);
     EXPECT_EQ(sink.debug_text, "\n WEB_BLOG_AKTIF\n load web SUKSES#AWAL_CODE_HTML webaktifL1");
@@ -235,8 +284,12 @@ TEST(SettingsPage, IntervalLineKeepsTheCurrentValueWhenBad) {
         std::string_view line73;
         std::optional<float> seconds;
     } cases[] = {
-        {"45", 45.0f}, {" 30.5\r", 30.5f}, {"+12", 12.0f}, {"0", 0.0f}, {"7.", 7.0f},
-        {"", {}}, {"abc", {}}, {"-5", {}}, {"nan", {}}, {"inf", {}}, {"1e3", {}}, {"45 detik", {}},
+        {"45", 45.0f},   {" 30.5\r", 30.5f},
+        {"+12", 12.0f},  {"0", 0.0f},
+        {"7.", 7.0f},    {"", {}},
+        {"abc", {}},     {"-5", {}},
+        {"nan", {}},     {"inf", {}},
+        {"1e3", {}},     {"45 detik", {}},
         {"1e99999", {}}, {"99999999999999999999999999999999999999999999", {}},
     };
     for (const auto& c : cases) {
@@ -273,8 +326,9 @@ TEST(SettingsPage, InvalidAndOfflineTexts) {
     for (const auto* id : {&rec.InterAdUnitID, &rec.BannerAdUnitID, &rec.NativeAdUnitID, &rec.RewardAdUnitID})
         EXPECT_EQ(*id, "unityads");
     EXPECT_FALSE(rec.KEBANNED) << "the offline ids leave banned mode alone";
-    EXPECT_EQ(off.debug_text,
-              "\n load web blog error (ad_unit_admob mode offline kosong tidak di isi\nkebanned sementara true dan load iklan unity");
+    EXPECT_EQ(
+        off.debug_text,
+        "\n load web blog error (ad_unit_admob mode offline kosong tidak di isi\nkebanned sementara true dan load iklan unity");
 }
 
 TEST(SettingsPage, AppPageAddressForms) {
@@ -366,11 +420,20 @@ TEST(SettingsPage, LinksTheGameMayOpen) {
         std::string_view url;
         bool ok;
     } cases[] = {
-        {"https://example.com/a", true}, {"http://example.com", true}, {"HTTPS://EXAMPLE.COM", true},
-        {"market://details?id=com.kedai.app", true}, {"market://search?q=x", false},
-        {"javascript:alert(1)", false}, {"file:///etc/passwd", false}, {"intent://x#Intent;end", false},
-        {"https://", false}, {"http:///path", false}, {"https://a b", false}, {"", false},
-        {"https://example.com/\n", false}, {"ftp://example.com", false},
+        {"https://example.com/a", true},
+        {"http://example.com", true},
+        {"HTTPS://EXAMPLE.COM", true},
+        {"market://details?id=com.kedai.app", true},
+        {"market://search?q=x", false},
+        {"javascript:alert(1)", false},
+        {"file:///etc/passwd", false},
+        {"intent://x#Intent;end", false},
+        {"https://", false},
+        {"http:///path", false},
+        {"https://a b", false},
+        {"", false},
+        {"https://example.com/\n", false},
+        {"ftp://example.com", false},
     };
     for (const auto& c : cases) EXPECT_EQ(is_openable_link(c.url), c.ok) << c.url;
 }
