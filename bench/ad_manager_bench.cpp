@@ -23,11 +23,9 @@
 namespace kedai {
 namespace {
 
-void BM_AdManagerIdleFrameOnline(benchmark::State& state) {
-    GameOptions o;
-    o.offline = true;
-    Game game(game_registry(), o);
-    const auto file = std::filesystem::temp_directory_path() / "kedai-ad-manager-bench.json";
+// A scene of one ad manager (rewarded ads on), loaded from `file`, online with consent
+// settled and its start-up frames behind it: the idle frame the benchmarks below time.
+ADMOBFULLSETTING* online_ad_manager(Game& game, const std::filesystem::path& file) {
     std::ofstream(file) << nlohmann::json{{"name", "bench"},
                                           {"objects",
                                            {{{"name", "AdManager"},
@@ -40,6 +38,16 @@ void BM_AdManagerIdleFrameOnline(benchmark::State& state) {
     ad.npaValue = 0;
     auto* m = game.world().find("AdManager")->get_component<ADMOBFULLSETTING>();
     game.step(1);
+    return m;
+}
+
+void BM_AdManagerIdleFrameOnline(benchmark::State& state) {
+    GameOptions o;
+    o.offline = true;
+    Game game(game_registry(), o);
+    const auto file = std::filesystem::temp_directory_path() / "kedai-ad-manager-bench.json";
+    auto* m = online_ad_manager(game, file);
+    AdRecord& ad = game.context().get<Records>().ADMOBFULLSETTING;
     std::uint64_t allocs = 0, frames = 0;
     for (auto _ : state) {
         ad.detik_bermain = 10;  // inside a play minute: one store of the play clock per frame
@@ -69,20 +77,9 @@ void BM_AdManagerWholeIdleFrame(benchmark::State& state) {
     if (file_store) o.prefs_path = (dir / "prefs.db").string();
     {
         Game game(game_registry(), o);
-        const auto file = dir / "scene.json";
         std::filesystem::create_directories(dir);
-        std::ofstream(file) << nlohmann::json{{"name", "bench"},
-                                              {"objects",
-                                               {{{"name", "AdManager"},
-                                                 {"components", {{{"type", "ADMOBFULLSETTING"}, {"AKTIFKAN_REWARD", true}}}}}}}}
-                                   .dump();
-        game.load(file.string());
-        game.step(2);
+        auto* m = online_ad_manager(game, dir / "scene.json");
         AdRecord& ad = game.context().get<Records>().ADMOBFULLSETTING;
-        ad.INTERNETSUDAHAKTIF = true;
-        ad.npaValue = 0;
-        auto* m = game.world().find("AdManager")->get_component<ADMOBFULLSETTING>();
-        game.step(1);
         std::vector<double> ns;
         ns.reserve(1 << 20);
         for (auto _ : state) {
