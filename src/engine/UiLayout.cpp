@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/World.h"
 #include "engine/components/Rendering.h"
 #include "engine/components/Ui.h"
 
@@ -19,6 +20,20 @@ UiPlacement place_in_parent(const RectTransform& rt, const UiRect& parent) {
     p.rect.size = size;
     p.rect.min = p.pivot_point - rt.pivot * size;
     return p;
+}
+
+std::vector<Canvas*> root_canvases_in_draw_order(const World& world) {
+    std::vector<Canvas*> roots;
+    world.for_each_object([&](Object& o) {
+        if (!o.active_in_hierarchy() || o.hidden()) return;
+        auto* c = o.get_component<Canvas>();
+        if (c && c->enabled() && root_canvas_of(o) == c) roots.push_back(c);
+    });
+    auto key = [](const Canvas* c) {
+        return std::make_tuple(c->render_mode == "camera" ? 0 : 1, c->sort_order, c->creation_serial());
+    };
+    std::sort(roots.begin(), roots.end(), [&](const Canvas* a, const Canvas* b) { return key(a) < key(b); });
+    return roots;
 }
 
 Canvas* root_canvas_of(const Object& o) {

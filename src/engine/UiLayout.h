@@ -1,5 +1,6 @@
 #pragma once
 #include <optional>
+#include <vector>
 
 #include "engine/Math.h"
 
@@ -9,6 +10,7 @@ class Camera;
 class Canvas;
 class Object;
 class RectTransform;
+class World;
 
 // An axis-aligned rectangle: lower-left corner and size.
 struct UiRect {
@@ -33,6 +35,9 @@ UiPlacement place_in_parent(const RectTransform& rt, const UiRect& parent);
 
 // The outermost Canvas at or above the object; UI geometry is relative to it.
 Canvas* root_canvas_of(const Object& o);
+// The enabled root canvases of the live scene in the order they are drawn: camera canvases
+// first, then by sort order, then as made. Pointer hits take the last one drawn.
+std::vector<Canvas*> root_canvases_in_draw_order(const World& world);
 // Screen pixels per canvas unit of a root canvas (see Canvas).
 float canvas_scale(const Canvas& c);
 // A root canvas's rectangle in its own units: the screen (Input::screen_size) divided by

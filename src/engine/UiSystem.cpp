@@ -69,16 +69,7 @@ template <class F> void each_handler(Object& o, F&& f) {
 }  // namespace
 
 Object* UiSystem::raycast(Vec2 screen_pos) const {
-    std::vector<Canvas*> roots;
-    game_.world().for_each_object([&](Object& o) {
-        if (!o.active_in_hierarchy()) return;
-        auto* c = o.get_component<Canvas>();
-        if (c && c->enabled() && root_canvas_of(o) == c) roots.push_back(c);
-    });
-    auto key = [](const Canvas* c) {
-        return std::make_tuple(c->render_mode == "camera" ? 0 : 1, c->sort_order, c->creation_serial());
-    };
-    std::sort(roots.begin(), roots.end(), [&](const Canvas* a, const Canvas* b) { return key(a) < key(b); });
+    const std::vector<Canvas*> roots = root_canvases_in_draw_order(game_.world());
     Object* top = nullptr;
     for (Canvas* c : roots) {
         const UiRect root = canvas_rect(*c);

@@ -29,16 +29,7 @@ inline std::string ui_path(const Object& o) {
 }
 
 inline std::vector<UiElement> ui_elements(Game& game) {
-    std::vector<Canvas*> roots;
-    game.world().for_each_object([&](Object& o) {
-        if (!o.active_in_hierarchy() || o.hidden()) return;
-        auto* c = o.get_component<Canvas>();
-        if (c && c->enabled() && root_canvas_of(o) == c) roots.push_back(c);
-    });
-    auto key = [](const Canvas* c) {
-        return std::make_tuple(c->render_mode == "camera" ? 0 : 1, c->sort_order, c->creation_serial());
-    };
-    std::sort(roots.begin(), roots.end(), [&](const Canvas* a, const Canvas* b) { return key(a) < key(b); });
+    const std::vector<Canvas*> roots = root_canvases_in_draw_order(game.world());
     std::vector<UiElement> out;
     for (Canvas* c : roots) {
         auto walk = [&](auto& self, const Object& o, const UiRect& parent, bool root) -> void {

@@ -219,16 +219,7 @@ unsigned CanvasPainter::texture_for(const std::string& sprite) {
 }
 
 void CanvasPainter::paint(Game& game, ImDrawList& list, const ScreenView& view) {
-    std::vector<Canvas*> roots;
-    game.world().for_each_object([&](Object& o) {
-        if (!o.active_in_hierarchy() || o.hidden()) return;
-        auto* c = o.get_component<Canvas>();
-        if (c && c->enabled() && root_canvas_of(o) == c) roots.push_back(c);
-    });
-    auto key = [](const Canvas* c) {
-        return std::make_tuple(c->render_mode == "camera" ? 0 : 1, c->sort_order, c->creation_serial());
-    };
-    std::sort(roots.begin(), roots.end(), [&](const Canvas* a, const Canvas* b) { return key(a) < key(b); });
+    const std::vector<Canvas*> roots = root_canvases_in_draw_order(game.world());
     list.PushClipRect(ImVec2(view.origin.x, view.origin.y), ImVec2(view.origin.x + view.size.x, view.origin.y + view.size.y));
     for (Canvas* c : roots) {
         Painter p{list, view, *c, *this, [this](const std::string& s) { return texture_for(s); }};
