@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
@@ -12,6 +13,7 @@
 
 #include "engine/Component.h"
 #include "engine/Object.h"
+#include "engine/SmallVector.h"
 #include "engine/components/Physics.h"
 
 namespace kedai {
@@ -91,7 +93,7 @@ struct BulletPhysics::Slot {
     Vec3 dims{0};  // box size; sphere (radius); capsule (radius, height)
     std::string mesh;
     std::shared_ptr<btCollisionShape> shape;  // shared with equal colliders
-    std::unique_ptr<btCollisionObject> own;   // a static piece, or a trigger riding on its body
+    SlotPool<btCollisionObject>::Ptr own;     // a static piece, or a trigger riding on its body
     float keep = 0;                           // own's contact breaking threshold (Bullet's, from its shape's bounds)
     btTransform offset = btTransform::getIdentity();
     bool centred = true;  // offset is the identity
@@ -157,7 +159,7 @@ struct BulletPhysics::Entry {
     bool retired = false;     // its last physics component went; waits in retired_
     bool listed = false;      // in bodies_
     Rigidbody* rb = nullptr;
-    std::vector<Slot> slots;  // by serial
+    SmallVector<Slot, 2> slots;  // by serial
 
     // Built state.
     bool dirty = true;
@@ -166,12 +168,12 @@ struct BulletPhysics::Entry {
     bool has_body = false;
     Vec3 scale{1};
     std::uint64_t pose = 0;  // pose_version the Bullet side matches
-    std::unique_ptr<btRigidBody> body;
+    SlotPool<btRigidBody>::Ptr body;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btCollisionShape> empty;
-    float body_keep = 0;          // the body's contact breaking threshold
-    std::vector<int> child_slot;  // body shape child index -> slot
-    int riders = 0;               // trigger objects riding on the body
+    float body_keep = 0;             // the body's contact breaking threshold
+    SmallVector<int, 2> child_slot;  // body shape child index -> slot
+    int riders = 0;                  // trigger objects riding on the body
 
     // Rigidbody values the body was last given.
     bool kinematic = false;
@@ -223,6 +225,23 @@ private:
     static void near(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info);
     BulletPhysics& owner_;
 };
+
+namespace {
+// One pair in one of its proxies' partner lists; each pair has two, each the other's twin.
+struct PairLink {
+    btBroadphaseProxy* other;
+    PairLink* next;
+    PairLink* prev;
+    PairLink* twin;
+};
+// The broadphase proxies of this world: Bullet's, with two more words.
+struct PieceProxy : btDbvtProxy {
+    using btDbvtProxy::btDbvtProxy;
+    std::uint32_t moved_at = 0;    // the last collision pass its object moved at (see DynamicsWorld)
+    PairLink* partners = nullptr;  // its pairs (see PairCache)
+};
+PieceProxy& piece(btBroadphaseProxy* p) { return *static_cast<PieceProxy*>(p); }
+}  // namespace
 
 // Bullet's hashed pair cache finds a proxy's pairs by scanning every pair, once to clean them
 // and once to remove them, each time a collision object leaves the world. This one also lists
@@ -289,17 +308,18 @@ public:
         const int before = getNumOverlappingPairs();
         btBroadphasePair* pair = btHashedOverlappingPairCache::addOverlappingPair(p0, p1);
         if (getNumOverlappingPairs() != before) {
-            partners_[p0].push_back(p1);
-            partners_[p1].push_back(p0);
+            PairLink* a = push_link(p0, p1);
+            PairLink* b = push_link(p1, p0);
+            a->twin = b;
+            b->twin = a;
         }
         return pair;
     }
     void* removeOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1, btDispatcher* d) override {
         const int before = getNumOverlappingPairs();
         void* info = btHashedOverlappingPairCache::removeOverlappingPair(p0, p1, d);
-        if (getNumOverlappingPairs() != before && !emptying_) {
+        if (getNumOverlappingPairs() != before) {
             unlink(p0, p1);
-            unlink(p1, p0);
             if (const std::uint64_t at = reinterpret_cast<std::uintptr_t>(info) >> 40) {
                 memos_[at - 1].held.clear();
                 free_.push_back(at);
@@ -307,18 +327,22 @@ public:
         }
         return nullptr;
     }
-    // Every pair out, last first (each removal is then one step), and the lists with them.
+    // Every pair out, with every proxy going too: each pair's algorithm ends, last first, as
+    // removing the pairs one by one from the end would end them, and the array and hash table
+    // are left as that would leave them (empty, their sizes kept), without the hash
+    // bookkeeping of each removal. The partner links go at once; the memos stay for reuse.
     void remove_all(btDispatcher* d) {
-        emptying_ = true;
         btBroadphasePairArray& all = getOverlappingPairArray();
-        while (all.size() > 0) {
-            btBroadphasePair& last = all[all.size() - 1];
-            removeOverlappingPair(last.m_pProxy0, last.m_pProxy1, d);
-        }
-        emptying_ = false;
-        partners_.clear();
-        memos_.clear();
+        for (int i = all.size() - 1; i >= 0; --i) cleanOverlappingPair(all[i], d);
+        all.resize(0);
+        for (int i = 0; i < m_hashTable.size(); ++i) m_hashTable[i] = BT_NULL_PAIR;
+        static_assert(std::is_trivially_destructible_v<PairLink>);
+        links_.forget_all();
         free_.clear();
+        for (std::size_t at = memos_.size(); at > 0; --at) {
+            memos_[at - 1].held.clear();
+            free_.push_back(at);  // the first memo is handed out first
+        }
     }
     void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* d) override {
         for (int i : pair_indices(proxy)) cleanOverlappingPair(getOverlappingPairArray()[i], d);
@@ -344,29 +368,39 @@ private:
     static void set_word(btBroadphasePair& pair, std::uint64_t w) { pair.m_internalInfo1 = reinterpret_cast<void*>(w); }
     std::vector<int> pair_indices(btBroadphaseProxy* proxy) {
         std::vector<int> out;
-        auto it = partners_.find(proxy);
-        if (it == partners_.end()) return out;
         const btBroadphasePair* base = getOverlappingPairArrayPtr();
-        for (btBroadphaseProxy* other : it->second)
-            if (const btBroadphasePair* pair = findPair(proxy, other)) out.push_back(static_cast<int>(pair - base));
+        for (const PairLink* l = piece(proxy).partners; l; l = l->next)
+            if (const btBroadphasePair* pair = findPair(proxy, l->other)) out.push_back(static_cast<int>(pair - base));
         std::sort(out.begin(), out.end());
         return out;
     }
-    void unlink(btBroadphaseProxy* from, btBroadphaseProxy* to) {
-        auto it = partners_.find(from);
-        if (it == partners_.end()) return;
-        auto& list = it->second;
-        if (auto at = std::find(list.begin(), list.end(), to); at != list.end()) {
-            *at = list.back();
-            list.pop_back();
-        }
-        if (list.empty()) partners_.erase(it);
+    PairLink* push_link(btBroadphaseProxy* on, btBroadphaseProxy* other) {
+        PieceProxy& p = piece(on);
+        PairLink* l = links_.make(PairLink{other, p.partners, nullptr, nullptr});
+        if (p.partners) p.partners->prev = l;
+        p.partners = l;
+        return l;
     }
-    std::unordered_map<const btBroadphaseProxy*, std::vector<btBroadphaseProxy*>> partners_;
+    void drop_link(btBroadphaseProxy* on, PairLink* l) {
+        if (l->prev) l->prev->next = l->next;
+        else piece(on).partners = l->next;
+        if (l->next) l->next->prev = l->prev;
+        links_.destroy(l);
+    }
+    // The pair of p0 and p1 out of both partner lists.
+    void unlink(btBroadphaseProxy* p0, btBroadphaseProxy* p1) {
+        for (PairLink* l = piece(p0).partners; l; l = l->next)
+            if (l->other == p1) {
+                PairLink* twin = l->twin;
+                drop_link(p0, l);
+                drop_link(p1, twin);
+                return;
+            }
+    }
+    SlotPool<PairLink> links_;
     std::vector<Memo> memos_;
     std::vector<std::uint64_t> free_;  // numbers (index + 1) of memos to reuse
     std::vector<Held> scratch_;
-    bool emptying_ = false;
 };
 
 // Bullet's tree broadphase, with one search left out: when a static piece moves (a platform
@@ -376,17 +410,14 @@ private:
 // finds pairs the filter refuses; here a static piece searches the moving tree alone. The
 // bookkeeping is Bullet's own (see btDbvtBroadphase::setAabb).
 // Its proxies carry one more word, the last collision pass their object moved at (see
-// DynamicsWorld); they are made as Bullet makes them.
+// DynamicsWorld); they are made as Bullet makes them, in a pool of their own.
 class BulletPhysics::Broadphase final : public btDbvtBroadphase {
 public:
-    struct Proxy : btDbvtProxy {
-        using btDbvtProxy::btDbvtProxy;
-        std::uint32_t moved_at = 0;
-    };
+    using Proxy = PieceProxy;
     explicit Broadphase(btOverlappingPairCache* pairs) : btDbvtBroadphase(pairs) {}
     btBroadphaseProxy* createProxy(const btVector3& lo, const btVector3& hi, int, void* user, int group, int mask,
                                    btDispatcher*) override {
-        auto* proxy = new (btAlignedAlloc(sizeof(Proxy), 16)) Proxy(lo, hi, user, group, mask);
+        Proxy* proxy = proxies_.make(lo, hi, user, group, mask);
         const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
         proxy->stage = m_stageCurrent;
         proxy->m_uniqueId = ++m_gid;
@@ -398,6 +429,16 @@ public:
             m_sets[1].collideTV(m_sets[1].m_root, box, finder);
         }
         return proxy;
+    }
+    // Bullet's own steps, the proxy going back to the pool.
+    void destroyProxy(btBroadphaseProxy* base, btDispatcher* d) override {
+        auto* proxy = static_cast<Proxy*>(base);
+        if (proxy->stage == STAGECOUNT) m_sets[1].remove(proxy->leaf);
+        else m_sets[0].remove(proxy->leaf);
+        unstage(proxy);
+        m_paircache->removeOverlappingPairsContainingProxy(proxy, d);
+        proxies_.destroy(proxy);
+        m_needcleanup = true;
     }
     void setAabb(btBroadphaseProxy* base, const btVector3& lo, const btVector3& hi, btDispatcher* d) override {
         if (base->m_collisionFilterGroup != kStaticGroup) {
@@ -441,14 +482,9 @@ public:
 
     // Frees every proxy and empties both trees, keeping what steers later tree optimisation.
     void free_all_proxies() {
-        for (btDbvtProxy*& head : m_stageRoots) {
-            for (btDbvtProxy* p = head; p;) {
-                btDbvtProxy* next = p->links[1];
-                btAlignedFree(p);
-                p = next;
-            }
-            head = nullptr;
-        }
+        static_assert(std::is_trivially_destructible_v<Proxy>);
+        proxies_.forget_all();
+        for (btDbvtProxy*& head : m_stageRoots) head = nullptr;
         for (btDbvt& tree : m_sets) {
             const unsigned path = tree.m_opath;
             const int lookahead = tree.m_lkhd;
@@ -473,6 +509,7 @@ private:
         btDbvtBroadphase& bp_;
         btDbvtProxy* proxy_;
     };
+    SlotPool<Proxy> proxies_;
     // The stage lists: doubly linked through links[0] (previous) and links[1] (next), newest first.
     void unstage(btDbvtProxy* p) {
         btDbvtProxy*& head = m_stageRoots[p->stage];
@@ -635,8 +672,9 @@ public:
             co->setUserIndex2(-1);
             co->setUserIndex3(-1);
         }
-        m_collisionObjects.clear();
-        m_nonStaticRigidBodies.clear();
+        // Emptied as removals one by one empty them: their room kept for the next scene.
+        m_collisionObjects.resize(0);
+        m_nonStaticRigidBodies.resize(0);
         awake_.clear();
         resort_ = false;
     }
@@ -800,7 +838,7 @@ void BulletPhysics::EntryIndex::erase(const Object* o) {
 BulletPhysics::Entry* BulletPhysics::entry_of(Object& o, bool create) {
     if (Entry* e = by_object_.find(&o)) return e;
     if (!create) return nullptr;
-    auto e = std::make_unique<Entry>();
+    auto e = entry_pool_.make_unique();
     e->object = &o;
     e->handle = o.handle();
     e->index = entries_.size();
@@ -1064,7 +1102,7 @@ void BulletPhysics::rebuild(Entry& e) {
         if (!s.live) continue;
         s.build(e.scale, *shapes_);
         if (e.has_body && !s.trigger) continue;  // part of the body's shape
-        s.own = std::make_unique<btCollisionObject>();
+        s.own = object_pool_.make_unique();
         s.own->setCollisionShape(s.shape.get());
         s.keep = s.shape->getContactBreakingThreshold(gContactBreakingThreshold);
         s.own->setWorldTransform(pose * s.offset);
@@ -1100,12 +1138,12 @@ void BulletPhysics::rebuild(Entry& e) {
                                       e.slots[static_cast<std::size_t>(i)].shape.get());
         shape = e.compound.get();
     }
-    e.child_slot = solid;
+    e.child_slot.assign(solid.begin(), solid.end());
 
     Rigidbody& rb = *e.rb;
     // Added as a dynamic body so the world lists it as movable; made kinematic after.
     btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, shape);
-    e.body = std::make_unique<btRigidBody>(info);
+    e.body = body_pool_.make_unique(info);
     e.body_keep = shape->getContactBreakingThreshold(gContactBreakingThreshold);
     e.body->setCenterOfMassTransform(pose);
     e.body->setUserPointer(&e);
@@ -1423,27 +1461,64 @@ BulletPhysics::ContactTable::Cell* BulletPhysics::ContactTable::find(const Conta
 }
 
 BulletPhysics::ContactTable::Cell& BulletPhysics::ContactTable::insert(const Contact& contact) {
-    by_serial_[contact.lo].push_back(contact);
-    by_serial_[contact.hi].push_back(contact);
+    link(contact.lo, contact);
+    link(contact.hi, contact);
     return place(contact);
 }
 
-std::vector<BulletPhysics::Contact> BulletPhysics::ContactTable::pairs_of(std::uint64_t serial) const {
-    auto it = by_serial_.find(serial);
-    return it == by_serial_.end() ? std::vector<Contact>{} : it->second;
+std::size_t BulletPhysics::ContactTable::serial_home(std::uint64_t serial) const {
+    std::uint64_t h = serial * 0x9E3779B97F4A7C15ull;
+    h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
+    h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
+    h ^= h >> 31;
+    return static_cast<std::size_t>(h) & (by_serial_.size() - 1);
 }
 
+// A serial's pairs lie in the probe run from its home (linear probing keeps every entry
+// reachable from its home without crossing an empty cell).
+std::vector<BulletPhysics::Contact> BulletPhysics::ContactTable::pairs_of(std::uint64_t serial) const {
+    std::vector<Contact> out;
+    if (by_serial_.empty()) return out;
+    const std::size_t mask = by_serial_.size() - 1;
+    for (std::size_t i = serial_home(serial); by_serial_[i].serial != 0; i = (i + 1) & mask)
+        if (by_serial_[i].serial == serial) out.push_back(by_serial_[i].contact);
+    return out;
+}
+
+void BulletPhysics::ContactTable::link(std::uint64_t serial, const Contact& contact) {
+    if (2 * (linked_ + 1) > by_serial_.size()) {
+        std::vector<SerialCell> old(std::max<std::size_t>(16, 2 * by_serial_.size()));
+        old.swap(by_serial_);
+        linked_ = 0;
+        for (const SerialCell& c : old)
+            if (c.serial != 0) link(c.serial, c.contact);
+    }
+    const std::size_t mask = by_serial_.size() - 1;
+    std::size_t i = serial_home(serial);
+    while (by_serial_[i].serial != 0) i = (i + 1) & mask;
+    by_serial_[i] = SerialCell{serial, contact};
+    ++linked_;
+}
+
+// Linear probing without tombstones, as in erase().
 void BulletPhysics::ContactTable::unlink(std::uint64_t serial, const Contact& key) {
-    auto it = by_serial_.find(serial);
-    if (it == by_serial_.end()) return;
-    auto& list = it->second;
-    for (auto at = list.begin(); at != list.end(); ++at)
-        if (at->key() == key.key()) {
-            *at = list.back();
-            list.pop_back();
-            break;
+    if (by_serial_.empty()) return;
+    const std::size_t mask = by_serial_.size() - 1;
+    std::size_t gap = serial_home(serial);
+    while (by_serial_[gap].serial != serial || by_serial_[gap].contact.key() != key.key()) {
+        if (by_serial_[gap].serial == 0) return;
+        gap = (gap + 1) & mask;
+    }
+    by_serial_[gap] = SerialCell{};
+    --linked_;
+    for (std::size_t i = (gap + 1) & mask; by_serial_[i].serial != 0; i = (i + 1) & mask) {
+        const std::size_t h = serial_home(by_serial_[i].serial);
+        if (((i - h) & mask) >= ((i - gap) & mask)) {
+            by_serial_[gap] = by_serial_[i];
+            by_serial_[i] = SerialCell{};
+            gap = i;
         }
-    if (list.empty()) by_serial_.erase(it);
+    }
 }
 
 BulletPhysics::ContactTable::Cell& BulletPhysics::ContactTable::place(const Contact& contact) {
@@ -1465,7 +1540,8 @@ BulletPhysics::ContactTable::Cell& BulletPhysics::ContactTable::place(const Cont
 void BulletPhysics::ContactTable::clear() {
     for (Cell& c : cells_) c.used = false;
     count_ = 0;
-    by_serial_.clear();
+    std::fill(by_serial_.begin(), by_serial_.end(), SerialCell{});
+    linked_ = 0;
 }
 
 // Linear probing without tombstones: later cells of the run move back into the gap.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/Handle.h"
+#include "engine/SlotPool.h"
 #include "engine/World.h"
 
 class btCollisionShape;
@@ -141,7 +142,16 @@ private:
         void unlink(std::uint64_t serial, const Contact& key);
         std::vector<Cell> cells_;  // a power of two of them, at most half used
         std::size_t count_ = 0;
-        std::unordered_map<std::uint64_t, std::vector<Contact>> by_serial_;
+        // Each pair under each of its two serials: open addressing, a power of two of cells, at
+        // most half used; serial 0 (never a collider's) marks a free cell.
+        struct SerialCell {
+            std::uint64_t serial = 0;
+            Contact contact;
+        };
+        std::size_t serial_home(std::uint64_t serial) const;
+        void link(std::uint64_t serial, const Contact& contact);
+        std::vector<SerialCell> by_serial_;
+        std::size_t linked_ = 0;
     };
     struct Event {
         ObjectHandle self, other;
@@ -171,6 +181,10 @@ private:
     const Contact* note_pair(const Entry& ea, const Slot& sa, const Entry& eb, const Slot& sb, float distance, bool trigger);
 
     World& world_;
+    // Where the entries and their Bullet objects live; before everything that points into them.
+    SlotPool<Entry> entry_pool_;
+    SlotPool<btCollisionObject> object_pool_;
+    SlotPool<btRigidBody> body_pool_;
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<Dispatcher> dispatcher_;
     std::unique_ptr<PairCache> pairs_;
@@ -181,7 +195,7 @@ private:
     std::unique_ptr<Shapes> shapes_;
 
     // Live entries (in no particular order; Entry::index is the place); lookup by object.
-    std::vector<std::unique_ptr<Entry>> entries_;
+    std::vector<SlotPool<Entry>::Ptr> entries_;
     EntryIndex by_object_;
     // Entries with a Rigidbody, in order of their first physics component. An entry that lost
     // its body or was retired stays listed until the next step drops it in one pass.
@@ -189,7 +203,7 @@ private:
     bool bodies_stale_ = false;
     std::vector<Entry*> queued_;  // other entries to sync at the next step; retired ones are skipped
     // Entries whose last physics component went, kept until no list points at them.
-    std::vector<std::unique_ptr<Entry>> retired_;
+    std::vector<SlotPool<Entry>::Ptr> retired_;
     // Retired entries of released objects, still in the world until the flush ends.
     std::vector<Entry*> leaving_;
     const Object* released_ = nullptr;      // the object whose components are being removed
