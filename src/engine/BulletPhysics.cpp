@@ -659,19 +659,14 @@ public:
         if (btBroadphaseProxy* p = co.getBroadphaseHandle()) set_moved_at(*p, pass_ + 1);
     }
 
-    // Takes every collision object out at once: all pairs (last first, as each removal is then
-    // one step), every proxy and both trees, the object lists. Bullet's own state afterwards
-    // is that of removing them one by one (the trees keep their optimisation path).
+    // Takes every collision object out at once, for objects that are ended next (a scene's
+    // teardown): all pairs (last first, as each removal is then one step), every proxy and
+    // both trees, the object lists. Bullet's own state afterwards is that of removing them one
+    // by one (the trees keep their optimisation path); the objects themselves are not touched
+    // again (still pointing at their freed proxies), so the caller ends them without reuse.
     void remove_all(PairCache& pairs, Broadphase& bp) {
         pairs.remove_all(m_dispatcher1);
         bp.free_all_proxies();
-        for (int i = 0; i < m_collisionObjects.size(); ++i) {
-            btCollisionObject* co = m_collisionObjects[i];
-            co->setBroadphaseHandle(nullptr);
-            co->setWorldArrayIndex(-1);
-            co->setUserIndex2(-1);
-            co->setUserIndex3(-1);
-        }
         // Emptied as removals one by one empty them: their room kept for the next scene.
         m_collisionObjects.resize(0);
         m_nonStaticRigidBodies.resize(0);
@@ -785,54 +780,20 @@ std::size_t BulletPhysics::collision_object_count() const {
     return static_cast<std::size_t>(dynamics_->getNumCollisionObjects());
 }
 
-std::size_t BulletPhysics::EntryIndex::home(const Object* o) const {
-    const std::uint64_t h = (reinterpret_cast<std::uintptr_t>(o) >> 4) * 0x9E3779B97F4A7C15ull;
-    return static_cast<std::size_t>(h >> 32) & (cells_.size() - 1);
-}
-
 BulletPhysics::Entry* BulletPhysics::EntryIndex::find(const Object* o) const {
-    if (cells_.empty()) return nullptr;
-    const std::size_t mask = cells_.size() - 1;
-    for (std::size_t i = home(o);; i = (i + 1) & mask) {
-        if (cells_[i].object == o) return cells_[i].entry;
-        if (!cells_[i].object) return nullptr;
-    }
+    const std::size_t at = o->handle().index;
+    return at < cells_.size() && cells_[at].object == o ? cells_[at].entry : nullptr;
 }
 
 void BulletPhysics::EntryIndex::insert(const Object* o, Entry* e) {
-    if (2 * (count_ + 1) > cells_.size()) {
-        std::vector<Cell> old(std::max<std::size_t>(16, 2 * cells_.size()));
-        old.swap(cells_);
-        count_ = 0;
-        for (const Cell& c : old)
-            if (c.object) insert(c.object, c.entry);
-    }
-    const std::size_t mask = cells_.size() - 1;
-    std::size_t i = home(o);
-    while (cells_[i].object) i = (i + 1) & mask;
-    cells_[i] = Cell{o, e};
-    ++count_;
+    const std::size_t at = o->handle().index;
+    if (at >= cells_.size()) cells_.resize(std::max<std::size_t>(at + 1, 2 * cells_.size()));
+    cells_[at] = Cell{o, e};
 }
 
-// Linear probing without tombstones: later cells of the run move back into the gap.
 void BulletPhysics::EntryIndex::erase(const Object* o) {
-    if (cells_.empty()) return;
-    const std::size_t mask = cells_.size() - 1;
-    std::size_t gap = home(o);
-    while (cells_[gap].object != o) {
-        if (!cells_[gap].object) return;
-        gap = (gap + 1) & mask;
-    }
-    cells_[gap] = Cell{};
-    --count_;
-    for (std::size_t i = (gap + 1) & mask; cells_[i].object; i = (i + 1) & mask) {
-        const std::size_t h = home(cells_[i].object);
-        if (((i - h) & mask) >= ((i - gap) & mask)) {  // its home is not within (gap, i]
-            cells_[gap] = cells_[i];
-            cells_[i] = Cell{};
-            gap = i;
-        }
-    }
+    const std::size_t at = o->handle().index;
+    if (at < cells_.size() && cells_[at].object == o) cells_[at] = Cell{};
 }
 
 BulletPhysics::Entry* BulletPhysics::entry_of(Object& o, bool create) {
@@ -1005,7 +966,8 @@ void BulletPhysics::destroys_flushed() {
 void BulletPhysics::remove_leaving() {
     if (leaving_.empty()) return;
     if (entries_.empty()) {
-        // Every collider leaves, so every contact and every exit still to send goes.
+        // Every collider leaves, so every contact and every exit still to send goes; every
+        // leaving entry is retired, so its Bullet objects end with it below.
         dynamics_->remove_all(*pairs_, *static_cast<Broadphase*>(broadphase_.get()));
         contacts_.clear();
         ended_.clear();
@@ -1024,6 +986,7 @@ void BulletPhysics::remove_leaving() {
 }
 
 void BulletPhysics::step(float dt) {
+    const BulletArena::Use use(arena_);
     sync_in();
     ++stamp_;  // trigger pairs are noted during the step
     kept_ = 0;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/Handle.h"
+#include "engine/BulletMemory.h"
 #include "engine/SlotPool.h"
 #include "engine/World.h"
 
@@ -98,7 +99,8 @@ private:
         ObjectHandle lo_object, hi_object;
         auto key() const { return std::tuple(lo, hi, trigger); }
     };
-    // Entries by object: open addressing, as pose writes look up here on every write.
+    // Entries by object, at the object's slot in its World (its handle's index): pose writes
+    // look up here on every write, and a scene's objects walked in order walk this in order.
     class EntryIndex {
     public:
         Entry* find(const Object* o) const;
@@ -110,9 +112,7 @@ private:
             const Object* object = nullptr;
             Entry* entry = nullptr;
         };
-        std::size_t home(const Object* o) const;
-        std::vector<Cell> cells_;  // a power of two of them, at most half used
-        std::size_t count_ = 0;
+        std::vector<Cell> cells_;
     };
 
     // The pairs in contact, by key, each marked with the last step that found it; each
@@ -181,6 +181,8 @@ private:
     const Contact* note_pair(const Entry& ea, const Slot& sa, const Entry& eb, const Slot& sb, float distance, bool trigger);
 
     World& world_;
+    // Where Bullet's own blocks made during a step come from; it outlives them all.
+    BulletArena arena_;
     // Where the entries and their Bullet objects live; before everything that points into them.
     SlotPool<Entry> entry_pool_;
     SlotPool<btCollisionObject> object_pool_;

@@ -6,6 +6,7 @@
 #include "core/Handle.h"
 #include "engine/ComponentPool.h"
 #include "engine/Math.h"
+#include "engine/SmallVector.h"
 
 namespace kedai {
 
@@ -80,7 +81,7 @@ public:
     void watch_pose(bool on) { pose_watched_ = on; }
 
     // Components, in the order they were added.
-    const std::vector<ComponentPtr>& components() const { return components_; }
+    const SmallVector<ComponentPtr, 4>& components() const { return components_; }
     template <class T> T* get_component() const;
     template <class T> T* get_component_in_children(bool include_inactive = false) const;
     template <class T> T* get_component_in_parent() const;
@@ -108,7 +109,7 @@ private:
     Vec3 local_scale_{1};
     ObjectHandle parent_{};
     std::vector<ObjectHandle> children_;
-    std::vector<ComponentPtr> components_;
+    SmallVector<ComponentPtr, 4> components_;  // most objects have a few: no heap block of their own
     std::uint64_t pose_version_ = 1;
 };
 

@@ -45,10 +45,10 @@ public:
         clear();
         for (; first != last; ++first) emplace_back(*first);
     }
-    // Ends every element; the storage stays.
+    // Ends every element, first to last (as std::vector does); the storage stays.
     void clear() {
         T* d = data();
-        for (std::size_t i = size_; i > 0; --i) d[i - 1].~T();
+        for (std::size_t i = 0; i < size_; ++i) d[i].~T();
         size_ = 0;
     }
 

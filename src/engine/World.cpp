@@ -25,7 +25,7 @@ World::~World() {
     slots_.clear();
 }
 
-ObjectHandle World::alloc_slot(std::unique_ptr<Object> o) {
+ObjectHandle World::alloc_slot(SlotPool<Object>::Ptr o) {
     std::uint32_t index;
     if (!free_slots_.empty()) {
         index = free_slots_.back();
@@ -44,7 +44,7 @@ ObjectHandle World::alloc_slot(std::unique_ptr<Object> o) {
 }
 
 Object& World::create_object(std::string name, Object* parent, bool activate) {
-    auto o = std::make_unique<Object>(*this, ObjectHandle{}, std::move(name));
+    auto o = object_pool_.make_unique(*this, ObjectHandle{}, std::move(name));
     Object* raw = o.get();
     alloc_slot(std::move(o));
     tags_[raw->tag_].handles.push_back(raw->handle_);
@@ -396,7 +396,7 @@ void World::release_tree(Object& o, bool parent_going) {
         bucket.stale = 0;
     }
     free_slots_.push_back(index);
-    std::unique_ptr<Object> dead = std::move(slots_[index]);
+    SlotPool<Object>::Ptr dead = std::move(slots_[index]);
     dead.reset();
 }
 

@@ -13,6 +13,7 @@
 #include "engine/Math.h"
 #include "engine/Refs.h"
 #include "engine/RoutineScheduler.h"
+#include "engine/SlotPool.h"
 
 namespace kedai {
 
@@ -164,7 +165,7 @@ private:
 
     // Adds a component made in this World's pools (Object::add_component, scene builds).
     Component* attach(Object& o, ComponentPtr c);
-    ObjectHandle alloc_slot(std::unique_ptr<Object> o);
+    ObjectHandle alloc_slot(SlotPool<Object>::Ptr o);
     void activate_tree(Object& root);
     void activate_trees(std::span<Object* const> roots);
     void link_parent(Object& child, Object& parent);
@@ -183,7 +184,8 @@ private:
 
     // Before the objects: every component goes with its object, so the pools outlive them all.
     ComponentPools pools_;
-    std::vector<std::unique_ptr<Object>> slots_;
+    SlotPool<Object> object_pool_;
+    std::vector<SlotPool<Object>::Ptr> slots_;
     std::vector<std::uint32_t> generations_;
     std::vector<std::uint32_t> free_slots_;
     // Objects by tag, in creation order. Destroyed objects leave stale handles (their

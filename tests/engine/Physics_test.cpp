@@ -365,6 +365,51 @@ TEST_F(Physics, ManyPairsKeepTheirOwnStateWhileOthersEndAndBegin) {
     EXPECT_EQ(physics->contact_count(), std::size_t{2 * kBalls});
 }
 
+// Bodies destroyed during play leave their pairs silently and their places in the physics
+// layer to new ones: the newcomers enter afresh, and switching the volume off then ends
+// exactly the pairs it holds, old and new.
+TEST_F(Physics, DestroyedBodiesLeaveTheirPairsAndTheirPlacesToNewOnes) {
+    constexpr int kBalls = 60;
+    Object& zone = make("Zone", {0, 0, 0});
+    BoxCollider& volume = box(zone, {40, 4, 40}, true);
+    auto ball = [&](const std::string& name, int i) -> Object& {
+        Object& b = make(name, {1.5f * static_cast<float>(i % 10) - 7, 0, 1.5f * static_cast<float>(i / 10) - 4});
+        floating_body(b);
+        sphere(b, 0.5f);
+        return b;
+    };
+    std::vector<Object*> balls;
+    for (int i = 0; i < kBalls; ++i) balls.push_back(&ball("Ball" + std::to_string(i), i));
+    auto* physics = static_cast<BulletPhysics*>(game->physics());
+    game->step(2);
+    ASSERT_EQ(log(zone).size(), std::size_t{kBalls});
+    ASSERT_EQ(physics->contact_count(), std::size_t{kBalls});
+
+    for (int i = 0; i < kBalls; i += 2) game->world().destroy(*balls[static_cast<std::size_t>(i)]);
+    game->step(2);
+    EXPECT_EQ(log(zone).size(), std::size_t{kBalls});
+    EXPECT_EQ(physics->contact_count(), std::size_t{kBalls / 2});
+
+    std::vector<Object*> present;
+    Log entered;
+    for (int i = 1; i < kBalls; i += 2) present.push_back(balls[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < kBalls; i += 2) {
+        present.push_back(&ball("New" + std::to_string(i), i));
+        entered.push_back("enter:New" + std::to_string(i));
+    }
+    game->step(2);
+    Log got(log(zone).begin() + kBalls, log(zone).end());
+    std::sort(got.begin(), got.end());
+    std::sort(entered.begin(), entered.end());
+    EXPECT_EQ(got, entered);
+    EXPECT_EQ(physics->contact_count(), std::size_t{kBalls});
+
+    volume.set_enabled(false);
+    game->step(2);
+    for (Object* b : present) EXPECT_EQ(log(*b), (Log{"enter:Zone", "exit:Zone"})) << b->name();
+    EXPECT_EQ(physics->contact_count(), 0u);
+}
+
 // Static pieces stay found by their objects while others around them are destroyed: every
 // survivor still follows its transform.
 TEST_F(Physics, SurvivingStaticsFollowTheirMovesAfterOthersAreDestroyed) {
