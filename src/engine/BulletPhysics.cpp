@@ -773,7 +773,8 @@ BulletPhysics::BulletPhysics(World& world)
 
 BulletPhysics::~BulletPhysics() {
     remove_leaving();
-    for (auto& e : entries_) teardown(*e);
+    for (auto& e : entries_)
+        if (e) teardown(*e);
 }
 
 std::size_t BulletPhysics::collision_object_count() const {
@@ -819,11 +820,16 @@ void BulletPhysics::retire(Entry& e) {
     if (e.listed) bodies_stale_ = true;
     const std::size_t at = e.index;
     retired_.push_back(std::move(entries_[at]));
-    if (at + 1 != entries_.size()) {
-        entries_[at] = std::move(entries_.back());
-        entries_[at]->index = at;
+    if (++entry_holes_ == entries_.size()) {
+        entries_.clear();
+        entry_holes_ = 0;
     }
-    entries_.pop_back();
+}
+
+void BulletPhysics::squeeze_entries() {
+    std::erase_if(entries_, [](const auto& e) { return !e; });
+    for (std::size_t i = 0; i < entries_.size(); ++i) entries_[i]->index = i;
+    entry_holes_ = 0;
 }
 
 void BulletPhysics::drop_retired() {
@@ -853,6 +859,7 @@ void BulletPhysics::adopt_existing() {
         for (auto& c : o.components())
             if (!c->destroyed()) component_added(*c);
     });
+    squeeze_entries();
     std::sort(entries_.begin(), entries_.end(), [](const auto& a, const auto& b) { return a->order < b->order; });
     for (std::size_t i = 0; i < entries_.size(); ++i) entries_[i]->index = i;
     for (Entry* e : bodies_) e->listed = false;
@@ -1004,6 +1011,7 @@ void BulletPhysics::sync_in() {
     // Queued entries in queue order: each is rebuilt or moved on its own, so order only
     // matters for Bullet's pair order, which contacts do not depend on (they are sorted).
     drop_retired();
+    if (entry_holes_ > 64 && entry_holes_ * 2 > entries_.size()) squeeze_entries();
     for (std::size_t i = 0; i < queued_.size(); ++i) {
         Entry& e = *queued_[i];
         e.queued = false;

@@ -196,8 +196,12 @@ private:
     std::unique_ptr<DynamicsWorld> dynamics_;
     std::unique_ptr<Shapes> shapes_;
 
-    // Live entries (in no particular order; Entry::index is the place); lookup by object.
+    // Live entries (in no particular order; Entry::index is the place); lookup by object. A
+    // retired entry leaves a hole (null), squeezed out at a step once they are many, or all at
+    // once when the last entry goes: a teardown touches no entry but its own.
     std::vector<SlotPool<Entry>::Ptr> entries_;
+    std::size_t entry_holes_ = 0;
+    void squeeze_entries();
     EntryIndex by_object_;
     // Entries with a Rigidbody, in order of their first physics component. An entry that lost
     // its body or was retired stays listed until the next step drops it in one pass.
