@@ -219,8 +219,29 @@ public:
         setNearCallback(&near);
     }
 
+    // Bullet's pass over the pairs (each in the array's order; the near callback removes none),
+    // with the proxies of the pairs a few places ahead fetched early: at scale the pass waits
+    // on memory, not on the tests.
+    void dispatchAllCollisionPairs(btOverlappingPairCache* cache, const btDispatcherInfo& info, btDispatcher* d) override {
+        if (info.m_deterministicOverlappingPairs) {
+            btCollisionDispatcher::dispatchAllCollisionPairs(cache, info, d);
+            return;
+        }
+        btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
+        constexpr int kAhead = 8;
+        for (int i = 0; i < pairs.size(); ++i) {
+            if (i + kAhead < pairs.size()) {
+                const btBroadphasePair& next = pairs[i + kAhead];
+                fetch_proxy(next.m_pProxy0);
+                fetch_proxy(next.m_pProxy1);
+            }
+            near(pairs[i], *this, info);
+        }
+    }
+
 private:
     static void near(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info);
+    static void fetch_proxy(const btBroadphaseProxy* p);
     BulletPhysics& owner_;
 };
 
@@ -238,8 +259,20 @@ public:
         std::uint64_t lo, hi;
         bool operator==(const Held&) const = default;
     };
+    // A trigger pair's last full test: the collider pairs it held, where its two objects
+    // stood, and how far they may move from there in all (turning neither) before a test
+    // could come out otherwise: no collider pair's distance can cross its bound (the breaking
+    // threshold for a held pair, the enter distance for another) within that reach, as a
+    // distance changes by at most the sum of the two moves. 0: test in full.
     struct Memo {
         std::vector<Held> held;
+        btVector3 at0{0, 0, 0}, at1{0, 0, 0};
+        std::uint32_t tested = 0;
+        float reach = 0;
+        void reset() {
+            held.clear();
+            reach = 0;
+        }
     };
     ~PairCache() override = default;
 
@@ -281,7 +314,7 @@ public:
     std::vector<Held>& scratch() { return scratch_; }
     // A pair not met at this pass must be met in full at the next.
     void forget(btBroadphasePair& pair) {
-        if (const std::uint64_t at = word(pair) >> 40) memos_[at - 1].held.clear();
+        if (const std::uint64_t at = word(pair) >> 40) memos_[at - 1].reset();
         set_word(pair, word(pair) & ~std::uint64_t{0xFFFFFFFFFFull});
     }
 
@@ -301,7 +334,7 @@ public:
             unlink(p0, p1);
             unlink(p1, p0);
             if (const std::uint64_t at = reinterpret_cast<std::uintptr_t>(info) >> 40) {
-                memos_[at - 1].held.clear();
+                memos_[at - 1].reset();
                 free_.push_back(at);
             }
         }
@@ -382,6 +415,7 @@ public:
     struct Proxy : btDbvtProxy {
         using btDbvtProxy::btDbvtProxy;
         std::uint32_t moved_at = 0;
+        std::uint32_t turned_at = 0;  // the last pass its object's rotation changed at
     };
     explicit Broadphase(btOverlappingPairCache* pairs) : btDbvtBroadphase(pairs) {}
     btBroadphaseProxy* createProxy(const btVector3& lo, const btVector3& hi, int, void* user, int group, int mask,
@@ -489,6 +523,11 @@ private:
     }
 };
 
+void BulletPhysics::Dispatcher::fetch_proxy(const btBroadphaseProxy* p) {
+    __builtin_prefetch(p);
+    __builtin_prefetch(&static_cast<const Broadphase::Proxy*>(p)->moved_at);
+}
+
 // Bullet's dynamics world with two costs that grew with the world's size taken out, and a
 // record of which objects moved:
 // - Bullet finds a removed body in its list of movable bodies by a linear search; this world
@@ -511,7 +550,10 @@ public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
     void addCollisionObject(btCollisionObject* co, int group, int mask) override {
         btDiscreteDynamicsWorld::addCollisionObject(co, group, mask);
-        if (btBroadphaseProxy* p = co->getBroadphaseHandle()) set_moved_at(*p, pass_ + 1);
+        if (btBroadphaseProxy* p = co->getBroadphaseHandle()) {
+            set_moved_at(*p, pass_ + 1);
+            set_turned_at(*p, pass_ + 1);
+        }
         if (group != kStaticGroup) {
             track(co);
         } else {
@@ -558,8 +600,12 @@ public:
         resort();
         for (Awake& a : awake_)
             if (!(a.object->getWorldTransform() == a.pose)) {
+                const bool turned = !(a.object->getWorldTransform().getBasis() == a.pose.getBasis());
                 a.pose = a.object->getWorldTransform();
-                if (btBroadphaseProxy* p = a.object->getBroadphaseHandle()) set_moved_at(*p, pass_);
+                if (btBroadphaseProxy* p = a.object->getBroadphaseHandle()) {
+                    set_moved_at(*p, pass_);
+                    if (turned) set_turned_at(*p, pass_);
+                }
             }
         if (m_forceUpdateAllAabbs) {
             btDiscreteDynamicsWorld::updateAabbs();
@@ -617,9 +663,15 @@ public:
     std::uint32_t pass() const { return pass_; }
     // The last pass the proxy's object moved at.
     static std::uint32_t moved_at(const btBroadphaseProxy& p) { return static_cast<const Broadphase::Proxy&>(p).moved_at; }
-    // A static piece was given a new pose: it counts as moved at the next pass.
-    void placed(btCollisionObject& co) {
-        if (btBroadphaseProxy* p = co.getBroadphaseHandle()) set_moved_at(*p, pass_ + 1);
+    // The last pass the proxy's object turned at.
+    static std::uint32_t turned_at(const btBroadphaseProxy& p) { return static_cast<const Broadphase::Proxy&>(p).turned_at; }
+    // A static piece was given a new pose (turned: a new rotation too): it counts as moved at
+    // the next pass.
+    void placed(btCollisionObject& co, bool turned) {
+        if (btBroadphaseProxy* p = co.getBroadphaseHandle()) {
+            set_moved_at(*p, pass_ + 1);
+            if (turned) set_turned_at(*p, pass_ + 1);
+        }
     }
 
     // Takes every collision object out at once: all pairs (last first, as each removal is then
@@ -647,6 +699,7 @@ private:
         btTransform pose;  // at the last pass
     };
     static void set_moved_at(btBroadphaseProxy& p, std::uint32_t pass) { static_cast<Broadphase::Proxy&>(p).moved_at = pass; }
+    static void set_turned_at(btBroadphaseProxy& p, std::uint32_t pass) { static_cast<Broadphase::Proxy&>(p).turned_at = pass; }
     void resort() {
         if (!resort_) return;  // adds append and removals swap in the last object: the order moved
         std::sort(awake_.begin(), awake_.end(),
@@ -1206,9 +1259,10 @@ void BulletPhysics::place_static(Entry& e) {
     const btTransform pose = transform_of(*e.object);
     for (Slot& s : e.slots)
         if (s.own) {
+            const bool turned = !(s.own->getWorldTransform().getBasis() == pose.getBasis());
             s.own->setWorldTransform(pose * s.offset);
             dynamics_->updateSingleAabb(s.own.get());
-            dynamics_->placed(*s.own);
+            dynamics_->placed(*s.own, turned);
         }
 }
 
@@ -1292,7 +1346,7 @@ float box_gap(const Part& a, const Part& b) {
     return best;
 }
 
-float core_distance(const Part& a, const Part& b, float far) {
+float core_distance(const Part& a, const Part& b, float far, bool& closed) {
     const int ta = a.shape->getShapeType(), tb = b.shape->getShapeType();
     const auto point_to_point = [](const btVector3& p, const btVector3& q) { return (q - p).length(); };
     const auto point_to_box = [](const btVector3& p, const Part& box) {
@@ -1341,6 +1395,7 @@ float core_distance(const Part& a, const Part& b, float far) {
         if (gap <= 0) return -1;
         if (gap > far) return gap;
     }
+    closed = false;  // an iteration's result, with its own tolerance
     btGjkEpaSolver2::sResults r;
     const btVector3 guess = b.pose.getOrigin() - a.pose.getOrigin();
     if (!btGjkEpaSolver2::Distance(a.shape, a.pose, b.shape, b.pose, guess.fuzzyZero() ? btVector3(1, 0, 0) : guess, r))
@@ -1351,23 +1406,44 @@ float core_distance(const Part& a, const Part& b, float far) {
 
 // An overlap test of each collider pair of a trigger pair: the closest distance of the cores
 // (margins added back after), no manifold, no penetration depth. A pair whose objects stood
-// still since the last pass keeps what it held.
+// still since the last pass keeps what it held, and so does one whose objects moved less
+// than its memo's reach since its last full test.
 void BulletPhysics::gather_trigger_pair(btBroadphasePair& pair, const btCollisionObject& a, const btCollisionObject& b) {
     const std::uint32_t pass = dynamics_->pass();
     PairCache::Memo* memo = pairs_->memo(pair);
     // Met at the last pass: the collider pairs it held are in the table.
     const bool current = memo && PairCache::met(pair) + 1 == pass;
+    const btVector3& at0 = a.getWorldTransform().getOrigin();
+    const btVector3& at1 = b.getWorldTransform().getOrigin();
+    if (current && memo->reach > 0 && DynamicsWorld::turned_at(*pair.m_pProxy0) <= memo->tested &&
+        DynamicsWorld::turned_at(*pair.m_pProxy1) <= memo->tested &&
+        (at0 - memo->at0).length() + (at1 - memo->at1).length() < memo->reach) {
+        PairCache::met_trigger(pair, pass, memo->held.size());
+        kept_ += memo->held.size();
+        if (!memo->held.empty()) held_.push_back(&pair);
+        return;
+    }
+    // Distances are computed to within a few units in the last place of the coordinates
+    // (closed forms); the reach leaves room for that on both tests.
+    const auto coord = [](const btVector3& v) { return std::max({std::fabs(v.x()), std::fabs(v.y()), std::fabs(v.z())}); };
+    const float slop = 0.01f + 1e-5f * (coord(at0) + coord(at1));
+    float reach = BT_LARGE_FLOAT;
     std::vector<PairCache::Held>& now = pairs_->scratch();
     now.clear();
     auto* ea = static_cast<Entry*>(a.getUserPointer());
     auto* eb = static_cast<Entry*>(b.getUserPointer());
     const auto done = [&] {
         if (!memo) return;  // without a memo it is met in full every pass
+        memo->at0 = at0;
+        memo->at1 = at1;
+        memo->tested = pass;
+        memo->reach = reach > slop ? reach - slop : 0.0f;
         memo->held.swap(now);
         PairCache::met_trigger(pair, pass, memo->held.size());
         if (!memo->held.empty()) held_.push_back(&pair);
     };
     if (!ea || !eb) {
+        reach = 0;
         done();
         return;
     }
@@ -1386,17 +1462,30 @@ void BulletPhysics::gather_trigger_pair(btBroadphasePair& pair, const btCollisio
             const Slot* sb = eb->slot_at(b, pb.index);
             if (!sb || !sb->live) return;
             const float margins = pa.shape->getMargin() + pb.shape->getMargin();
-            const float core = core_distance(pa, pb, keep + margins);
+            bool closed = true;
+            const float core = core_distance(pa, pb, keep + margins, closed);
+            if (!closed) reach = 0;
             const float distance = core > 0 ? core - margins : -1;  // -1: deep inside
-            if (distance > keep) return;
+            // Held, the pair stays so while the distance stays within keep (deep inside: while
+            // the cores come no further apart than keep and the margins); not held, while it
+            // stays beyond the enter distance.
+            if (distance > keep) {
+                reach = std::min(reach, distance - kEnterDistance);
+                return;
+            }
             // A pair it held is still in the table: kept, without looking it up.
             const PairCache::Held key{std::min(sa->serial, sb->serial), std::max(sa->serial, sb->serial)};
+            bool held = true;
             if (current && std::find(memo->held.begin(), memo->held.end(), key) != memo->held.end()) {
                 ++kept_;
                 now.push_back(key);
             } else if (note_pair(*ea, *sa, *eb, *sb, distance, true)) {
                 now.push_back(key);
+            } else {
+                held = false;
             }
+            if (held) reach = std::min(reach, keep - (core > 0 ? distance : -margins));
+            else reach = std::min(reach, distance - kEnterDistance);
         });
     });
     done();
