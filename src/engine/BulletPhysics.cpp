@@ -466,10 +466,7 @@ public:
         stage(proxy);
         if (moved) {
             m_needcleanup = true;
-            if (!m_deferedcollide) {
-                Finder finder(*this);
-                m_sets[0].collideTTpersistentStack(m_sets[0].m_root, proxy->leaf, finder);
-            }
+            if (!m_deferedcollide) find_moving(proxy);
         }
     }
 
@@ -494,6 +491,42 @@ public:
     }
 
 private:
+    // The leaves of the moving tree that overlap the proxy's, offered to the pair cache in the
+    // order Bullet's tree collider (collideTTpersistentStack from the root) offers them: the
+    // same depth-first walk, second child first, but each child's volume is tested as its
+    // parent is opened (so a node's two children are read together) and the nodes waiting on
+    // the stack are fetched ahead.
+    void find_moving(btDbvtProxy* proxy) {
+        const btDbvtNode* leaf = proxy->leaf;
+        const btDbvtNode* root = m_sets[0].m_root;
+        if (!root || !leaf) return;
+        const btDbvtVolume& box = leaf->volume;
+        Finder finder(*this);
+        stack_.clear();
+        const auto offer = [&](const btDbvtNode* n) {
+            if (n == leaf || !Intersect(n->volume, box)) return;
+            if (n->isinternal()) {
+                __builtin_prefetch(n->childs[0]);
+                __builtin_prefetch(n->childs[1]);
+            } else {
+                __builtin_prefetch(n->data);
+            }
+            stack_.push_back(n);
+        };
+        offer(root);
+        while (!stack_.empty()) {
+            const btDbvtNode* n = stack_.back();
+            stack_.pop_back();
+            if (n->isinternal()) {
+                offer(n->childs[0]);
+                offer(n->childs[1]);
+            } else {
+                finder.Process(n, leaf);
+            }
+        }
+    }
+    std::vector<const btDbvtNode*> stack_;
+
     // Offers each overlapping leaf pair to the pair cache, as Bullet's tree collider does.
     struct Finder final : btDbvt::ICollide {
         explicit Finder(btDbvtBroadphase& bp, btDbvtProxy* proxy = nullptr) : bp_(bp), proxy_(proxy) {}
