@@ -1090,13 +1090,38 @@ void BulletPhysics::sync_in() {
     // matters for Bullet's pair order, which contacts do not depend on (they are sorted).
     drop_retired();
     for (std::size_t i = 0; i < queued_.size(); ++i) {
+        fetch_ahead(queued_, i);
         Entry& e = *queued_[i];
         e.queued = false;
         if (!e.retired) sync_entry(e);
     }
     queued_.clear();
     retired_.clear();
-    for (Entry* e : bodies_) sync_entry(*e);
+    for (std::size_t i = 0; i < bodies_.size(); ++i) {
+        fetch_ahead(bodies_, i);
+        sync_entry(*bodies_[i]);
+    }
+}
+
+// At scale a sync waits on memory: the entries a few places ahead in the list are fetched in
+// stages (the entry, then its object and slots, then its first collider), each stage's
+// addresses read from what the one before fetched.
+void BulletPhysics::fetch_ahead(const std::vector<Entry*>& list, std::size_t i) {
+    const auto lines = [](const void* p, std::size_t bytes) {
+        for (std::size_t at = 0; at < bytes; at += 64) __builtin_prefetch(static_cast<const char*>(p) + at);
+    };
+    if (i + 12 < list.size()) lines(list[i + 12], sizeof(Entry));
+    if (i + 8 < list.size()) {
+        const Entry* e = list[i + 8];
+        if (e->object) lines(e->object, sizeof(Object));
+        if (!e->slots.empty()) __builtin_prefetch(e->slots.data());
+        if (e->body) __builtin_prefetch(e->body.get());
+    }
+    if (i + 4 < list.size()) {
+        const Entry* e = list[i + 4];
+        if (!e->slots.empty()) __builtin_prefetch(e->slots.front().collider);
+        if (e->rb) __builtin_prefetch(e->rb);
+    }
 }
 
 void BulletPhysics::sync_entry(Entry& e) {

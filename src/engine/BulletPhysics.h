@@ -153,6 +153,7 @@ private:
     void drop_retired();
     void queue(Entry& e);
     void sync_in();
+    void fetch_ahead(const std::vector<Entry*>& list, std::size_t i);
     void sync_entry(Entry& e);
     void rebuild(Entry& e);
     // Takes an entry's objects out of Bullet.
