@@ -34,6 +34,12 @@ btTransform transform_of(const Object& o) { return btTransform(bt(o.rotation()),
 
 float max_abs(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
 
+// The lines of a collision object a pass reads: its pose, its proxy and flags, its user data.
+void fetch_object(const btCollisionObject* co) {
+    const char* p = reinterpret_cast<const char*>(co);
+    for (std::size_t at = 0; at < sizeof(btCollisionObject); at += 64) __builtin_prefetch(p + at);
+}
+
 // Unity's linear drag slows by 1 / (1 + drag dt); Bullet's damping by (1 - d)^dt.
 float damping_of(float drag) { return drag <= 0 ? 0.0f : std::clamp(1.0f - std::exp(-drag), 0.0f, 1.0f); }
 
@@ -628,10 +634,22 @@ public:
         body->setUserIndex2(-1);
         btCollisionWorld::removeCollisionObject(body);
     }
+    // One walk: each object's move noted, then its bounds refreshed, in the world's order (the
+    // order of Bullet's own walk); the objects ahead, and then their proxies, fetched early.
     void updateAabbs() override {
         ++pass_;
         resort();
-        for (Awake& a : awake_)
+        const bool all = m_forceUpdateAllAabbs;
+        const std::size_t n = awake_.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i + 8 < n) fetch_object(awake_[i + 8].object);
+            if (i + 4 < n) {
+                if (const btBroadphaseProxy* p = awake_[i + 4].object->getBroadphaseHandle()) {
+                    __builtin_prefetch(p);
+                    __builtin_prefetch(&static_cast<const Broadphase::Proxy*>(p)->leaf);
+                }
+            }
+            Awake& a = awake_[i];
             if (!(a.object->getWorldTransform() == a.pose)) {
                 const bool turned = !(a.object->getWorldTransform().getBasis() == a.pose.getBasis());
                 a.pose = a.object->getWorldTransform();
@@ -640,12 +658,9 @@ public:
                     if (turned) set_turned_at(*p, pass_);
                 }
             }
-        if (m_forceUpdateAllAabbs) {
-            btDiscreteDynamicsWorld::updateAabbs();
-            return;
+            if (!all && a.object->isActive()) updateSingleAabb(a.object);
         }
-        for (const Awake& a : awake_)
-            if (a.object->isActive()) updateSingleAabb(a.object);
+        if (all) btDiscreteDynamicsWorld::updateAabbs();
     }
 
     // Bullet's numbering of the movable objects and their islands, over the awake objects
@@ -1331,8 +1346,9 @@ void BulletPhysics::place_triggers(Entry& e) {
 }
 
 void BulletPhysics::write_back() {
-    for (Entry* ep : bodies_) {
-        Entry& e = *ep;
+    for (std::size_t i = 0; i < bodies_.size(); ++i) {
+        fetch_ahead(bodies_, i);
+        Entry& e = *bodies_[i];
         if (!e.body || !e.active || e.kinematic) continue;
         Object& o = *e.object;
         const btTransform& t = e.body->getWorldTransform();
@@ -1667,6 +1683,21 @@ const BulletPhysics::Contact* BulletPhysics::note_pair(const Entry& ea, const Sl
 void BulletPhysics::gather_contacts() {
     const int n = dispatcher_->getNumManifolds();
     for (int i = 0; i < n; ++i) {
+        // Manifolds a few places ahead, and then their objects' entries, fetched early.
+        if (i + 6 < n) {
+            const btPersistentManifold* ahead = dispatcher_->getManifoldByIndexInternal(i + 6);
+            __builtin_prefetch(&ahead->getContactPoint(0));
+            __builtin_prefetch(reinterpret_cast<const char*>(&ahead->getContactPoint(0)) + 64);
+            __builtin_prefetch(&ahead->m_companionIdA);
+            __builtin_prefetch(reinterpret_cast<const char*>(&ahead->m_companionIdA) - 32);
+        }
+        if (i + 3 < n) {
+            const btPersistentManifold* ahead = dispatcher_->getManifoldByIndexInternal(i + 3);
+            if (ahead->getNumContacts() > 0) {
+                fetch_object(ahead->getBody0());
+                fetch_object(ahead->getBody1());
+            }
+        }
         const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
         const int points = m->getNumContacts();
         if (points == 0) continue;
