@@ -562,10 +562,15 @@ private:
     }
 };
 
-void BulletPhysics::Dispatcher::fetch_proxy(const btBroadphaseProxy* p) {
+namespace {
+// The lines of a proxy a pass over the pairs reads: its object and groups, its passes.
+void fetch_pair_proxy(const btBroadphaseProxy* p) {
     __builtin_prefetch(p);
-    __builtin_prefetch(&static_cast<const Broadphase::Proxy*>(p)->moved_at);
+    __builtin_prefetch(&static_cast<const BulletPhysics::Broadphase::Proxy*>(p)->moved_at);
 }
+}  // namespace
+
+void BulletPhysics::Dispatcher::fetch_proxy(const btBroadphaseProxy* p) { fetch_pair_proxy(p); }
 
 // Bullet's dynamics world with two costs that grew with the world's size taken out, and a
 // record of which objects moved:
@@ -676,8 +681,27 @@ public:
             co->setHitFraction(1);
         }
         islands.initUnionFind(index);
-        islands.findUnions(getDispatcher(), this);
         btUnionFind& uf = islands.getUnionFind();
+        // Bullet's union over every pair, in the same order; a pair with a static piece never
+        // unites (a static object does not merge islands), so its objects are not read.
+        {
+            const int n = getPairCache()->getNumOverlappingPairs();
+            const btBroadphasePair* pairs = getPairCache()->getOverlappingPairArrayPtr();
+            for (int i = 0; i < n; ++i) {
+                if (i + 8 < n) {
+                    fetch_pair_proxy(pairs[i + 8].m_pProxy0);
+                    fetch_pair_proxy(pairs[i + 8].m_pProxy1);
+                }
+                const btBroadphasePair& pair = pairs[i];
+                if (pair.m_pProxy0->m_collisionFilterGroup == kStaticGroup ||
+                    pair.m_pProxy1->m_collisionFilterGroup == kStaticGroup)
+                    continue;
+                auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+                auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+                if (a && a->mergesSimulationIslands() && b && b->mergesSimulationIslands())
+                    uf.unite(a->getIslandTag(), b->getIslandTag());
+            }
+        }
         for (int i = 0; i < m_predictiveManifolds.size(); ++i) {
             const btPersistentManifold* m = m_predictiveManifolds[i];
             const btCollisionObject* a = m->getBody0();
@@ -704,6 +728,16 @@ public:
                 co->setIslandTag(-1);
                 co->setCompanionId(-2);
             }
+        }
+    }
+
+    // Bullet walks every collision object for the kinematic bodies among them; every body of
+    // this world is one of its movable bodies (each is added as a dynamic body, see rebuild),
+    // so those are walked instead. Each saves its own state: the order is free.
+    void saveKinematicState(btScalar dt) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject()) body->saveKinematicState(dt);
         }
     }
 
