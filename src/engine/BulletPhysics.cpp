@@ -226,28 +226,31 @@ public:
     }
 
     // Bullet's pass over the pairs (each in the array's order; the near callback removes none),
-    // with the proxies of the pairs a few places ahead fetched early: at scale the pass waits
-    // on memory, not on the tests.
+    // with the proxies of the pairs a few places ahead fetched early, and then the objects of
+    // those that will be tested: at scale the pass waits on memory, not on the tests.
     void dispatchAllCollisionPairs(btOverlappingPairCache* cache, const btDispatcherInfo& info, btDispatcher* d) override {
         if (info.m_deterministicOverlappingPairs) {
             btCollisionDispatcher::dispatchAllCollisionPairs(cache, info, d);
             return;
         }
         btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
-        constexpr int kAhead = 8;
         for (int i = 0; i < pairs.size(); ++i) {
-            if (i + kAhead < pairs.size()) {
-                const btBroadphasePair& next = pairs[i + kAhead];
+            if (i + 8 < pairs.size()) {
+                const btBroadphasePair& next = pairs[i + 8];
                 fetch_proxy(next.m_pProxy0);
                 fetch_proxy(next.m_pProxy1);
             }
+            if (i + 4 < pairs.size() && !still(pairs[i + 4], owner_)) fetch_objects(pairs[i + 4]);
             near(pairs[i], *this, info);
         }
     }
 
 private:
     static void near(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info);
+    // Met at the last pass, neither object moved since: decided without reading the objects.
+    static bool still(const btBroadphasePair& pair, const BulletPhysics& owner);
     static void fetch_proxy(const btBroadphaseProxy* p);
+    static void fetch_objects(const btBroadphasePair& pair);
     BulletPhysics& owner_;
 };
 
@@ -571,6 +574,10 @@ void fetch_pair_proxy(const btBroadphaseProxy* p) {
 }  // namespace
 
 void BulletPhysics::Dispatcher::fetch_proxy(const btBroadphaseProxy* p) { fetch_pair_proxy(p); }
+void BulletPhysics::Dispatcher::fetch_objects(const btBroadphasePair& pair) {
+    fetch_object(static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject));
+    fetch_object(static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject));
+}
 
 // Bullet's dynamics world with two costs that grew with the world's size taken out, and a
 // record of which objects moved:
@@ -811,13 +818,18 @@ private:
     bool resort_ = false;
 };
 
+bool BulletPhysics::Dispatcher::still(const btBroadphasePair& pair, const BulletPhysics& owner) {
+    const std::uint32_t pass = owner.dynamics_->pass();
+    return PairCache::met(pair) + 1 == pass && DynamicsWorld::moved_at(*pair.m_pProxy0) < pass &&
+           DynamicsWorld::moved_at(*pair.m_pProxy1) < pass;
+}
+
 void BulletPhysics::Dispatcher::near(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
     BulletPhysics& owner = static_cast<Dispatcher&>(d).owner_;
     const std::uint32_t pass = owner.dynamics_->pass();
     // A pair met at the last pass whose objects stood still since is decided by its word and
     // its proxies alone.
-    if (PairCache::met(pair) + 1 == pass && DynamicsWorld::moved_at(*pair.m_pProxy0) < pass &&
-        DynamicsWorld::moved_at(*pair.m_pProxy1) < pass) {
+    if (still(pair, owner)) {
         if (PairCache::trigger(pair)) {
             PairCache::met_trigger(pair, pass, PairCache::held(pair));
             if (const unsigned held = PairCache::held(pair)) {
