@@ -327,7 +327,15 @@ public:
         set_word(pair, word(pair) & ~std::uint64_t{0xFFFFFFFFFFull});
     }
 
+    // Offered again and again as pieces move (a moved piece's search meets every pair it is
+    // in), a listed pair is found before the filter runs: it passed the filter when it was
+    // made, and nothing the filter reads changes while both proxies live. The groups, the
+    // filter's first test, come first all the same, so refused pairs cost no lookup.
     btBroadphasePair* addOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1) override {
+        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+            !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+            return nullptr;
+        if (btBroadphasePair* listed = findPair(p0, p1)) return listed;
         const int before = getNumOverlappingPairs();
         btBroadphasePair* pair = btHashedOverlappingPairCache::addOverlappingPair(p0, p1);
         if (getNumOverlappingPairs() != before) {
