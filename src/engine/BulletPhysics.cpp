@@ -168,6 +168,10 @@ struct BulletPhysics::Entry {
     // Built state.
     bool dirty = true;
     bool queued = false;
+    // A component of its object was enabled or disabled, or the object's activity changed,
+    // since the last sync: the colliders' enabled flags are read again (each change is told
+    // through object_active_changed, so without one they are as the last sync read them).
+    bool recheck = true;
     bool active = false;
     bool has_body = false;
     Vec3 scale{1};
@@ -1078,7 +1082,10 @@ void BulletPhysics::component_removed(Component& c) {
 }
 
 void BulletPhysics::object_active_changed(Object& o) {
-    if (Entry* e = by_object_.find(&o)) queue(*e);
+    if (Entry* e = by_object_.find(&o)) {
+        e->recheck = true;
+        queue(*e);
+    }
 }
 
 void BulletPhysics::purge_contacts(std::uint64_t serial, bool with_exit) {
@@ -1199,9 +1206,11 @@ void BulletPhysics::sync_entry(Entry& e) {
     const bool moved = o.pose_version() != e.pose;
     bool changed = e.dirty || active != e.active || (e.rb != nullptr) != e.has_body;
     if (!changed && active && moved && o.lossy_scale() != e.scale) changed = true;
+    const bool recheck = e.recheck;
+    e.recheck = false;
     if (!changed)
         for (const Slot& s : e.slots) {
-            const bool live = active && s.collider->enabled();
+            const bool live = active && (recheck ? s.collider->enabled() : s.live);
             if (live != s.live || (live && (s.collider->is_trigger != s.trigger || s.spec_changed()))) {
                 changed = true;
                 break;
