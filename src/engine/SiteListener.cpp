@@ -57,8 +57,7 @@ public:
     ~HttplibListener() override {
         // stop() before the listen loop runs is lost (the join would then wait forever), and on a
         // loaded machine the server's thread may not have run yet: wait for the loop, or its end.
-        while (thread_.joinable() && !server_.is_running() && !ended_)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        while (thread_.joinable() && !server_.is_running() && !ended_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         server_.stop();
         if (thread_.joinable()) thread_.join();
     }

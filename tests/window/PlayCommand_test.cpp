@@ -31,7 +31,8 @@ std::string window_up(pid_t pid) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!catches(pid, SIGHUP)) {
         int status = 0;
-        if (::waitpid(pid, &status, WNOHANG) == pid) return "the session ended before its window was up, status " + std::to_string(status);
+        if (::waitpid(pid, &status, WNOHANG) == pid)
+            return "the session ended before its window was up, status " + std::to_string(status);
         if (std::chrono::steady_clock::now() > until) {
             ::kill(pid, SIGKILL);
             ::waitpid(pid, nullptr, 0);

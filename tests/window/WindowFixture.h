@@ -3,6 +3,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,9 +34,12 @@ struct Xvfb {
         Xvfb x;
         int fds[2];
         if (::pipe(fds) != 0) return x;
+        const pid_t parent = ::getpid();
         x.pid = ::fork();
         if (x.pid == 0) {
             ::close(fds[0]);
+            // A test binary that crashes takes its server with it.
+            if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent) _exit(127);
             const std::string fd = std::to_string(fds[1]);
             execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-screen", "0", screen, "-nolisten", "tcp",
                    static_cast<char*>(nullptr));
