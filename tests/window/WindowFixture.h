@@ -77,16 +77,17 @@ struct Xvfb {
 };
 
 // A display for the whole test binary: the one in DISPLAY, else an Xvfb of our own; Mesa's
-// software renderer either way. Empty when none can be had (the tests then skip). The binary
-// stays connected to it throughout, so that no server, ours or another's, ever sees its last
-// client leave between two windows.
+// software renderer either way. Why not, when none can be had (the tests then skip), or when
+// ours started but cannot be reached (they fail). The binary stays connected to it throughout,
+// so that no server, ours or another's, ever sees its last client leave between two windows.
 class Display {
 public:
-    static const std::string& get() {
+    static const Display& get() {
         static Display d;
-        return d.why_not_;
+        return d;
     }
-    static bool ok() { return get().empty(); }
+    const std::string& why_not() const { return why_not_; }
+    bool unreachable() const { return unreachable_; }
 
 private:
     Display() {
@@ -99,7 +100,10 @@ private:
             return;
         }
         setenv("DISPLAY", (":" + std::to_string(server_.display)).c_str(), 1);
-        if (!connect()) why_not_ = "Xvfb started on " + std::string(std::getenv("DISPLAY")) + " but cannot be reached";
+        if (!connect()) {
+            why_not_ = "Xvfb started on " + std::string(std::getenv("DISPLAY")) + " but cannot be reached";
+            unreachable_ = true;
+        }
     }
     bool connect() {
         held_ = xcb_connect(nullptr, nullptr);
@@ -117,6 +121,7 @@ private:
     xcb_connection_t* held_ = nullptr;
     pid_t owner_ = ::getpid();
     std::string why_not_;
+    bool unreachable_ = false;
 };
 
 // A headless-equal Game (GameFixture) shown in a hidden window of the game's 16:9 shape.
@@ -126,7 +131,9 @@ protected:
 
     void SetUp() override {
         GameFixture::SetUp();
-        if (!Display::ok()) GTEST_SKIP() << Display::get();
+        const Display& display = Display::get();
+        if (display.unreachable()) FAIL() << display.why_not();
+        if (!display.why_not().empty()) GTEST_SKIP() << display.why_not();
     }
     void TearDown() override {
         player.reset();
