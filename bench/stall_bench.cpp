@@ -2,6 +2,7 @@
 // the stall grown to 16 / 64 / 256 seats and customers.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -38,6 +39,7 @@ public:
     void component_removed(Component& c) override { bullet_.component_removed(c); }
     void object_active_changed(Object& o) override { bullet_.object_active_changed(o); }
     void pose_changed(Object& o) override { bullet_.pose_changed(o); }
+    void destroys_flushed() override { bullet_.destroys_flushed(); }
 
 private:
     BulletPhysics bullet_;
@@ -48,10 +50,21 @@ void install_timed_physics(Game& game, double& physics_seconds) {
     game.set_physics(std::make_unique<TimedPhysics>(game.world(), physics_seconds));
 }
 
+// How many of the customers are on their way (walking, not yet on their waypoint), added to
+// `walking`, of `customers`.
+void count_walking(Game& game, long long& customers, long long& walking) {
+    for (Object* o : game.world().find_all_with_tag("NPCpembeli"))
+        if (const auto* c = o->get_component<NPCpembeli>()) {
+            ++customers;
+            walking += c->speed > 0 && o->position() != c->waypoint() ? 1 : 0;
+        }
+}
+
 // The scene's bot plays 1152.8 s of game time at 60 frames/s with real physics; counters give
 // the multiple of real time with and without the physics steps' share.
 void BM_StallBotDay(benchmark::State& state) {
     double total = 0, physics = 0;
+    long long sampled = 0, walking = 0;
     for (auto _ : state) {
         GameOptions opts;
         opts.keep_log = false;
@@ -63,11 +76,23 @@ void BM_StallBotDay(benchmark::State& state) {
         game.run_for(kDaySeconds);
         total += std::chrono::duration<double>(Clock::now() - t0).count();
         physics += phys;
+        state.PauseTiming();
+        // The same day again, untimed, for the share of walking customers (the mix that
+        // BM_StallCustomers should play too).
+        Game again(game_registry(), opts);
+        install_physics(again);
+        again.load(kStallScene);
+        for (double t = 0; t < kDaySeconds; t += 1.0) {
+            again.run_for(1.0);
+            count_walking(again, sampled, walking);
+        }
+        state.ResumeTiming();
     }
     const double days = static_cast<double>(state.iterations());
     state.counters["x_real_time"] = kDaySeconds * days / total;
     state.counters["x_real_time_no_physics"] = kDaySeconds * days / (total - physics);
     state.counters["physics_share"] = physics / total;
+    state.counters["walking_share"] = sampled ? static_cast<double>(walking) / static_cast<double>(sampled) : 0;
 }
 BENCHMARK(BM_StallBotDay)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -112,6 +137,7 @@ void place_customers(Game& game, int n) {
 }
 
 constexpr double kStallWindowSeconds = 300;
+constexpr int kSampleFrames = 60;  // the share of walking customers is sampled once a second
 
 // The stall with n customers as `kedai run` plays it (physics and the UI layer installed, the
 // scene's bot serving) in a stall of n seats (bench/StallScene.h; 16: the sample stall): five
@@ -126,29 +152,37 @@ void BM_StallCustomers(benchmark::State& state) {
     const bench::StallFile stall(n);
     const float dt = GameOptions{}.dt;
     const int frames = static_cast<int>(std::lround(kStallWindowSeconds / dt));
-    double seconds = 0, customer_frames = 0;
+    double seconds = 0, physics_seconds = 0, customer_frames = 0;
+    long long sampled = 0, walking = 0;
     int seated = 0;
     for (auto _ : state) {
         GameOptions opts;
         opts.keep_log = false;
         auto game = std::make_unique<Game>(game_registry(), opts);
-        if (state.range(1)) install_physics(*game);
+        double physics = 0;
+        if (state.range(1)) install_timed_physics(*game, physics);
         install_ui(*game);
         game->prefs().set_int("MEJALEVELBERAPA", 4);
         game->load(stall.path());
         game->step(1);
         auto& stall_record = game->context().get<Records>().PlayerInventory;
         place_customers(*game, n);
+        physics = 0;
         long long heads = 0;
-        const auto t0 = Clock::now();
-        for (int f = 0; f < frames; ++f) {
-            stall_record.JAM = 10;  // the stall stays open: no night, no clearing at 07:00
-            game->frame();
-            heads += stall_record.jumlahPEMBELI;
+        double played = 0;
+        for (int f = 0; f < frames;) {
+            const auto t0 = Clock::now();
+            for (const int end = std::min(frames, f + kSampleFrames); f < end; ++f) {
+                stall_record.JAM = 10;  // the stall stays open: no night, no clearing at 07:00
+                game->frame();
+                heads += stall_record.jumlahPEMBELI;
+            }
+            played += std::chrono::duration<double>(Clock::now() - t0).count();
+            count_walking(*game, sampled, walking);  // untimed
         }
-        const double played = std::chrono::duration<double>(Clock::now() - t0).count();
         state.SetIterationTime(played);
         seconds += played;
+        physics_seconds += physics;
         customer_frames += static_cast<double>(heads);
         seated = 0;
         for (Object* o : game->world().find_all_with_tag("NPCpembeli"))
@@ -156,8 +190,10 @@ void BM_StallCustomers(benchmark::State& state) {
     }
     const double all_frames = static_cast<double>(frames) * static_cast<double>(state.iterations());
     state.counters["us_per_customer"] = seconds * 1e6 / customer_frames;
+    state.counters["physics_us_per_customer"] = physics_seconds * 1e6 / customer_frames;
     state.counters["x_real_time"] = all_frames * dt / seconds;
     state.counters["mean_customers"] = customer_frames / all_frames;
+    state.counters["walking_share"] = sampled ? static_cast<double>(walking) / static_cast<double>(sampled) : 0;
     state.counters["seated_at_end"] = seated;
 }
 BENCHMARK(BM_StallCustomers)

@@ -55,8 +55,11 @@ Object& World::create_object(std::string name, Object* parent, bool activate) {
 
 // A fresh object joins its parent without any hooks; activation comes with activate_tree.
 void World::link_parent(Object& child, Object& parent) {
+    const std::uint64_t version_before = child.pose_version();
     child.parent_ = parent.handle_;
     parent.children_.push_back(child.handle_);
+    if (child.listeners_) parent.add_listeners(child.listeners_);
+    child.restart_pose_serial(version_before);
     child.touch_pose();
 }
 
@@ -183,7 +186,9 @@ void World::activate_trees(std::span<Object* const> roots) {
 void World::refresh_tree(Object& o, bool parent_active, std::vector<Component*>& went_on, std::vector<Component*>& went_off) {
     const bool now = parent_active && o.active_self_ && !o.hidden_;
     if (now != o.active_in_hierarchy_) {
+        const bool was_listening = o.listening();
         o.active_in_hierarchy_ = now;
+        if (o.listening() != was_listening) o.add_listeners(was_listening ? -1 : 1);
         for (auto& c : o.components_) {
             (now ? went_on : went_off).push_back(c.get());
             relist(*c);
@@ -386,6 +391,7 @@ void World::release_tree(Object& o, bool parent_going) {
     if (Object* p = parent_going ? nullptr : get_even_if_destroying(o.parent_)) {
         auto& ch = p->children_;
         ch.erase(std::remove(ch.begin(), ch.end(), o.handle_), ch.end());
+        if (o.listeners_) p->add_listeners(-static_cast<std::int64_t>(o.listeners_));
     }
     const std::uint32_t index = o.handle_.index;
     ++generations_[index];
