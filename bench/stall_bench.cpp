@@ -14,6 +14,7 @@
 #include "engine/Game.h"
 #include "engine/Physics.h"
 #include "engine/UiSystem.h"
+#include "engine/components/Physics.h"
 #include "stall/NPCpembeli.h"
 
 #include "StallScene.h"
@@ -50,21 +51,31 @@ void install_timed_physics(Game& game, double& physics_seconds) {
     game.set_physics(std::make_unique<TimedPhysics>(game.world(), physics_seconds));
 }
 
-// How many of the customers are on their way (walking, not yet on their waypoint), added to
-// `walking`, of `customers`.
-void count_walking(Game& game, long long& customers, long long& walking) {
-    for (Object* o : game.world().find_all_with_tag("NPCpembeli"))
-        if (const auto* c = o->get_component<NPCpembeli>()) {
-            ++customers;
-            walking += c->speed > 0 && o->position() != c->waypoint() ? 1 : 0;
-        }
-}
+// The mix of the customers just now: how many there are, how many of them are on their way
+// (walking, not yet on their waypoint), how many are kinematic (inside the stall's boundary).
+struct CustomerMix {
+    long long customers = 0, walking = 0, kinematic = 0;
+    void sample(Game& game) {
+        for (Object* o : game.world().find_all_with_tag("NPCpembeli"))
+            if (const auto* c = o->get_component<NPCpembeli>()) {
+                ++customers;
+                walking += c->speed > 0 && o->position() != c->waypoint() ? 1 : 0;
+                const auto* rb = o->get_component<Rigidbody>();
+                kinematic += rb && rb->is_kinematic ? 1 : 0;
+            }
+    }
+    void report(benchmark::State& state) const {
+        const double n = customers ? static_cast<double>(customers) : 1;
+        state.counters["walking_share"] = static_cast<double>(walking) / n;
+        state.counters["kinematic_share"] = static_cast<double>(kinematic) / n;
+    }
+};
 
 // The scene's bot plays 1152.8 s of game time at 60 frames/s with real physics; counters give
 // the multiple of real time with and without the physics steps' share.
 void BM_StallBotDay(benchmark::State& state) {
     double total = 0, physics = 0;
-    long long sampled = 0, walking = 0;
+    CustomerMix mix;
     for (auto _ : state) {
         GameOptions opts;
         opts.keep_log = false;
@@ -77,14 +88,14 @@ void BM_StallBotDay(benchmark::State& state) {
         total += std::chrono::duration<double>(Clock::now() - t0).count();
         physics += phys;
         state.PauseTiming();
-        // The same day again, untimed, for the share of walking customers (the mix that
+        // The same day again, untimed, for the mix of its customers (the mix that
         // BM_StallCustomers should play too).
         Game again(game_registry(), opts);
         install_physics(again);
         again.load(kStallScene);
         for (double t = 0; t < kDaySeconds; t += 1.0) {
             again.run_for(1.0);
-            count_walking(again, sampled, walking);
+            mix.sample(again);
         }
         state.ResumeTiming();
     }
@@ -92,7 +103,7 @@ void BM_StallBotDay(benchmark::State& state) {
     state.counters["x_real_time"] = kDaySeconds * days / total;
     state.counters["x_real_time_no_physics"] = kDaySeconds * days / (total - physics);
     state.counters["physics_share"] = physics / total;
-    state.counters["walking_share"] = sampled ? static_cast<double>(walking) / static_cast<double>(sampled) : 0;
+    mix.report(state);
 }
 BENCHMARK(BM_StallBotDay)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -121,23 +132,21 @@ void BM_StallFrame16Customers(benchmark::State& state) {
 BENCHMARK(BM_StallFrame16Customers)->Unit(benchmark::kMicrosecond);
 
 // n customers on their way to the stall: four lines of them coming in from the road towards the
-// ordering spot (at -54, -18, 18 and 54 degrees from -z), each line in pairs 2.5 m apart (the
-// second queues behind the first's order bubble) and 16 m from pair to pair: the spot serves them
-// as they come, one a second, and no crowd forms there (as none does at the sample stall's pace).
+// ordering spot (at -54, -18, 18 and 54 degrees from -z), spaced by bench::arrival_distance: no
+// crowd forms at the spot (as none does at the sample stall's pace).
 void place_customers(Game& game, int n) {
     World& w = game.world();
     const Prefab tmpl(w.find_template("Pembeli1"));
     const Vec3 spot = w.find_with_tag("lokasipesanbakso")->position();
     for (int i = 0; i < n; ++i) {
         const float angle = glm::radians(-54.0f + 36.0f * static_cast<float>(i % 4));
-        const int place = i / 4;
-        const float d = 3.6f + 16.0f * static_cast<float>(place / 2) + 2.5f * static_cast<float>(place % 2);
+        const float d = bench::arrival_distance(i);
         w.instantiate(tmpl, spot + Vec3(std::sin(angle) * d, 0, -std::cos(angle) * d), Quat(1, 0, 0, 0));
     }
 }
 
 constexpr double kStallWindowSeconds = 300;
-constexpr int kSampleFrames = 60;  // the share of walking customers is sampled once a second
+constexpr int kSampleFrames = 60;  // the mix of customers is sampled once a second
 
 // The stall with n customers as `kedai run` plays it (physics and the UI layer installed, the
 // scene's bot serving) in a stall of n seats (bench/StallScene.h; 16: the sample stall): five
@@ -147,13 +156,15 @@ constexpr int kSampleFrames = 60;  // the share of walking customers is sampled 
 // summed over the frames); goals: flat within 1.5x from 16 to 256 customers, and 256 customers at
 // least 5x real time (x_real_time: game time over real time). physics:0 is the same without the
 // physics layer (no one sits down then, all walk to one seat and stand): the game logic alone.
+// physics_us_per_customer is the physics steps' part; walking_share and kinematic_share give the
+// mix of customers (sampled untimed once a second; BM_StallBotDay gives the mix of a played day).
 void BM_StallCustomers(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const bench::StallFile stall(n);
     const float dt = GameOptions{}.dt;
     const int frames = static_cast<int>(std::lround(kStallWindowSeconds / dt));
     double seconds = 0, physics_seconds = 0, customer_frames = 0;
-    long long sampled = 0, walking = 0;
+    CustomerMix mix;
     int seated = 0;
     for (auto _ : state) {
         GameOptions opts;
@@ -178,7 +189,7 @@ void BM_StallCustomers(benchmark::State& state) {
                 heads += stall_record.jumlahPEMBELI;
             }
             played += std::chrono::duration<double>(Clock::now() - t0).count();
-            count_walking(*game, sampled, walking);  // untimed
+            mix.sample(*game);  // untimed
         }
         state.SetIterationTime(played);
         seconds += played;
@@ -193,7 +204,7 @@ void BM_StallCustomers(benchmark::State& state) {
     state.counters["physics_us_per_customer"] = physics_seconds * 1e6 / customer_frames;
     state.counters["x_real_time"] = all_frames * dt / seconds;
     state.counters["mean_customers"] = customer_frames / all_frames;
-    state.counters["walking_share"] = sampled ? static_cast<double>(walking) / static_cast<double>(sampled) : 0;
+    mix.report(state);
     state.counters["seated_at_end"] = seated;
 }
 BENCHMARK(BM_StallCustomers)
