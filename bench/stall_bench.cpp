@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/GameRegistry.h"
 #include "core/Records.h"
@@ -52,22 +53,34 @@ void install_timed_physics(Game& game, double& physics_seconds) {
 }
 
 // The mix of the customers just now: how many there are, how many of them are on their way
-// (walking, not yet on their waypoint), how many are kinematic (inside the stall's boundary).
+// (walking, not yet on their waypoint), how many are kinematic (inside the stall's boundary), and
+// the most that head for one seat at once (all who have ordered head for the same free seat, so
+// when walks to the seats outlast the time between orders they go in a convoy).
 struct CustomerMix {
     long long customers = 0, walking = 0, kinematic = 0;
+    std::size_t convoy = 0;
     void sample(Game& game) {
+        std::vector<const Object*> seats;
         for (Object* o : game.world().find_all_with_tag("NPCpembeli"))
             if (const auto* c = o->get_component<NPCpembeli>()) {
                 ++customers;
                 walking += c->speed > 0 && o->position() != c->waypoint() ? 1 : 0;
                 const auto* rb = o->get_component<Rigidbody>();
                 kinematic += rb && rb->is_kinematic ? 1 : 0;
+                if (c->mauBELI && c->sudahPESAN && !c->sedangDUDUK) seats.push_back(c->targetkursi.get());
             }
+        std::sort(seats.begin(), seats.end());
+        for (auto it = seats.begin(); it != seats.end();) {
+            const auto next = std::upper_bound(it, seats.end(), *it);
+            if (*it) convoy = std::max(convoy, static_cast<std::size_t>(next - it));
+            it = next;
+        }
     }
     void report(benchmark::State& state) const {
         const double n = customers ? static_cast<double>(customers) : 1;
         state.counters["walking_share"] = static_cast<double>(walking) / n;
         state.counters["kinematic_share"] = static_cast<double>(kinematic) / n;
+        state.counters["largest_convoy"] = static_cast<double>(convoy);
     }
 };
 
