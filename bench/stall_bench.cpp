@@ -173,7 +173,7 @@ constexpr int kSampleFrames = 60;  // the mix of customers is sampled once a sec
 // mix of customers (sampled untimed once a second; BM_StallBotDay gives the mix of a played day).
 // The bigger stall's walks to the seats are longer, so more of its customers walk, and those who
 // have ordered go for the same free seat in a convoy (largest_convoy) whose pairs in physics grow
-// with its size: that, not the engine's work per customer, is what still grows from 16 to 256.
+// with its size: these are what still grow per customer from 16 to 256.
 void BM_StallCustomers(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const bench::StallFile stall(n);
