@@ -166,7 +166,9 @@ void World::activate_trees(std::span<Object* const> roots) {
         Object* parent = root->parent();
         refresh_tree(*root, parent ? parent->active_in_hierarchy_ : true, on, off);
     }
-    std::sort(on.begin(), on.end(), [](Component* a, Component* b) { return a->state()->serial_ < b->state()->serial_; });
+    // Trees come in creation order but for a reparented or reactivated child: check before sorting.
+    const auto by_serial = [](Component* a, Component* b) { return a->state()->serial_ < b->state()->serial_; };
+    if (!std::is_sorted(on.begin(), on.end(), by_serial)) std::sort(on.begin(), on.end(), by_serial);
     for (Component* c : on) {
         if (c->state()->destroyed_ || !c->state()->object_->active_in_hierarchy_ || c->state()->object_->destroying_) continue;
         if (!c->state()->created_) {
@@ -317,7 +319,7 @@ void World::set_listed(RunList& l, Component& c, bool runnable) {
 void World::tidy(RunList& l) {
     if (l.joining.empty() && (l.holes < 64 || l.holes * 4 < l.items.size())) return;
     const auto by_serial = [](const Component* a, const Component* b) { return a->state()->serial_ < b->state()->serial_; };
-    std::sort(l.joining.begin(), l.joining.end(), by_serial);
+    if (!std::is_sorted(l.joining.begin(), l.joining.end(), by_serial)) std::sort(l.joining.begin(), l.joining.end(), by_serial);
     std::uint64_t last = 0;
     for (auto it = l.items.rbegin(); it != l.items.rend(); ++it)
         if (*it) {
@@ -415,10 +417,12 @@ void World::run_starts() {
     if (pending_starts_.empty()) return;
     std::vector<Component*> batch;
     batch.swap(pending_starts_);
-    std::sort(batch.begin(), batch.end(), [](Component* a, Component* b) {
+    // Usually queued in creation order already (a scene's load): a sort only when not.
+    const auto first_made = [](Component* a, Component* b) {
         if (!a || !b) return a != nullptr && b == nullptr;
         return a->state()->serial_ < b->state()->serial_;
-    });
+    };
+    if (!std::is_sorted(batch.begin(), batch.end(), first_made)) std::sort(batch.begin(), batch.end(), first_made);
     for (Component* c : batch) {
         if (!c) continue;
         c->state()->start_pending_ = false;

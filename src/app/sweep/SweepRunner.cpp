@@ -137,13 +137,27 @@ void reset_peak_of_self() {
 }
 
 // Whether a metric reads this object: one named by its path, or the stall day's summary.
+// Asked of every object at the end of each run: the object's path is made only when the name
+// it ends with stands before a ']' in the metric.
 bool metrics_read(const Sweep& s, const Object& o) {
+    bool summary = false;
     for (const auto& m : s.metrics) {
-        if (m.source.starts_with("objects[") && m.source.compare(8, o.path().size() + 1, o.path() + "]") == 0) return true;
-        if (m.source == "served" || m.source == "annoyed" || m.source == "earned")
-            for (const auto& c : o.components())
-                if (!c->destroyed() && c->type_name() == "StallDaySummary") return true;
+        if (m.source.starts_with("objects[")) {
+            const std::string_view named = std::string_view(m.source).substr(8);  // "PATH]..."
+            const std::string& name = o.name();
+            bool may = false;
+            for (auto at = named.find(name); !may && at != std::string_view::npos; at = named.find(name, at + 1))
+                may = at + name.size() < named.size() && named[at + name.size()] == ']';
+            if (may) {
+                const std::string path = o.path();
+                if (named.size() > path.size() && named.starts_with(path) && named[path.size()] == ']') return true;
+            }
+        }
+        summary = summary || m.source == "served" || m.source == "annoyed" || m.source == "earned";
     }
+    if (summary)
+        for (const auto& c : o.components())
+            if (!c->destroyed() && c->type_name() == "StallDaySummary") return true;
     return false;
 }
 
