@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/NearestName.h"
+#include "engine/DocumentCache.h"
 #include "engine/Component.h"
 #include "engine/World.h"
 
@@ -316,17 +317,41 @@ Object* SceneBuilder::clone_object(Object& src, Object* parent) {
     return root;
 }
 
-std::vector<Object*> SceneBuilder::build_scene_checked(const SceneData& scene) {
+namespace {
+enum CheckKind { kTemplatesCheck, kSceneCheck };
+}  // namespace
+
+void SceneBuilder::check_once(World& world, DocumentCache* cache, const SceneData& scene, int kind,
+                              const std::function<void()>& check) {
+    if (!cache || !scene.doc) return check();
+    WorldMarks before{world.generations_, world.free_slots_, world.next_serial_};
+    if (const PassedCheck* kept = cache->passed_check(*scene.doc, kind); kept && kept->before == before) {
+        // Only fresh slots are added by a check; those it took from the free list are free again.
+        world.slots_.resize(kept->after.generations.size());
+        world.generations_ = kept->after.generations;
+        world.free_slots_ = kept->after.free_slots;
+        world.next_serial_ = kept->after.serial;
+        cache->count_skipped_check();
+        return;
+    }
+    check();  // a failed check throws: nothing is kept of it
+    cache->keep_passed_check(scene.doc, kind,
+                             PassedCheck{std::move(before), WorldMarks{world.generations_, world.free_slots_, world.next_serial_}});
+}
+
+std::vector<Object*> SceneBuilder::build_scene_checked(const SceneData& scene, DocumentCache* cache) {
     std::vector<Object*> roots = build_scene(scene);
     try {
-        for (auto& [name, t] : scene.templates) {
-            SceneBuilder tb(world_, scene.file);
-            tb.scene_ = &scene;
-            tb.names_of_ = this;
-            Object* r = tb.build_template(*t, nullptr, true);
-            world_.destroy(*r);
-        }
-        world_.flush_destroys();
+        check_once(world_, cache, scene, kTemplatesCheck, [&] {
+            for (auto& [name, t] : scene.templates) {
+                SceneBuilder tb(world_, scene.file);
+                tb.scene_ = &scene;
+                tb.names_of_ = this;
+                Object* r = tb.build_template(*t, nullptr, true);
+                world_.destroy(*r);
+            }
+            world_.flush_destroys();
+        });
     } catch (...) {
         rollback();
         throw;
@@ -334,18 +359,20 @@ std::vector<Object*> SceneBuilder::build_scene_checked(const SceneData& scene) {
     return roots;
 }
 
-void SceneBuilder::validate(World& world, const SceneData& scene) {
-    SceneBuilder b(world, scene.file);
-    std::vector<Object*> roots = b.build_scene(scene, true);
-    for (auto& [name, t] : scene.templates) {
-        SceneBuilder tb(world, scene.file);
-        tb.scene_ = &scene;
-        tb.names_of_ = &b;
-        Object* r = tb.build_template(*t, nullptr, true);
-        world.destroy(*r);
-    }
-    for (Object* r : roots) world.destroy(*r);
-    world.flush_destroys();
+void SceneBuilder::validate(World& world, const SceneData& scene, DocumentCache* cache) {
+    check_once(world, cache, scene, kSceneCheck, [&] {
+        SceneBuilder b(world, scene.file);
+        std::vector<Object*> roots = b.build_scene(scene, true);
+        for (auto& [name, t] : scene.templates) {
+            SceneBuilder tb(world, scene.file);
+            tb.scene_ = &scene;
+            tb.names_of_ = &b;
+            Object* r = tb.build_template(*t, nullptr, true);
+            world.destroy(*r);
+        }
+        for (Object* r : roots) world.destroy(*r);
+        world.flush_destroys();
+    });
 }
 
 Object* SceneBuilder::resolve_object(std::string_view path) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -11,6 +12,8 @@
 #include "engine/Registry.h"
 
 namespace kedai {
+
+class DocumentCache;
 
 // Objects nest at most this deep in a scene or template (the JSON bound holds as well).
 inline constexpr int kMaxObjectDepth = 100;
@@ -50,10 +53,14 @@ public:
     Object* build_template(const TemplateData& t, Object* parent, bool hidden = false);
     Object* clone_object(Object& src, Object* parent);
     // Builds every template and the scene hidden, then frees them: a full check of the file.
-    static void validate(World& world, const SceneData& scene);
+    static void validate(World& world, const SceneData& scene, DocumentCache* cache = nullptr);
     // build_scene plus a hidden build of every template: the same full check, with the scene
     // built once. On an error nothing of it remains.
-    std::vector<Object*> build_scene_checked(const SceneData& scene);
+    std::vector<Object*> build_scene_checked(const SceneData& scene, DocumentCache* cache = nullptr);
+    // Either check, with a cache that holds it as passed for the same document from the same
+    // World marks, is not built again: the World is given the marks that check left (the
+    // slots it used, now free, in its order; the creation numbers it took), so whatever is
+    // made afterwards gets the slots and numbers it gets after a check that ran.
 
     Object* resolve_object(std::string_view path) override;
     std::shared_ptr<const TemplateData> resolve_template(std::string_view name) override;
@@ -83,6 +90,8 @@ private:
     void apply_fields();
     void rollback();
     [[noreturn]] void fail(const std::string& path, const std::string& what) const;
+    static void check_once(World& world, DocumentCache* cache, const SceneData& scene, int kind,
+                           const std::function<void()>& check);
 
     // The scene's objects by name, for references: made from the scene's objects on the first
     // lookup, so a scene that names no object by path pays nothing for it.

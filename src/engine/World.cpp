@@ -532,7 +532,7 @@ void World::load_scene_data(const SceneData& data, const std::string& name) {
     // A load is a pause anyway: the store's checkpoint happens here, not inside a frame.
     game_.prefs().flush();
     SceneBuilder builder(*this, file);
-    std::vector<Object*> roots = builder.build_scene_checked(data);  // nothing has run yet
+    std::vector<Object*> roots = builder.build_scene_checked(data, game_.options().documents.get());  // nothing has run yet
     scene_name_ = data.name.empty() ? name : data.name;
     if (!name.empty()) scene_name_ = name;
     templates_ = data.templates;
