@@ -1,6 +1,7 @@
 #include "engine/SceneBuilder.h"
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <initializer_list>
 #include <sstream>
@@ -22,6 +23,11 @@ namespace {
 
 const std::vector<std::string> kSceneKeys = {"name", "templates", "objects", "settings"};
 const std::vector<std::string> kObjectKeys = {"name", "tag", "active", "position", "rotation", "scale", "components", "children"};
+
+// A key against a literal with the literal's length known, so the comparison is a few loads.
+template <std::size_t N> bool key_is(std::string_view key, const char (&literal)[N]) {
+    return key.size() == N - 1 && std::memcmp(key.data(), literal, N - 1) == 0;
+}
 
 std::vector<std::string> field_names(const TypeInfo& info) {
     std::vector<std::string> out = {"type", "enabled"};
@@ -98,14 +104,14 @@ Object* SceneBuilder::create_tree(JsonView node, EntryPath at, Object* parent, b
     JsonView name_j, tag_j, active_j, position_j, rotation_j, scale_j, components_j, children_j;
     std::string_view unknown;
     for (auto [key, value] : node.members()) {
-        if (key == "name") name_j = value;
-        else if (key == "tag") tag_j = value;
-        else if (key == "active") active_j = value;
-        else if (key == "position") position_j = value;
-        else if (key == "rotation") rotation_j = value;
-        else if (key == "scale") scale_j = value;
-        else if (key == "components") components_j = value;
-        else if (key == "children") children_j = value;
+        if (key_is(key, "name")) name_j = value;
+        else if (key_is(key, "tag")) tag_j = value;
+        else if (key_is(key, "active")) active_j = value;
+        else if (key_is(key, "position")) position_j = value;
+        else if (key_is(key, "rotation")) rotation_j = value;
+        else if (key_is(key, "scale")) scale_j = value;
+        else if (key_is(key, "components")) components_j = value;
+        else if (key_is(key, "children")) children_j = value;
         else if (unknown.empty()) unknown = key;
     }
     const std::size_t named_at = object_paths_.size();
@@ -150,7 +156,11 @@ Object* SceneBuilder::create_tree(JsonView node, EntryPath at, Object* parent, b
             const JsonView e = components_j[i];
             auto cpath = [&] { return named() + ".components[" + std::to_string(i) + "]"; };
             if (!e.is_object()) fail(cpath(), "a component entry is a JSON object");
-            const JsonView type_j = e["type"], enabled_j = e["enabled"];
+            JsonView type_j, enabled_j;  // the first of each, as a lookup by key finds
+            for (auto [key, value] : e.members()) {
+                if (!type_j.exists() && key_is(key, "type")) type_j = value;
+                else if (!enabled_j.exists() && key_is(key, "enabled")) enabled_j = value;
+            }
             if (!type_j.is_string()) fail(cpath(), "missing component \"type\"");
             const TypeInfo* info = world_.registry().find(type_j.str());
             if (!info)
@@ -184,7 +194,7 @@ void SceneBuilder::apply_fields() {
     for (auto& p : pending_) {
         const TypeInfo& info = p.component->type();
         for (auto [key, value] : p.entry.members()) {
-            if (key == "type" || key == "enabled") continue;
+            if (key_is(key, "type") || key_is(key, "enabled")) continue;
             const FieldInfo* f = info.field(key);
             if (!f)
                 fail(path_of(p) + "." + std::string(key),

@@ -1,6 +1,7 @@
 #include "app/sweep/SweepRunner.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -273,6 +274,10 @@ constexpr std::uint64_t kMaxRowSize = std::uint64_t{1} << 30;
                               const std::shared_ptr<DocumentCache>& documents, const SweepRunOptions& o, const fs::path& work,
                               const std::string& err_file, int in, int out) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);  // a killed sweep leaves no runs behind
+    // The runs are alike: the heap a run grew is kept for the next (no unmapping, trimming and
+    // faulting the same pages in again each run). A run's peak counts what the worker holds.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
     if (const int null = open("/dev/null", O_WRONLY | O_CLOEXEC); null >= 0) dup2(null, 1), close(null);
     std::uint64_t run = 0;
     bool own_err = false;  // fd 2 is err_file (else the sweep's own, never emptied here)
