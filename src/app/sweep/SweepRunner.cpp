@@ -138,8 +138,9 @@ void reset_peak_of_self() {
 }
 
 // Whether a metric reads this object: one named by its path, or the stall day's summary.
-// Asked of every object at the end of each run: the object's path is made only when the name
-// it ends with stands before a ']' in the metric.
+// Asked of every object at the end of each run, so it reads little of each: the object's path
+// is made only when the name it ends with stands before a ']' in the metric, and a component's
+// type is read from its pool (one for all of a type), not from the component itself.
 bool metrics_read(const Sweep& s, const Object& o) {
     bool summary = false;
     for (const auto& m : s.metrics) {
@@ -157,8 +158,11 @@ bool metrics_read(const Sweep& s, const Object& o) {
         summary = summary || m.source == "served" || m.source == "annoyed" || m.source == "earned";
     }
     if (summary)
-        for (const auto& c : o.components())
-            if (!c->destroyed() && c->type_name() == "StallDaySummary") return true;
+        for (const auto& c : o.components()) {
+            const ComponentPool* pool = c.get_deleter().pool;
+            const TypeInfo* type = pool ? pool->type() : &c->type();
+            if (type && type->name == "StallDaySummary" && !c->destroyed()) return true;
+        }
     return false;
 }
 
