@@ -116,13 +116,24 @@ CellFiles prepare_cell(const Sweep& s, std::size_t cell, const fs::path& work) {
     return out;
 }
 
+// One of this process's /proc files, opened once per process (a run's worker reads its own
+// twice a run; opening a /proc file costs more than reading it).
+int own_proc_file(const char* name, int flags, int& fd, pid_t& owner) {
+    if (owner != getpid()) {  // never a file of the process this one was forked from
+        if (fd >= 0 && owner > 0) close(fd);
+        fd = open(name, flags | O_CLOEXEC);
+        owner = getpid();
+    }
+    return fd;
+}
+
 // The peak resident size since the last reset_peak_of_self(), in kB.
 long peak_kb_of_self() {
+    static int fd = -1;
+    static pid_t owner = 0;
     char text[4096];
-    const int fd = open("/proc/self/status", O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return 0;
-    const ssize_t n = read(fd, text, sizeof text - 1);
-    close(fd);
+    if (own_proc_file("/proc/self/status", O_RDONLY, fd, owner) < 0) return 0;
+    const ssize_t n = pread(fd, text, sizeof text - 1, 0);  // read afresh from the start
     if (n <= 0) return 0;
     text[n] = '\0';
     const char* at = std::strstr(text, "VmHWM:");
@@ -130,11 +141,11 @@ long peak_kb_of_self() {
 }
 
 void reset_peak_of_self() {
-    const int fd = open("/proc/self/clear_refs", O_WRONLY | O_CLOEXEC);
-    if (fd < 0) return;
+    static int fd = -1;
+    static pid_t owner = 0;
+    if (own_proc_file("/proc/self/clear_refs", O_WRONLY, fd, owner) < 0) return;
     if (write(fd, "5", 1) != 1) {  // an old kernel: the peak then counts from the worker's start
     }
-    close(fd);
 }
 
 // Whether a metric reads this object: one named by its path, or the stall day's summary.
