@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "core/NearestName.h"
-#include "engine/DocumentCache.h"
 #include "engine/Component.h"
+#include "engine/DocumentCache.h"
 #include "engine/World.h"
 
 namespace kedai {
@@ -86,8 +86,8 @@ void SceneBuilder::fail(const std::string& path, const std::string& what) const 
 std::string SceneBuilder::object_path(std::size_t at) const {
     const EntryPath& e = object_paths_[at];
     std::string path = e.parent != kNoParent ? object_path(e.parent) + ".children[" + std::to_string(e.index) + "]"
-                       : e.base               ? *e.base
-                                              : "$.objects[" + std::to_string(e.index) + "]";
+                       : e.base              ? *e.base
+                                             : "$.objects[" + std::to_string(e.index) + "]";
     if (!e.name.exists() || !e.name.is_string()) return path;
     // Paths below name the object, so a message points at it without counting entries.
     const std::string_view name = e.name.str();
@@ -345,8 +345,8 @@ void SceneBuilder::check_once(World& world, DocumentCache* cache, const SceneDat
         return;
     }
     check();  // a failed check throws: nothing is kept of it
-    cache->keep_passed_check(scene.doc, kind,
-                             PassedCheck{std::move(before), WorldMarks{world.generations_, world.free_slots_, world.next_serial_}});
+    cache->keep_passed_check(
+        scene.doc, kind, PassedCheck{std::move(before), WorldMarks{world.generations_, world.free_slots_, world.next_serial_}});
 }
 
 std::vector<Object*> SceneBuilder::build_scene_checked(const SceneData& scene, DocumentCache* cache) {
@@ -409,8 +409,8 @@ Object* SceneBuilder::resolve_object(std::string_view path) {
                 throw FieldError("no object named '" + std::string(first) + "'" + did_you_mean(first, known));
             }
             if (it->second.count() > 1)
-                throw FieldError("object name '" + std::string(first) + "' is not unique (" +
-                                 std::to_string(it->second.count()) + " objects); use a path");
+                throw FieldError("object name '" + std::string(first) + "' is not unique (" + std::to_string(it->second.count()) +
+                                 " objects); use a path");
             return it->second.first;
         }
         if (it != names.end()) {

@@ -52,15 +52,16 @@ public:
     std::vector<Object*> build_scene(const SceneData& scene, bool hidden = false);
     Object* build_template(const TemplateData& t, Object* parent, bool hidden = false);
     Object* clone_object(Object& src, Object* parent);
+    // The two checks below, given a cache that holds one as passed for the same document from
+    // the same World marks, do not build it again: the World is given the marks that check
+    // left (the slots it used, now free, in its order; the creation numbers it took), so
+    // whatever is made afterwards gets the slots and numbers it gets after a check that ran.
+    //
     // Builds every template and the scene hidden, then frees them: a full check of the file.
     static void validate(World& world, const SceneData& scene, DocumentCache* cache = nullptr);
     // build_scene plus a hidden build of every template: the same full check, with the scene
     // built once. On an error nothing of it remains.
     std::vector<Object*> build_scene_checked(const SceneData& scene, DocumentCache* cache = nullptr);
-    // Either check, with a cache that holds it as passed for the same document from the same
-    // World marks, is not built again: the World is given the marks that check left (the
-    // slots it used, now free, in its order; the creation numbers it took), so whatever is
-    // made afterwards gets the slots and numbers it gets after a check that ran.
 
     Object* resolve_object(std::string_view path) override;
     std::shared_ptr<const TemplateData> resolve_template(std::string_view name) override;
@@ -71,9 +72,9 @@ private:
     // path is its template's (base) or "$.objects[index]"; a child's is its parent's with
     // ".children[index]"; either is followed by " (name)" unless it already ends with the name.
     struct EntryPath {
-        std::size_t parent;        // kNoParent for a root
-        std::size_t index;         // in $.objects or in the parent's children
-        const std::string* base;   // a template root's path; null for a scene root or a child
+        std::size_t parent;       // kNoParent for a root
+        std::size_t index;        // in $.objects or in the parent's children
+        const std::string* base;  // a template root's path; null for a scene root or a child
         JsonView name;
     };
     static constexpr std::size_t kNoParent = SIZE_MAX;
@@ -110,7 +111,7 @@ private:
     std::vector<Object*> created_;
     std::vector<PendingFields> pending_;
     std::vector<EntryPath> object_paths_;  // of the objects made since the last apply_fields
-    Names names_;                           // made by scene_names() from the first `scene_objects_` of created_
+    Names names_;                          // made by scene_names() from the first `scene_objects_` of created_
     std::size_t scene_objects_ = 0;
     bool names_made_ = false;
     SceneBuilder* names_of_ = this;  // a template's builder reads its scene's builder's names

@@ -483,4 +483,3 @@ TEST_F(SceneFile, ACheckKeptByTheCacheLeavesTheSlotsAndNumbersOfOneThatRan) {
 }
 
 }  // namespace kedai::test
-
