@@ -9,6 +9,12 @@
 
 namespace kedai {
 
+namespace {
+// Whether a component's hook does anything: an empty one inherited from Component is not
+// called, so a scene's many colliders and renderers are not touched once more per hook.
+bool has_hook(const TypeInfo* type, bool TypeInfo::*has) { return !type || type->*has; }
+}  // namespace
+
 World::World(Game& game, const Registry& registry, RoutineScheduler& routines)
     : game_(game), registry_(registry), routines_(routines), pools_(registry) {
     frame_run_.index = &ComponentState::idx_frame_;
@@ -137,9 +143,9 @@ Component* World::attach(Object& o, ComponentPtr c) {
     if (physics_) physics_->component_added(*raw);
     if (o.active_in_hierarchy_ && !o.hidden_ && !o.destroying_) {
         raw->state()->created_ = true;
-        raw->on_create();
+        if (has_hook(raw->state()->type_, &TypeInfo::has_create)) raw->on_create();
         if (raw->state()->enabled_ && o.active_in_hierarchy_) {
-            raw->on_enable();
+            if (has_hook(raw->state()->type_, &TypeInfo::has_enable)) raw->on_enable();
             queue_start(*raw);
         }
     }
@@ -173,10 +179,10 @@ void World::activate_trees(std::span<Object* const> roots) {
         if (c->state()->destroyed_ || !c->state()->object_->active_in_hierarchy_ || c->state()->object_->destroying_) continue;
         if (!c->state()->created_) {
             c->state()->created_ = true;
-            c->on_create();
+            if (has_hook(c->state()->type_, &TypeInfo::has_create)) c->on_create();
         }
         if (c->state()->enabled_ && c->state()->object_->active_in_hierarchy_ && !c->state()->object_->destroying_) {
-            c->on_enable();
+            if (has_hook(c->state()->type_, &TypeInfo::has_enable)) c->on_enable();
             queue_start(*c);
         }
     }
@@ -430,7 +436,7 @@ void World::run_starts() {
         if (!c->state()->enabled_ || !c->state()->object_->active_in_hierarchy_ || c->state()->object_->destroying_)
             continue;  // queued again when enabled
         c->state()->started_ = true;
-        c->on_start();
+        if (has_hook(c->state()->type_, &TypeInfo::has_start)) c->on_start();
         relist(*c);
     }
 }
