@@ -34,6 +34,12 @@ btTransform transform_of(const Object& o) { return btTransform(bt(o.rotation()),
 
 float max_abs(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
 
+// The lines of a collision object a pass reads: its pose, its proxy and flags, its user data.
+void fetch_object(const btCollisionObject* co) {
+    const char* p = reinterpret_cast<const char*>(co);
+    for (std::size_t at = 0; at < sizeof(btCollisionObject); at += 64) __builtin_prefetch(p + at);
+}
+
 // Unity's linear drag slows by 1 / (1 + drag dt); Bullet's damping by (1 - d)^dt.
 float damping_of(float drag) { return drag <= 0 ? 0.0f : std::clamp(1.0f - std::exp(-drag), 0.0f, 1.0f); }
 
@@ -162,6 +168,10 @@ struct BulletPhysics::Entry {
     // Built state.
     bool dirty = true;
     bool queued = false;
+    // A component of its object was enabled or disabled, or the object's activity changed,
+    // since the last sync: the colliders' enabled flags are read again (each change is told
+    // through object_active_changed, so without one they are as the last sync read them).
+    bool recheck = true;
     bool active = false;
     bool has_body = false;
     Vec3 scale{1};
@@ -219,8 +229,32 @@ public:
         setNearCallback(&near);
     }
 
+    // Bullet's pass over the pairs (each in the array's order; the near callback removes none),
+    // with the proxies of the pairs a few places ahead fetched early, and then the objects of
+    // those that will be tested: at scale the pass waits on memory, not on the tests.
+    void dispatchAllCollisionPairs(btOverlappingPairCache* cache, const btDispatcherInfo& info, btDispatcher* d) override {
+        if (info.m_deterministicOverlappingPairs) {
+            btCollisionDispatcher::dispatchAllCollisionPairs(cache, info, d);
+            return;
+        }
+        btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
+        for (int i = 0; i < pairs.size(); ++i) {
+            if (i + 8 < pairs.size()) {
+                const btBroadphasePair& next = pairs[i + 8];
+                fetch_proxy(next.m_pProxy0);
+                fetch_proxy(next.m_pProxy1);
+            }
+            if (i + 4 < pairs.size() && !still(pairs[i + 4], owner_)) fetch_objects(pairs[i + 4]);
+            near(pairs[i], *this, info);
+        }
+    }
+
 private:
     static void near(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info);
+    // Met at the last pass, neither object moved since: decided without reading the objects.
+    static bool still(const btBroadphasePair& pair, const BulletPhysics& owner);
+    static void fetch_proxy(const btBroadphaseProxy* p);
+    static void fetch_objects(const btBroadphasePair& pair);
     BulletPhysics& owner_;
 };
 
@@ -238,8 +272,20 @@ public:
         std::uint64_t lo, hi;
         bool operator==(const Held&) const = default;
     };
+    // A trigger pair's last full test: the collider pairs it held, where its two objects
+    // stood, and how far they may move from there in all (turning neither) before a test
+    // could come out otherwise: no collider pair's distance can cross its bound (the breaking
+    // threshold for a held pair, the enter distance for another) within that reach, as a
+    // distance changes by at most the sum of the two moves. 0: test in full.
     struct Memo {
         std::vector<Held> held;
+        btVector3 at0{0, 0, 0}, at1{0, 0, 0};
+        std::uint32_t tested = 0;
+        float reach = 0;
+        void reset() {
+            held.clear();
+            reach = 0;
+        }
     };
     ~PairCache() override = default;
 
@@ -281,11 +327,19 @@ public:
     std::vector<Held>& scratch() { return scratch_; }
     // A pair not met at this pass must be met in full at the next.
     void forget(btBroadphasePair& pair) {
-        if (const std::uint64_t at = word(pair) >> 40) memos_[at - 1].held.clear();
+        if (const std::uint64_t at = word(pair) >> 40) memos_[at - 1].reset();
         set_word(pair, word(pair) & ~std::uint64_t{0xFFFFFFFFFFull});
     }
 
+    // Offered again and again as pieces move (a moved piece's search meets every pair it is
+    // in), a listed pair is found before the filter runs: it passed the filter when it was
+    // made, and nothing the filter reads changes while both proxies live. The groups, the
+    // filter's first test, come first all the same, so refused pairs cost no lookup.
     btBroadphasePair* addOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1) override {
+        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+            !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+            return nullptr;
+        if (btBroadphasePair* listed = findPair(p0, p1)) return listed;
         const int before = getNumOverlappingPairs();
         btBroadphasePair* pair = btHashedOverlappingPairCache::addOverlappingPair(p0, p1);
         if (getNumOverlappingPairs() != before) {
@@ -301,7 +355,7 @@ public:
             unlink(p0, p1);
             unlink(p1, p0);
             if (const std::uint64_t at = reinterpret_cast<std::uintptr_t>(info) >> 40) {
-                memos_[at - 1].held.clear();
+                memos_[at - 1].reset();
                 free_.push_back(at);
             }
         }
@@ -382,6 +436,7 @@ public:
     struct Proxy : btDbvtProxy {
         using btDbvtProxy::btDbvtProxy;
         std::uint32_t moved_at = 0;
+        std::uint32_t turned_at = 0;  // the last pass its object's rotation changed at
     };
     explicit Broadphase(btOverlappingPairCache* pairs) : btDbvtBroadphase(pairs) {}
     btBroadphaseProxy* createProxy(const btVector3& lo, const btVector3& hi, int, void* user, int group, int mask,
@@ -432,10 +487,7 @@ public:
         stage(proxy);
         if (moved) {
             m_needcleanup = true;
-            if (!m_deferedcollide) {
-                Finder finder(*this);
-                m_sets[0].collideTTpersistentStack(m_sets[0].m_root, proxy->leaf, finder);
-            }
+            if (!m_deferedcollide) find_moving(proxy);
         }
     }
 
@@ -460,6 +512,42 @@ public:
     }
 
 private:
+    // The leaves of the moving tree that overlap the proxy's, offered to the pair cache in the
+    // order Bullet's tree collider (collideTTpersistentStack from the root) offers them: the
+    // same depth-first walk, second child first, but each child's volume is tested as its
+    // parent is opened (so a node's two children are read together) and the nodes waiting on
+    // the stack are fetched ahead.
+    void find_moving(btDbvtProxy* proxy) {
+        const btDbvtNode* leaf = proxy->leaf;
+        const btDbvtNode* root = m_sets[0].m_root;
+        if (!root || !leaf) return;
+        const btDbvtVolume& box = leaf->volume;
+        Finder finder(*this);
+        stack_.clear();
+        const auto offer = [&](const btDbvtNode* n) {
+            if (n == leaf || !Intersect(n->volume, box)) return;
+            if (n->isinternal()) {
+                __builtin_prefetch(n->childs[0]);
+                __builtin_prefetch(n->childs[1]);
+            } else {
+                __builtin_prefetch(n->data);
+            }
+            stack_.push_back(n);
+        };
+        offer(root);
+        while (!stack_.empty()) {
+            const btDbvtNode* n = stack_.back();
+            stack_.pop_back();
+            if (n->isinternal()) {
+                offer(n->childs[0]);
+                offer(n->childs[1]);
+            } else {
+                finder.Process(n, leaf);
+            }
+        }
+    }
+    std::vector<const btDbvtNode*> stack_;
+
     // Offers each overlapping leaf pair to the pair cache, as Bullet's tree collider does.
     struct Finder final : btDbvt::ICollide {
         explicit Finder(btDbvtBroadphase& bp, btDbvtProxy* proxy = nullptr) : bp_(bp), proxy_(proxy) {}
@@ -489,6 +577,20 @@ private:
     }
 };
 
+namespace {
+// The lines of a proxy a pass over the pairs reads: its object and groups, its passes.
+void fetch_pair_proxy(const btBroadphaseProxy* p) {
+    __builtin_prefetch(p);
+    __builtin_prefetch(&static_cast<const BulletPhysics::Broadphase::Proxy*>(p)->moved_at);
+}
+}  // namespace
+
+void BulletPhysics::Dispatcher::fetch_proxy(const btBroadphaseProxy* p) { fetch_pair_proxy(p); }
+void BulletPhysics::Dispatcher::fetch_objects(const btBroadphasePair& pair) {
+    fetch_object(static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject));
+    fetch_object(static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject));
+}
+
 // Bullet's dynamics world with two costs that grew with the world's size taken out, and a
 // record of which objects moved:
 // - Bullet finds a removed body in its list of movable bodies by a linear search; this world
@@ -511,7 +613,10 @@ public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
     void addCollisionObject(btCollisionObject* co, int group, int mask) override {
         btDiscreteDynamicsWorld::addCollisionObject(co, group, mask);
-        if (btBroadphaseProxy* p = co->getBroadphaseHandle()) set_moved_at(*p, pass_ + 1);
+        if (btBroadphaseProxy* p = co->getBroadphaseHandle()) {
+            set_moved_at(*p, pass_ + 1);
+            set_turned_at(*p, pass_ + 1);
+        }
         if (group != kStaticGroup) {
             track(co);
         } else {
@@ -553,20 +658,33 @@ public:
         body->setUserIndex2(-1);
         btCollisionWorld::removeCollisionObject(body);
     }
+    // One walk: each object's move noted, then its bounds refreshed, in the world's order (the
+    // order of Bullet's own walk); the objects ahead, and then their proxies, fetched early.
     void updateAabbs() override {
         ++pass_;
         resort();
-        for (Awake& a : awake_)
-            if (!(a.object->getWorldTransform() == a.pose)) {
-                a.pose = a.object->getWorldTransform();
-                if (btBroadphaseProxy* p = a.object->getBroadphaseHandle()) set_moved_at(*p, pass_);
+        const bool all = m_forceUpdateAllAabbs;
+        const std::size_t n = awake_.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i + 8 < n) fetch_object(awake_[i + 8].object);
+            if (i + 4 < n) {
+                if (const btBroadphaseProxy* p = awake_[i + 4].object->getBroadphaseHandle()) {
+                    __builtin_prefetch(p);
+                    __builtin_prefetch(&static_cast<const Broadphase::Proxy*>(p)->leaf);
+                }
             }
-        if (m_forceUpdateAllAabbs) {
-            btDiscreteDynamicsWorld::updateAabbs();
-            return;
+            Awake& a = awake_[i];
+            if (!(a.object->getWorldTransform() == a.pose)) {
+                const bool turned = !(a.object->getWorldTransform().getBasis() == a.pose.getBasis());
+                a.pose = a.object->getWorldTransform();
+                if (btBroadphaseProxy* p = a.object->getBroadphaseHandle()) {
+                    set_moved_at(*p, pass_);
+                    if (turned) set_turned_at(*p, pass_);
+                }
+            }
+            if (!all && a.object->isActive()) updateSingleAabb(a.object);
         }
-        for (const Awake& a : awake_)
-            if (a.object->isActive()) updateSingleAabb(a.object);
+        if (all) btDiscreteDynamicsWorld::updateAabbs();
     }
 
     // Bullet's numbering of the movable objects and their islands, over the awake objects
@@ -582,8 +700,27 @@ public:
             co->setHitFraction(1);
         }
         islands.initUnionFind(index);
-        islands.findUnions(getDispatcher(), this);
         btUnionFind& uf = islands.getUnionFind();
+        // Bullet's union over every pair, in the same order; a pair with a static piece never
+        // unites (a static object does not merge islands), so its objects are not read.
+        {
+            const int n = getPairCache()->getNumOverlappingPairs();
+            const btBroadphasePair* pairs = getPairCache()->getOverlappingPairArrayPtr();
+            for (int i = 0; i < n; ++i) {
+                if (i + 8 < n) {
+                    fetch_pair_proxy(pairs[i + 8].m_pProxy0);
+                    fetch_pair_proxy(pairs[i + 8].m_pProxy1);
+                }
+                const btBroadphasePair& pair = pairs[i];
+                if (pair.m_pProxy0->m_collisionFilterGroup == kStaticGroup ||
+                    pair.m_pProxy1->m_collisionFilterGroup == kStaticGroup)
+                    continue;
+                auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+                auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+                if (a && a->mergesSimulationIslands() && b && b->mergesSimulationIslands())
+                    uf.unite(a->getIslandTag(), b->getIslandTag());
+            }
+        }
         for (int i = 0; i < m_predictiveManifolds.size(); ++i) {
             const btPersistentManifold* m = m_predictiveManifolds[i];
             const btCollisionObject* a = m->getBody0();
@@ -613,13 +750,29 @@ public:
         }
     }
 
+    // Bullet walks every collision object for the kinematic bodies among them; every body of
+    // this world is one of its movable bodies (each is added as a dynamic body, see rebuild),
+    // so those are walked instead. Each saves its own state: the order is free.
+    void saveKinematicState(btScalar dt) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject()) body->saveKinematicState(dt);
+        }
+    }
+
     // The collision pass under way (or the last one, between steps).
     std::uint32_t pass() const { return pass_; }
     // The last pass the proxy's object moved at.
     static std::uint32_t moved_at(const btBroadphaseProxy& p) { return static_cast<const Broadphase::Proxy&>(p).moved_at; }
-    // A static piece was given a new pose: it counts as moved at the next pass.
-    void placed(btCollisionObject& co) {
-        if (btBroadphaseProxy* p = co.getBroadphaseHandle()) set_moved_at(*p, pass_ + 1);
+    // The last pass the proxy's object turned at.
+    static std::uint32_t turned_at(const btBroadphaseProxy& p) { return static_cast<const Broadphase::Proxy&>(p).turned_at; }
+    // A static piece was given a new pose (turned: a new rotation too): it counts as moved at
+    // the next pass.
+    void placed(btCollisionObject& co, bool turned) {
+        if (btBroadphaseProxy* p = co.getBroadphaseHandle()) {
+            set_moved_at(*p, pass_ + 1);
+            if (turned) set_turned_at(*p, pass_ + 1);
+        }
     }
 
     // Takes every collision object out at once: all pairs (last first, as each removal is then
@@ -647,6 +800,7 @@ private:
         btTransform pose;  // at the last pass
     };
     static void set_moved_at(btBroadphaseProxy& p, std::uint32_t pass) { static_cast<Broadphase::Proxy&>(p).moved_at = pass; }
+    static void set_turned_at(btBroadphaseProxy& p, std::uint32_t pass) { static_cast<Broadphase::Proxy&>(p).turned_at = pass; }
     void resort() {
         if (!resort_) return;  // adds append and removals swap in the last object: the order moved
         std::sort(awake_.begin(), awake_.end(),
@@ -676,13 +830,18 @@ private:
     bool resort_ = false;
 };
 
+bool BulletPhysics::Dispatcher::still(const btBroadphasePair& pair, const BulletPhysics& owner) {
+    const std::uint32_t pass = owner.dynamics_->pass();
+    return PairCache::met(pair) + 1 == pass && DynamicsWorld::moved_at(*pair.m_pProxy0) < pass &&
+           DynamicsWorld::moved_at(*pair.m_pProxy1) < pass;
+}
+
 void BulletPhysics::Dispatcher::near(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
     BulletPhysics& owner = static_cast<Dispatcher&>(d).owner_;
     const std::uint32_t pass = owner.dynamics_->pass();
     // A pair met at the last pass whose objects stood still since is decided by its word and
     // its proxies alone.
-    if (PairCache::met(pair) + 1 == pass && DynamicsWorld::moved_at(*pair.m_pProxy0) < pass &&
-        DynamicsWorld::moved_at(*pair.m_pProxy1) < pass) {
+    if (still(pair, owner)) {
         if (PairCache::trigger(pair)) {
             PairCache::met_trigger(pair, pass, PairCache::held(pair));
             if (const unsigned held = PairCache::held(pair)) {
@@ -923,7 +1082,10 @@ void BulletPhysics::component_removed(Component& c) {
 }
 
 void BulletPhysics::object_active_changed(Object& o) {
-    if (Entry* e = by_object_.find(&o)) queue(*e);
+    if (Entry* e = by_object_.find(&o)) {
+        e->recheck = true;
+        queue(*e);
+    }
 }
 
 void BulletPhysics::purge_contacts(std::uint64_t serial, bool with_exit) {
@@ -1004,13 +1166,38 @@ void BulletPhysics::sync_in() {
     // matters for Bullet's pair order, which contacts do not depend on (they are sorted).
     drop_retired();
     for (std::size_t i = 0; i < queued_.size(); ++i) {
+        fetch_ahead(queued_, i);
         Entry& e = *queued_[i];
         e.queued = false;
         if (!e.retired) sync_entry(e);
     }
     queued_.clear();
     retired_.clear();
-    for (Entry* e : bodies_) sync_entry(*e);
+    for (std::size_t i = 0; i < bodies_.size(); ++i) {
+        fetch_ahead(bodies_, i);
+        sync_entry(*bodies_[i]);
+    }
+}
+
+// At scale a sync waits on memory: the entries a few places ahead in the list are fetched in
+// stages (the entry, then its object and slots, then its first collider), each stage's
+// addresses read from what the one before fetched.
+void BulletPhysics::fetch_ahead(const std::vector<Entry*>& list, std::size_t i) {
+    const auto lines = [](const void* p, std::size_t bytes) {
+        for (std::size_t at = 0; at < bytes; at += 64) __builtin_prefetch(static_cast<const char*>(p) + at);
+    };
+    if (i + 12 < list.size()) lines(list[i + 12], sizeof(Entry));
+    if (i + 8 < list.size()) {
+        const Entry* e = list[i + 8];
+        if (e->object) lines(e->object, sizeof(Object));
+        if (!e->slots.empty()) __builtin_prefetch(e->slots.data());
+        if (e->body) __builtin_prefetch(e->body.get());
+    }
+    if (i + 4 < list.size()) {
+        const Entry* e = list[i + 4];
+        if (!e->slots.empty()) __builtin_prefetch(e->slots.front().collider);
+        if (e->rb) __builtin_prefetch(e->rb);
+    }
 }
 
 void BulletPhysics::sync_entry(Entry& e) {
@@ -1019,9 +1206,11 @@ void BulletPhysics::sync_entry(Entry& e) {
     const bool moved = o.pose_version() != e.pose;
     bool changed = e.dirty || active != e.active || (e.rb != nullptr) != e.has_body;
     if (!changed && active && moved && o.lossy_scale() != e.scale) changed = true;
+    const bool recheck = e.recheck;
+    e.recheck = false;
     if (!changed)
         for (const Slot& s : e.slots) {
-            const bool live = active && s.collider->enabled();
+            const bool live = active && (recheck ? s.collider->enabled() : s.live);
             if (live != s.live || (live && (s.collider->is_trigger != s.trigger || s.spec_changed()))) {
                 changed = true;
                 break;
@@ -1206,9 +1395,10 @@ void BulletPhysics::place_static(Entry& e) {
     const btTransform pose = transform_of(*e.object);
     for (Slot& s : e.slots)
         if (s.own) {
+            const bool turned = !(s.own->getWorldTransform().getBasis() == pose.getBasis());
             s.own->setWorldTransform(pose * s.offset);
             dynamics_->updateSingleAabb(s.own.get());
-            dynamics_->placed(*s.own);
+            dynamics_->placed(*s.own, turned);
         }
 }
 
@@ -1219,8 +1409,9 @@ void BulletPhysics::place_triggers(Entry& e) {
 }
 
 void BulletPhysics::write_back() {
-    for (Entry* ep : bodies_) {
-        Entry& e = *ep;
+    for (std::size_t i = 0; i < bodies_.size(); ++i) {
+        fetch_ahead(bodies_, i);
+        Entry& e = *bodies_[i];
         if (!e.body || !e.active || e.kinematic) continue;
         Object& o = *e.object;
         const btTransform& t = e.body->getWorldTransform();
@@ -1292,7 +1483,7 @@ float box_gap(const Part& a, const Part& b) {
     return best;
 }
 
-float core_distance(const Part& a, const Part& b, float far) {
+float core_distance(const Part& a, const Part& b, float far, bool& closed) {
     const int ta = a.shape->getShapeType(), tb = b.shape->getShapeType();
     const auto point_to_point = [](const btVector3& p, const btVector3& q) { return (q - p).length(); };
     const auto point_to_box = [](const btVector3& p, const Part& box) {
@@ -1341,6 +1532,7 @@ float core_distance(const Part& a, const Part& b, float far) {
         if (gap <= 0) return -1;
         if (gap > far) return gap;
     }
+    closed = false;  // an iteration's result, with its own tolerance
     btGjkEpaSolver2::sResults r;
     const btVector3 guess = b.pose.getOrigin() - a.pose.getOrigin();
     if (!btGjkEpaSolver2::Distance(a.shape, a.pose, b.shape, b.pose, guess.fuzzyZero() ? btVector3(1, 0, 0) : guess, r))
@@ -1351,23 +1543,44 @@ float core_distance(const Part& a, const Part& b, float far) {
 
 // An overlap test of each collider pair of a trigger pair: the closest distance of the cores
 // (margins added back after), no manifold, no penetration depth. A pair whose objects stood
-// still since the last pass keeps what it held.
+// still since the last pass keeps what it held, and so does one whose objects moved less
+// than its memo's reach since its last full test.
 void BulletPhysics::gather_trigger_pair(btBroadphasePair& pair, const btCollisionObject& a, const btCollisionObject& b) {
     const std::uint32_t pass = dynamics_->pass();
     PairCache::Memo* memo = pairs_->memo(pair);
     // Met at the last pass: the collider pairs it held are in the table.
     const bool current = memo && PairCache::met(pair) + 1 == pass;
+    const btVector3& at0 = a.getWorldTransform().getOrigin();
+    const btVector3& at1 = b.getWorldTransform().getOrigin();
+    if (current && memo->reach > 0 && DynamicsWorld::turned_at(*pair.m_pProxy0) <= memo->tested &&
+        DynamicsWorld::turned_at(*pair.m_pProxy1) <= memo->tested &&
+        (at0 - memo->at0).length() + (at1 - memo->at1).length() < memo->reach) {
+        PairCache::met_trigger(pair, pass, memo->held.size());
+        kept_ += memo->held.size();
+        if (!memo->held.empty()) held_.push_back(&pair);
+        return;
+    }
+    // Distances are computed to within a few units in the last place of the coordinates
+    // (closed forms); the reach leaves room for that on both tests.
+    const auto coord = [](const btVector3& v) { return std::max({std::fabs(v.x()), std::fabs(v.y()), std::fabs(v.z())}); };
+    const float slop = 0.01f + 1e-5f * (coord(at0) + coord(at1));
+    float reach = BT_LARGE_FLOAT;
     std::vector<PairCache::Held>& now = pairs_->scratch();
     now.clear();
     auto* ea = static_cast<Entry*>(a.getUserPointer());
     auto* eb = static_cast<Entry*>(b.getUserPointer());
     const auto done = [&] {
         if (!memo) return;  // without a memo it is met in full every pass
+        memo->at0 = at0;
+        memo->at1 = at1;
+        memo->tested = pass;
+        memo->reach = reach > slop ? reach - slop : 0.0f;
         memo->held.swap(now);
         PairCache::met_trigger(pair, pass, memo->held.size());
         if (!memo->held.empty()) held_.push_back(&pair);
     };
     if (!ea || !eb) {
+        reach = 0;
         done();
         return;
     }
@@ -1386,17 +1599,30 @@ void BulletPhysics::gather_trigger_pair(btBroadphasePair& pair, const btCollisio
             const Slot* sb = eb->slot_at(b, pb.index);
             if (!sb || !sb->live) return;
             const float margins = pa.shape->getMargin() + pb.shape->getMargin();
-            const float core = core_distance(pa, pb, keep + margins);
+            bool closed = true;
+            const float core = core_distance(pa, pb, keep + margins, closed);
+            if (!closed) reach = 0;
             const float distance = core > 0 ? core - margins : -1;  // -1: deep inside
-            if (distance > keep) return;
+            // Held, the pair stays so while the distance stays within keep (deep inside: while
+            // the cores come no further apart than keep and the margins); not held, while it
+            // stays beyond the enter distance.
+            if (distance > keep) {
+                reach = std::min(reach, distance - kEnterDistance);
+                return;
+            }
             // A pair it held is still in the table: kept, without looking it up.
             const PairCache::Held key{std::min(sa->serial, sb->serial), std::max(sa->serial, sb->serial)};
+            bool held = true;
             if (current && std::find(memo->held.begin(), memo->held.end(), key) != memo->held.end()) {
                 ++kept_;
                 now.push_back(key);
             } else if (note_pair(*ea, *sa, *eb, *sb, distance, true)) {
                 now.push_back(key);
+            } else {
+                held = false;
             }
+            if (held) reach = std::min(reach, keep - (core > 0 ? distance : -margins));
+            else reach = std::min(reach, distance - kEnterDistance);
         });
     });
     done();
@@ -1520,6 +1746,21 @@ const BulletPhysics::Contact* BulletPhysics::note_pair(const Entry& ea, const Sl
 void BulletPhysics::gather_contacts() {
     const int n = dispatcher_->getNumManifolds();
     for (int i = 0; i < n; ++i) {
+        // Manifolds a few places ahead, and then their objects' entries, fetched early.
+        if (i + 6 < n) {
+            const btPersistentManifold* ahead = dispatcher_->getManifoldByIndexInternal(i + 6);
+            __builtin_prefetch(&ahead->getContactPoint(0));
+            __builtin_prefetch(reinterpret_cast<const char*>(&ahead->getContactPoint(0)) + 64);
+            __builtin_prefetch(&ahead->m_companionIdA);
+            __builtin_prefetch(reinterpret_cast<const char*>(&ahead->m_companionIdA) - 32);
+        }
+        if (i + 3 < n) {
+            const btPersistentManifold* ahead = dispatcher_->getManifoldByIndexInternal(i + 3);
+            if (ahead->getNumContacts() > 0) {
+                fetch_object(ahead->getBody0());
+                fetch_object(ahead->getBody1());
+            }
+        }
         const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
         const int points = m->getNumContacts();
         if (points == 0) continue;

@@ -41,8 +41,13 @@ class Rigidbody;
 // written after its object's first step takes effect with the next such change (or
 // Collider::touch()). A pair whose two objects kept their poses since the last step is not
 // tested again: its contact points, or the trigger pairs it held, stay as they were (the
-// same result a test would give). Releasing an object takes its entry out whole; a flush that
-// leaves nothing in the world (a scene change) empties Bullet and the contacts at once.
+// same result a test would give). Nor is a trigger pair whose objects, turning neither, moved
+// less in all since its last test than the margin by which each of its collider pairs'
+// distances cleared its bound then (the breaking threshold for a pair in contact, the enter
+// distance for another), less an allowance for rounding: a distance changes by at most the
+// sum of the two moves, so a test would find the same. Releasing an object takes its entry
+// out whole; a flush that leaves nothing in the world (a scene change) empties Bullet and the
+// contacts at once.
 //
 // Contacts: each collider pair is tracked on its own (keyed by the colliders' creation
 // serials), so two colliders of one object entering one volume give two events. A pair
@@ -153,6 +158,7 @@ private:
     void drop_retired();
     void queue(Entry& e);
     void sync_in();
+    void fetch_ahead(const std::vector<Entry*>& list, std::size_t i);
     void sync_entry(Entry& e);
     void rebuild(Entry& e);
     // Takes an entry's objects out of Bullet.

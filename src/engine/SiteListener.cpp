@@ -1,6 +1,7 @@
 // The module kedai-site.so: cpp-httplib serving SiteServer's pages on the loopback interface.
 #include "engine/SiteListener.h"
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -47,12 +48,16 @@ public:
             }
             port_ = port;
         }
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        // stop() before the listen loop runs would be lost and the join would hang.
-        for (int i = 0; i < 2000 && !server_.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        thread_ = std::thread([this] {
+            server_.listen_after_bind();
+            ended_ = true;
+        });
         return true;
     }
     ~HttplibListener() override {
+        // stop() before the listen loop runs is lost (the join would then wait forever), and on a
+        // loaded machine the server's thread may not have run yet: wait for the loop, or its end.
+        while (thread_.joinable() && !server_.is_running() && !ended_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         server_.stop();
         if (thread_.joinable()) thread_.join();
     }
@@ -61,6 +66,7 @@ public:
 private:
     httplib::Server server_;
     std::thread thread_;
+    std::atomic<bool> ended_{false};  // the listen loop has returned
     int port_ = 0;
 };
 

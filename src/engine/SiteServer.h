@@ -43,6 +43,8 @@ public:
     int port() const;
     // "http://127.0.0.1:<port>", what "{site}" stands for.
     std::string base_url() const;
+    // Requests answered so far. Each is counted on a server thread just after its answer is
+    // sent, so a client may hold an answer the count does not show yet.
     std::size_t requests() const;
 
 private:

@@ -1,6 +1,8 @@
 #if __has_include(<httplib.h>)
 #include <httplib.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -40,18 +42,24 @@ public:
     static void describe(TypeBuilder<Getter>&) {}
 };
 
-// A real server, one answer quick and one late by a real 150 ms.
+// A real server, one answer quick and one late by a real 150 ms; or, with `late_after_fast`,
+// late until the quick one has reached the game, however slowly a loaded machine runs it.
 class DeliveryTest : public EngineTest {
 protected:
     httplib::Server server;
     std::thread thread;
     int port = 0;
+    std::atomic<bool> late_after_fast{false};
+    std::atomic<bool> fast_handed_over{false};
     void SetUp() override {
         EngineTest::SetUp();
         registry.add<Getter>("Getter");
         server.Get("/fast", [](const httplib::Request&, httplib::Response& r) { r.set_content("fast", "text/plain"); });
-        server.Get("/late", [](const httplib::Request&, httplib::Response& r) {
+        server.Get("/late", [this](const httplib::Request&, httplib::Response& r) {
             std::this_thread::sleep_for(150ms);
+            const auto until = std::chrono::steady_clock::now() + 30s;
+            while (late_after_fast && !fast_handed_over && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(1ms);
             r.set_content("late", "text/plain");
         });
         port = server.bind_to_any_port("127.0.0.1");
@@ -77,9 +85,10 @@ protected:
         const std::string base = site.empty() ? "http://127.0.0.1:" + std::to_string(port) : site;
         g->start_routine("fetch", g->fetch(base + "/late", "late"));
         g->start_routine("fetch", g->fetch(base + "/fast", "fast"));
-        const auto until = std::chrono::steady_clock::now() + 5s;
+        const auto until = std::chrono::steady_clock::now() + 30s;
         while (g->got.size() < 2 && std::chrono::steady_clock::now() < until) {
             game->frame();
+            fast_handed_over = std::any_of(g->got.begin(), g->got.end(), [](const auto& p) { return p.first == "fast"; });
             if (!deterministic) std::this_thread::sleep_for(1ms);
         }
         auto out = g->got;
@@ -109,6 +118,7 @@ TEST_F(DeliveryTest, AFixedSiteNameReachesTheServerOnItsPort) {
 }
 
 TEST_F(DeliveryTest, LiveRunsHandResultsOverAsTheyArrive) {
+    late_after_fast = true;
     const auto got = run(false);
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0].first, "fast");

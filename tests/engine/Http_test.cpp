@@ -50,9 +50,9 @@ const std::string kGzipBomb(
     "\x77\x10\x3e\x00\x10\x00\x00",
     38);
 
-// Polls until the request is done, for at most a few real seconds.
+// Polls until the request is done, for at most half a minute (a request ends by its own timeout first).
 void await(HttpClient& client, const HttpRequest& req) {
-    const auto until = std::chrono::steady_clock::now() + 3s;
+    const auto until = std::chrono::steady_clock::now() + 30s;
     while (!req.done() && std::chrono::steady_clock::now() < until) {
         client.poll();
         std::this_thread::sleep_for(1ms);
@@ -166,7 +166,7 @@ TEST_F(HttpTest, TransfersEndWithTheRightResult) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         // Short only where the timeout is the point: a loaded machine is slow at the rest.
-        client.settings().total_timeout_ms = std::string(c.path) == "/slow" ? 100 : 2000;
+        client.settings().total_timeout_ms = std::string(c.path) == "/slow" ? 100 : 10000;
         auto req = client.get(url(c.path));
         EXPECT_FALSE(req->done());
         await(client, *req);
@@ -351,7 +351,7 @@ TEST_F(HttpTest, RoutineResumesWhenTheRequestCompletesAndTheTraceSaysSo) {
     const auto first_frame = game->time().frame_count() + 1;
     f->start_routine("fetch", f->fetch("ftp://127.0.0.1/"));
     f->start_routine("fetch", f->fetch(url("/text")));
-    const auto until = std::chrono::steady_clock::now() + 3s;
+    const auto until = std::chrono::steady_clock::now() + 30s;
     while (f->results.size() < 2 && std::chrono::steady_clock::now() < until) {
         game->frame();
         std::this_thread::sleep_for(1ms);

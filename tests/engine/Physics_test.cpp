@@ -640,6 +640,37 @@ TEST_F(Physics, TriggerPairsBeginWhereTheSurfacesMeet) {
     }
 }
 
+// Objects that only turn are tested again however little their centres moved: a long bar
+// turned in place sweeps into a ball and out again, as a static piece and as a body.
+TEST_F(Physics, TurningInPlaceSweepsIntoAVolume) {
+    for (const bool bar_is_body : {false, true}) {
+        SCOPED_TRACE(bar_is_body ? "bar with a body" : "static bar");
+        auto g = make_game();
+        Object& bar = make(*g, "Bar", {0, 0, 0});
+        if (bar_is_body) floating_body(bar).is_kinematic = true;
+        box(bar, {6, 0.2f, 0.2f}, true);
+        Object& ball = make(*g, "Ball", {0, 0, 2});
+        if (!bar_is_body) floating_body(ball).freeze_rotation = true;
+        sphere(ball, 0.5f);
+        g->step(5);
+        ASSERT_TRUE(log(bar).empty());
+        // The bar's axis passes 2 cos(yaw) from the ball's centre: they meet near yaw 72.5.
+        float entered_at = -1;
+        for (int yaw = 1; yaw <= 90 && entered_at < 0; ++yaw) {
+            bar.set_local_euler({0, static_cast<float>(yaw), 0});
+            g->step(1);
+            if (!log(bar).empty()) entered_at = static_cast<float>(yaw);
+        }
+        EXPECT_NEAR(entered_at, 72.5f, 3.0f);
+        for (int yaw = static_cast<int>(entered_at); yaw >= 0; --yaw) {
+            bar.set_local_euler({0, static_cast<float>(yaw), 0});
+            g->step(1);
+        }
+        EXPECT_EQ(log(bar), (Log{"enter:Ball", "exit:Ball"}));
+        EXPECT_EQ(ball.position(), Vec3(0, 0, 2));
+    }
+}
+
 TEST_F(Physics, TemplatePrototypesGetNoBodies) {
     const auto dir = std::filesystem::temp_directory_path() / ("kedai-physics-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);

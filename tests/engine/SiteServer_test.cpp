@@ -1,7 +1,9 @@
 #include <httplib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -61,7 +63,12 @@ TEST_F(SiteServerTest, ServesTheFolderOnLoopbackAndFillsInItsAddress) {
             EXPECT_EQ(res->body, c.body) << c.path;
         }
     }
-    EXPECT_GE(server->requests(), std::size(cases) - 1);
+    // Each request is counted once its answer has gone out, on the server's thread: the client
+    // can read an answer before the server has counted it.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (server->requests() < std::size(cases) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(server->requests(), std::size(cases));
 }
 
 TEST_F(SiteServerTest, ClearErrorsForAMissingFolderOrATakenPort) {

@@ -4,11 +4,13 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "app/GameRegistry.h"
+#include "app/ServeCommand.h"
 #include "core/Records.h"
 #include "engine/Component.h"
 #include "engine/Game.h"
@@ -22,6 +24,7 @@ namespace kedai::test {
 class GameFixture : public ::testing::Test {
 protected:
     std::unique_ptr<Game> game;
+    std::unique_ptr<SiteServer> site;  // a game file's settings site, served for the test
     std::filesystem::path tmp;
 
     void SetUp() override {
@@ -31,7 +34,8 @@ protected:
         make_game();
     }
     void TearDown() override {
-        game.reset();
+        game.reset();  // its requests end before the site server
+        site.reset();
         std::error_code ec;
         std::filesystem::remove_all(tmp, ec);
     }
@@ -43,6 +47,18 @@ protected:
         install_physics(*game);
         install_ui(*game);
         return *game;
+    }
+
+    // A game file started as `kedai run` starts it: its settings site served on loopback, a new
+    // Game on that site (on `screen` when given), the game file loaded. Call it under
+    // ASSERT_NO_FATAL_FAILURE.
+    void load_game_with_site(const std::string& game_file, std::optional<Vec2> screen = std::nullopt) {
+        GameOptions opts;
+        std::string why;
+        ASSERT_TRUE(start_site_for_run(game_file, "", false, opts, site, &why)) << why;
+        make_game(opts);
+        if (screen) game->input().set_screen_size(*screen);
+        game->load(game_file);
     }
 
     // Writes `scene` to a file in the temp folder and loads it as the running scene.

@@ -1,8 +1,6 @@
-#include "app/ServeCommand.h"
 #include "engine/Input.h"
 #include "engine/InputScript.h"
 #include "engine/SceneBuilder.h"
-#include "engine/SiteServer.h"
 #include "support/GameFixture.h"
 #include "support/UiAudit.h"
 
@@ -62,13 +60,7 @@ TEST_F(SceneLayoutTest, EverySceneIsUsableOnEveryScreen) {
 // moments its panels and dialogs come and go. The image dialog, offered after every scene
 // load, is modal: what it covers waits for its close button.
 TEST_F(SceneLayoutTest, SampleSessionStaysUsable) {
-    GameOptions opts;
-    std::unique_ptr<SiteServer> site;
-    std::string why;
-    ASSERT_TRUE(start_site_for_run(kScenes + "game.json", "", false, opts, site, &why)) << why;
-    make_game(opts);
-    game->input().set_screen_size({2400, 1080});
-    game->load(kScenes + "game.json");
+    ASSERT_NO_FATAL_FAILURE(load_game_with_site(kScenes + "game.json", Vec2(2400, 1080)));
     game->set_input_script(InputScript::from_json(read_json_file(kScenes + "game.input.json"), "game.input.json"));
     for (double at = 0.5; at < 16; at += 0.5) {
         run_for(0.5);
@@ -77,7 +69,6 @@ TEST_F(SceneLayoutTest, SampleSessionStaysUsable) {
                       [](const std::string& f) { return f.find(" is under AdManager/DialogPanel") != std::string::npos; });
         EXPECT_TRUE(faults.empty()) << "at " << at << " s in " << game->world().scene_name() << ":\n" << joined(faults);
     }
-    make_game();  // the game's requests end before its site server
 }
 
 }  // namespace kedai::test

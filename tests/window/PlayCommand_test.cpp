@@ -25,31 +25,22 @@ bool catches(pid_t pid, int sig) {
     return false;
 }
 
-// An Xvfb of the test's own, to pull from under a session: its display number, or -1.
-pid_t start_xvfb(int* display) {
-    int fds[2];
-    if (::pipe(fds) != 0) return -1;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        const std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
-        _exit(127);
+// Waits until `pid` catches SIGHUP (the player installs its handler last, once its window is
+// up); else why not: it ended first, or it is not up after a long while (it is then killed).
+std::string window_up(pid_t pid) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!catches(pid, SIGHUP)) {
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid)
+            return "the session ended before its window was up, status " + std::to_string(status);
+        if (std::chrono::steady_clock::now() > until) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+            return "the session's window was not up after 60 s";
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    ::close(fds[1]);
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    while (number.find('\n') == std::string::npos && ::poll(&p, 1, 10000) > 0) {
-        char buf[16];
-        const ssize_t n = ::read(fds[0], buf, sizeof buf);
-        if (n <= 0) break;
-        number.append(buf, static_cast<std::size_t>(n));
-    }
-    ::close(fds[0]);
-    if (number.find('\n') == std::string::npos) return -1;
-    *display = std::stoi(number);
-    return pid;
+    return "";
 }
 
 class PlayCommandTest : public WindowFixture {};
@@ -66,13 +57,12 @@ TEST_F(PlayCommandTest, ARecordedSessionEndedByAHangupOrALostDisplayIsKept) {
     for (const Case& c : {Case{"SIGHUP", false, 0}, Case{"display lost", true, 1}}) {
         SCOPED_TRACE(c.name);
         const std::string record = (tmp / (std::string(c.name) + ".json")).string();
-        int display = -1;
-        const pid_t xvfb = c.own_display ? start_xvfb(&display) : -1;
-        if (c.own_display && xvfb < 0) GTEST_SKIP() << "no Xvfb of our own";
+        Xvfb own = c.own_display ? Xvfb::start("640x480x24") : Xvfb{};
+        if (c.own_display && own.display < 0) GTEST_SKIP() << "no Xvfb of our own";
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            if (c.own_display) setenv("DISPLAY", (":" + std::to_string(display)).c_str(), 1);
+            if (c.own_display) setenv("DISPLAY", (":" + std::to_string(own.display)).c_str(), 1);
             const std::string scene = std::string(KEDAI_SOURCE_DIR) + "/scenes/menu.json";
             std::vector<std::string> args{"play",    scene,     "--fresh", "--offline", "--size",
                                           "320x180", "--input", input,     "--record",  record};
@@ -80,12 +70,12 @@ TEST_F(PlayCommandTest, ARecordedSessionEndedByAHangupOrALostDisplayIsKept) {
             for (auto& a : args) argv.push_back(a.data());
             std::exit(play_command(static_cast<int>(argv.size()), argv.data()));  // exit(): as Xlib ends it
         }
-        // The window is up once SIGHUP is caught (the player installs its handler last, once set up).
-        for (int i = 0; i < 3000 && !catches(child, SIGHUP); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        ASSERT_TRUE(catches(child, SIGHUP));
+        if (const std::string why = window_up(child); !why.empty()) {
+            own.stop(SIGKILL);
+            FAIL() << why;
+        }
         if (c.own_display) {
-            ::kill(xvfb, SIGKILL);
-            ::waitpid(xvfb, nullptr, 0);
+            own.stop(SIGKILL);
         } else {
             ::kill(child, SIGHUP);
         }

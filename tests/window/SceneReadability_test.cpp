@@ -6,9 +6,7 @@
 #include <cmath>
 
 #include "ads/networks/SimulatedNetworks.h"
-#include "app/ServeCommand.h"
 #include "engine/SceneBuilder.h"
-#include "engine/SiteServer.h"
 #include "engine/components/Rendering.h"
 #include "support/UiAudit.h"
 
@@ -179,12 +177,7 @@ TEST_F(SceneReadabilityTest, StallAtNoonShowsItsFloorAndEveryCustomer) {
 // show asked for while a card is open is refused, so there is never more than one card; the
 // one that is open covers the game.
 TEST_F(SceneReadabilityTest, NeverTwoFullScreenCards) {
-    GameOptions opts;
-    std::unique_ptr<SiteServer> site;
-    std::string why;
-    ASSERT_TRUE(start_site_for_run(kScenes + "game.json", "", false, opts, site, &why)) << why;
-    make_game(opts);
-    game->load(kScenes + "game.json");
+    ASSERT_NO_FATAL_FAILURE(load_game_with_site(kScenes + "game.json"));
     nlohmann::json events = nlohmann::json::array({{{"frame", 0}, {"ad", "cards"}}});
     for (const auto& e : read_json_file(kScenes + "game.input.json")) events.push_back(e);
     game->set_input_script(InputScript::from_json(events, "session with cards"));
@@ -208,8 +201,6 @@ TEST_F(SceneReadabilityTest, NeverTwoFullScreenCards) {
     player->set_ad_source(nullptr);
     const Picture game_only = frame_picture();
     EXPECT_GT(changed(card, game_only, {0, 0, kW, kH}).size(), std::size_t(kW) * kH / 2) << "the card does not cover the game";
-    player.reset();
-    make_game();  // the game's requests end before its site server
 }
 
 }  // namespace kedai::test

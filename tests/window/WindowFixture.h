@@ -3,11 +3,14 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <SDL.h>
+#include <xcb/xcb.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -20,64 +23,105 @@
 
 namespace kedai::test {
 
+// An Xvfb of the test's own, on the first free display number (-displayfd). -noreset: by
+// default a server resets when its last client leaves, and a client that connects while it
+// does is dropped ("x11 not available"); every window a test closes is such a last client.
+struct Xvfb {
+    pid_t pid = -1;
+    int display = -1;  // -1: it did not start
+
+    static Xvfb start(const char* screen) {
+        Xvfb x;
+        int fds[2];
+        if (::pipe(fds) != 0) return x;
+        const pid_t parent = ::getpid();
+        x.pid = ::fork();
+        if (x.pid == 0) {
+            ::close(fds[0]);
+            // A test binary that crashes takes its server with it.
+            if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent) _exit(127);
+            const std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-screen", "0", screen, "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        ::close(fds[1]);
+        // A loaded machine takes its time to start a server: wait for its number, not for a moment.
+        std::string number;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (x.pid > 0 && number.find('\n') == std::string::npos) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+            pollfd p{fds[0], POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+            char buf[16];
+            const ssize_t n = ::read(fds[0], buf, sizeof buf);
+            if (n <= 0) break;  // it exited without a display
+            number.append(buf, static_cast<std::size_t>(n));
+        }
+        ::close(fds[0]);
+        if (number.find('\n') == std::string::npos) {
+            x.stop(SIGKILL);
+            return x;
+        }
+        x.display = std::stoi(number);
+        return x;
+    }
+    // Ends the server and reaps it, so its display number is free once this returns.
+    void stop(int sig = SIGTERM) {
+        if (pid > 0) {
+            ::kill(pid, sig);
+            ::waitpid(pid, nullptr, 0);
+        }
+        pid = -1;
+    }
+};
+
 // A display for the whole test binary: the one in DISPLAY, else an Xvfb of our own; Mesa's
-// software renderer either way. Empty when none can be had (the tests then skip).
+// software renderer either way. Why not, when none can be had (the tests then skip), or when
+// ours started but cannot be reached (they fail). The binary stays connected to it throughout,
+// so that no server, ours or another's, ever sees its last client leave between two windows.
 class Display {
 public:
-    static const std::string& get() {
+    static const Display& get() {
         static Display d;
-        return d.why_not_;
+        return d;
     }
-    static bool ok() { return get().empty(); }
+    const std::string& why_not() const { return why_not_; }
+    bool unreachable() const { return unreachable_; }
 
 private:
     Display() {
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
         setenv("SDL_VIDEODRIVER", "x11", 1);
-        if (const char* d = std::getenv("DISPLAY"); d && *d) {
-            const bool reachable = SDL_Init(SDL_INIT_VIDEO) == 0;
-            SDL_Quit();
-            if (reachable) return;
-        }
-        int fds[2];
-        if (pipe(fds) != 0) {
-            why_not_ = "no pipe for Xvfb";
-            return;
-        }
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        pollfd p{fds[0], POLLIN, 0};
-        while (pid_ > 0 && number.find('\n') == std::string::npos && poll(&p, 1, 5000) > 0) {
-            char buf[16];
-            const ssize_t n = read(fds[0], buf, sizeof buf);
-            if (n <= 0) break;
-            number.append(buf, static_cast<std::size_t>(n));
-        }
-        close(fds[0]);
-        if (pid_ <= 0 || number.find('\n') == std::string::npos) {
+        if (const char* d = std::getenv("DISPLAY"); d && *d && connect()) return;
+        server_ = Xvfb::start("1280x800x24");
+        if (server_.display < 0) {
             why_not_ = "no display server: DISPLAY is unset or unreachable and Xvfb could not be started (install xvfb)";
             return;
         }
-        number.pop_back();
-        setenv("DISPLAY", (":" + number).c_str(), 1);
-    }
-    ~Display() {
-        if (pid_ > 0 && ::getpid() == owner_) {  // a forked child that exits leaves the server to its parent
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
+        setenv("DISPLAY", (":" + std::to_string(server_.display)).c_str(), 1);
+        if (!connect()) {
+            why_not_ = "Xvfb started on " + std::string(std::getenv("DISPLAY")) + " but cannot be reached";
+            unreachable_ = true;
         }
     }
-    pid_t pid_ = -1;
+    bool connect() {
+        held_ = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(held_) == 0) return true;
+        xcb_disconnect(held_);
+        held_ = nullptr;
+        return false;
+    }
+    ~Display() {
+        if (::getpid() != owner_) return;  // a forked child that exits leaves both to its parent
+        if (held_) xcb_disconnect(held_);
+        server_.stop();
+    }
+    Xvfb server_;
+    xcb_connection_t* held_ = nullptr;
     pid_t owner_ = ::getpid();
     std::string why_not_;
+    bool unreachable_ = false;
 };
 
 // A headless-equal Game (GameFixture) shown in a hidden window of the game's 16:9 shape.
@@ -87,7 +131,9 @@ protected:
 
     void SetUp() override {
         GameFixture::SetUp();
-        if (!Display::ok()) GTEST_SKIP() << Display::get();
+        const Display& display = Display::get();
+        if (display.unreachable()) FAIL() << display.why_not();
+        if (!display.why_not().empty()) GTEST_SKIP() << display.why_not();
     }
     void TearDown() override {
         player.reset();

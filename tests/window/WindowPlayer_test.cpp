@@ -3,11 +3,9 @@
 #include <algorithm>
 
 #include "ads/networks/SimulatedNetworks.h"
-#include "app/ServeCommand.h"
 #include "app/window/PlayCommand.h"
 #include "core/AdOverlays.h"
 #include "engine/Dump.h"
-#include "engine/SiteServer.h"
 #include "engine/components/Rendering.h"
 
 namespace kedai::test {
@@ -259,12 +257,7 @@ namespace kedai::test {
 // The dialog picture the game downloads from its settings site is drawn in the image dialog
 // (without it the dialog's image is a plain rectangle).
 TEST_F(WindowPlayerTest, DownloadedDialogPictureIsDrawn) {
-    GameOptions opts;
-    std::unique_ptr<SiteServer> site;
-    std::string why;
-    ASSERT_TRUE(start_site_for_run(kScenes + "game.json", "", false, opts, site, &why)) << why;
-    make_game(opts);
-    game->load(kScenes + "game.json");
+    ASSERT_NO_FATAL_FAILURE(load_game_with_site(kScenes + "game.json"));
     step(30);  // the dialog page and its picture have arrived
     ASSERT_TRUE(open_window());
     const Vec3 plain = mean_color(frame_picture(), 0.30f, 0.32f, 0.36f, 0.45f);
@@ -273,8 +266,6 @@ TEST_F(WindowPlayerTest, DownloadedDialogPictureIsDrawn) {
     EXPECT_GT(drawn.x, 170.0f) << "not the picture's orange: " << drawn.x << " " << drawn.y << " " << drawn.z;
     EXPECT_LT(drawn.z, 120.0f);
     EXPECT_GT(length(drawn - plain), 30.0f) << "the picture changed nothing";
-    player.reset();
-    make_game();  // the game's requests end before its site server
 }
 
 }  // namespace kedai::test
