@@ -3,7 +3,9 @@
 // benchmark loads it as `kedai run` does. At 16 seats it is the sample stall itself. Beyond, the
 // seats stand on a ring round the ordering spot, 2.5 m apart as in the sample's row, the ring
 // wide enough for them and for the exit to lie inside it; the counter's delivery list names every
-// seat and the stall's boundary (customers inside it are kinematic) reaches over the ring. Why a
+// seat and the stall's boundary (customers inside it are kinematic) reaches over the ring and
+// over the road the customers come in on (arrival_distance), as the sample's boundary holds the
+// spot where its spawner sends them in: a customer is kinematic all the way, as in play. Why a
 // ring: a customer sits down on any seat it touches and walks straight to its seat and straight
 // to the exit, and from inside a ring no straight walk to a seat of the ring or out to the exit
 // meets another seat. Seats stand in the middle of equal steps of angle, 18 degrees a whole
@@ -23,6 +25,14 @@
 namespace kedai::bench {
 
 inline constexpr float kSeatSpacing = 2.5f;
+
+// How far from the ordering spot the i-th of the customers a benchmark sends in starts: four
+// lines, each in pairs 2.5 m apart (the second queues behind the first's order bubble) and 16 m
+// from pair to pair, so the spot serves them as they come, one a second.
+inline float arrival_distance(int i) {
+    const int place = i / 4;
+    return 3.6f + 16.0f * static_cast<float>(place / 2) + 2.5f * static_cast<float>(place % 2);
+}
 
 class StallFile {
 public:
@@ -81,7 +91,7 @@ private:
             kept.push_back(std::move(s));
             delivery.push_back({{"object", name}});
         }
-        const float reach = 2 * radius + 10;
+        const float reach = 2 * std::max(radius, arrival_distance(seats - 1)) + 10;
         for (json& o : kept) {
             const std::string name = o.value("name", "");
             if (name == "Counter") {

@@ -10,6 +10,7 @@
 #include "ads/networks/AdsScript.h"
 #include "app/InstalledContent.h"
 #include "core/NearestName.h"
+#include "engine/DocumentCache.h"
 #include "engine/SceneBuilder.h"
 #include "engine/SqlitePreferences.h"
 
@@ -148,7 +149,8 @@ std::optional<GameOptions> RunOptions::game_options(const std::string& command) 
     opts.run_name = command + " " + file;
     opts.offline = offline;
     opts.field_settings = field_settings;
-    opts.documents = documents;
+    // The content is read once for the whole set-up (ads script, site, load), not once for each.
+    opts.documents = documents ? documents : std::make_shared<DocumentCache>();
     if (!date.empty()) {
         Date d;
         switch (read_iso_date(date, d)) {
@@ -163,7 +165,7 @@ std::optional<GameOptions> RunOptions::game_options(const std::string& command) 
         opts.date = d;
     }
     try {
-        opts.ads_script = AdsScript::file_for_run(file, ads, documents.get());  // checked before anything starts
+        opts.ads_script = AdsScript::file_for_run(file, ads, opts.documents.get());  // checked before anything starts
     } catch (const LoadError& e) {
         std::cerr << e.what() << '\n';
         return std::nullopt;

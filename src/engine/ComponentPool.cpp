@@ -113,7 +113,7 @@ ComponentPtr ComponentPools::adopt(ComponentPool& pool, const ComponentPool::Slo
 }
 
 ComponentPtr ComponentPools::make(const TypeInfo& type) {
-    ComponentPool& pool = pool_for(*type.cpp_info, type.size, type.align);
+    ComponentPool& pool = pool_for(*type.cpp_info, type.size, type.align, &type);
     const ComponentPool::Slot slot = pool.allocate();
     Component* c;
     try {
@@ -130,14 +130,14 @@ const ComponentPool* ComponentPools::find(std::type_index type) const {
     return it == pools_.end() ? nullptr : it->second.get();
 }
 
-ComponentPool& ComponentPools::pool_for(const std::type_info& type, std::size_t size, std::size_t align) {
+ComponentPool& ComponentPools::pool_for(const std::type_info& type, std::size_t size, std::size_t align, const TypeInfo* info) {
     if (last_info_ == &type) return *last_pool_;
     ComponentPool* pool;
     if (auto it = by_info_.find(&type); it != by_info_.end()) {
         pool = it->second;
     } else {
         auto& owned = pools_[std::type_index(type)];
-        if (!owned) owned = std::make_unique<ComponentPool>(size, align, registry_.find(std::type_index(type)));
+        if (!owned) owned = std::make_unique<ComponentPool>(size, align, info ? info : registry_.find(std::type_index(type)));
         pool = owned.get();
         by_info_.emplace(&type, pool);
     }

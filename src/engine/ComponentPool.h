@@ -115,7 +115,8 @@ public:
 private:
     // The component built in the slot, given its record and its owner.
     static ComponentPtr adopt(ComponentPool& pool, const ComponentPool::Slot& slot, Component* c);
-    ComponentPool& pool_for(const std::type_info& type, std::size_t size, std::size_t align);
+    // info: the type's registration when the caller has it (else looked up for a new pool).
+    ComponentPool& pool_for(const std::type_info& type, std::size_t size, std::size_t align, const TypeInfo* info = nullptr);
     const Registry& registry_;
     std::unordered_map<std::type_index, std::unique_ptr<ComponentPool>> pools_;
     // The same pools by type_info address: no name hashing on the way to a pool. A type may

@@ -35,4 +35,15 @@ std::shared_ptr<const JsonDocument> DocumentCache::read(const std::string& file,
     return it->second;
 }
 
+const PassedCheck* DocumentCache::passed_check(const JsonDocument& doc, int kind) const {
+    auto it = checks_.find({&doc, kind});
+    if (it == checks_.end() || it->second.doc.lock().get() != &doc) return nullptr;  // gone, its address taken again
+    return &it->second.check;
+}
+
+void DocumentCache::keep_passed_check(const std::shared_ptr<const JsonDocument>& doc, int kind, PassedCheck check) {
+    std::erase_if(checks_, [](const auto& kept) { return kept.second.doc.expired(); });
+    checks_[{doc.get(), kind}] = Kept{doc, std::move(check)};
+}
+
 }  // namespace kedai

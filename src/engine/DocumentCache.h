@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -11,6 +12,20 @@
 namespace kedai {
 
 class JsonDocument;
+
+// What a World's objects and creation numbers are at one moment: the slots (by their
+// generations), the free slots in the order they are taken, and the next creation serial.
+struct WorldMarks {
+    std::vector<std::uint32_t> generations, free_slots;
+    std::uint64_t serial = 0;
+    bool operator==(const WorldMarks&) const = default;
+};
+
+// A hidden check of a document that passed (see SceneBuilder::check_once): the World's marks
+// before it and what it left. It creates and frees objects and nothing else stays of it.
+struct PassedCheck {
+    WorldMarks before, after;
+};
 
 // Game and scene files parsed once for every Game that loads them (the runs of a sweep, one
 // after another): a file is read and parsed on its first use, and each set of field settings
@@ -29,7 +44,20 @@ public:
     // The file as with_field_settings gives it (the plain document when there are none).
     std::shared_ptr<const JsonDocument> read(const std::string& file, const std::vector<FieldSetting>& settings);
 
+    // Passed checks of the documents read here, by kind of check. A document that is no
+    // longer kept anywhere takes its checks with it.
+    const PassedCheck* passed_check(const JsonDocument& doc, int kind) const;
+    void keep_passed_check(const std::shared_ptr<const JsonDocument>& doc, int kind, PassedCheck check);
+    std::size_t checks_skipped() const { return checks_skipped_; }  // reuses of a kept check
+    void count_skipped_check() { ++checks_skipped_; }
+
 private:
+    struct Kept {
+        std::weak_ptr<const JsonDocument> doc;
+        PassedCheck check;
+    };
+    std::map<std::pair<const JsonDocument*, int>, Kept> checks_;
+    std::size_t checks_skipped_ = 0;
     struct Variant {
         std::vector<FieldSetting> settings;
         std::map<std::string, std::shared_ptr<const JsonDocument>> files;

@@ -166,7 +166,7 @@ void Game::load(const std::string& file) {
             const std::string& f = g.files[name];
             SceneData d = SceneBuilder::parse_scene(scene_document(f, nullptr), f, world_.registry());
             if (name == g.scenes.front()) first = std::move(d);
-            else SceneBuilder::validate(world_, d);
+            else SceneBuilder::validate(world_, d, cache);
         }
         *settings_ = g.settings;
         auto files = g.files;

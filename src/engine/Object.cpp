@@ -33,11 +33,46 @@ void Object::set_active(bool active) { world_->set_active(*this, active); }
 Object* Object::resolve(ObjectHandle h) const { return world_->get(h); }
 Object* Object::parent() const { return parent_.empty() ? nullptr : world_->get_even_if_destroying(parent_); }
 
+std::uint64_t Object::pose_version() const {
+    std::uint64_t v = pose_serial_;
+    for (const Object* p = parent(); p; p = p->parent()) v += p->pose_serial_;
+    return v;
+}
+
+void Object::restart_pose_serial(std::uint64_t version_before) {
+    // Every serial only grows, so the sum does too; here it moves past all it was.
+    pose_serial_ = version_before + 1;
+}
+
+void Object::watch_pose(bool on) {
+    if (on == pose_watched_) return;
+    const bool was = listening();
+    pose_watched_ = on;
+    if (listening() != was) add_listeners(was ? -1 : 1);
+}
+
+void Object::add_listeners(std::int64_t delta) {
+    for (Object* o = this; o; o = o->parent()) o->listeners_ = static_cast<std::uint32_t>(o->listeners_ + delta);
+}
+
 void Object::touch_pose() {
-    ++pose_version_;
-    if (pose_watched_) world_->pose_touched(*this);
-    for (auto h : children_)
-        if (Object* c = resolve(h)) c->touch_pose();
+    ++pose_serial_;
+    if (listeners_) tell_listeners();
+}
+
+void Object::tell_listeners() {
+    std::uint32_t below = listeners_;
+    if (listening()) {
+        world_->pose_touched(*this);
+        --below;
+    }
+    for (auto h : children_) {
+        if (below == 0) break;
+        Object* c = resolve(h);
+        if (!c || !c->listeners_) continue;
+        below -= std::min(below, c->listeners_);
+        c->tell_listeners();
+    }
 }
 
 // Writing the value it already has is no move: the pose version (and so physics) stays.
@@ -101,12 +136,18 @@ void Object::set_parent(Object* parent, bool keep_world) {
     const Vec3 wp = position();
     const Quat wr = rotation();
     const Vec3 ws = lossy_scale();
+    const std::uint64_t version_before = pose_version();
     if (Object* old = this->parent()) {
         auto& ch = old->children_;
         ch.erase(std::remove(ch.begin(), ch.end(), handle_), ch.end());
+        if (listeners_) old->add_listeners(-static_cast<std::int64_t>(listeners_));
     }
     parent_ = parent ? parent->handle_ : ObjectHandle{};
-    if (parent) parent->children_.push_back(handle_);
+    if (parent) {
+        parent->children_.push_back(handle_);
+        if (listeners_) parent->add_listeners(listeners_);
+    }
+    restart_pose_serial(version_before);
     if (keep_world) {
         if (parent) {
             local_position_ = Vec3(glm::inverse(world_matrix(*parent)) * glm::vec4(wp, 1));

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,11 +75,14 @@ public:
     std::string path() const;
     Object* resolve(ObjectHandle h) const;  // through the World; null when gone
 
-    // Bumped on every transform write (own or an ancestor's); physics compares it.
-    std::uint64_t pose_version() const { return pose_version_; }
-    // A watched object tells the World's physics hooks of each such write (physics watches
-    // the objects that have colliders or a body).
-    void watch_pose(bool on) { pose_watched_ = on; }
+    // Grows with every transform write (own or an ancestor's, reparenting included) and never
+    // returns to an earlier value; physics compares it. Read in the depth of the object: a
+    // write costs the same however many descendants the object has.
+    std::uint64_t pose_version() const;
+    // A watched object tells the World's physics hooks of each such write (own or an
+    // ancestor's) while it is active in the hierarchy; an inactive one hears nothing, its
+    // activation is reported instead (physics watches the objects that have colliders).
+    void watch_pose(bool on);
 
     // Components, in the order they were added.
     const SmallVector<ComponentPtr, 4>& components() const { return components_; }
@@ -93,6 +97,13 @@ private:
     friend class SceneBuilder;
     void touch_pose();
     void refresh_active(bool parent_active);
+    // Listening: watched and active in the hierarchy. listeners_ counts the listening objects
+    // of this subtree (itself included), so a write walks down only toward listeners.
+    bool listening() const { return pose_watched_ && active_in_hierarchy_; }
+    void add_listeners(std::int64_t delta);  // to this object and each ancestor
+    void tell_listeners();
+    // Joined under a new parent: its version so far stays behind (see pose_version).
+    void restart_pose_serial(std::uint64_t version_before);
 
     World* world_;
     ObjectHandle handle_;
@@ -110,7 +121,9 @@ private:
     ObjectHandle parent_{};
     std::vector<ObjectHandle> children_;
     SmallVector<ComponentPtr, 4> components_;  // most objects have a few: no heap block of their own
-    std::uint64_t pose_version_ = 1;
+    // Own writes; pose_version is the sum along the ancestors, so it follows theirs too.
+    std::uint64_t pose_serial_ = 1;
+    std::uint32_t listeners_ = 0;
 };
 
 }  // namespace kedai

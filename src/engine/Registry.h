@@ -75,6 +75,8 @@ struct TypeInfo {
     std::vector<OpInfo> ops;
     bool has_frame = false;
     bool has_physics = false;
+    // False only for a type that keeps Component's empty hook: a load then need not call it.
+    bool has_create = true, has_enable = true, has_start = true;
     // The frame and physics phases' calls for a run of components of exactly this type: one
     // loop per type whose call is direct, so the compiler may inline the hook where the type
     // is registered. Null for a type without the hook.
@@ -205,6 +207,9 @@ public:
         info->construct = [](void* slot) -> Component* { return ::new (slot) T(); };
         info->has_frame = !std::is_same_v<decltype(&T::on_frame), void (Component::*)()>;
         info->has_physics = !std::is_same_v<decltype(&T::on_physics_step), void (Component::*)()>;
+        info->has_create = !std::is_same_v<decltype(&T::on_create), void (Component::*)()>;
+        info->has_enable = !std::is_same_v<decltype(&T::on_enable), void (Component::*)()>;
+        info->has_start = !std::is_same_v<decltype(&T::on_start), void (Component::*)()>;
         // A component of this type is exactly a T (its pool's type), so T's own hook is the
         // final overrider: the qualified call skips the vtable.
         if (info->has_frame)

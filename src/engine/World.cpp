@@ -9,6 +9,12 @@
 
 namespace kedai {
 
+namespace {
+// Whether a component's hook does anything: an empty one inherited from Component is not
+// called, so a scene's many colliders and renderers are not touched once more per hook.
+bool has_hook(const TypeInfo* type, bool TypeInfo::*has) { return !type || type->*has; }
+}  // namespace
+
 World::World(Game& game, const Registry& registry, RoutineScheduler& routines)
     : game_(game), registry_(registry), routines_(routines), pools_(registry) {
     frame_run_.index = &ComponentState::idx_frame_;
@@ -55,8 +61,11 @@ Object& World::create_object(std::string name, Object* parent, bool activate) {
 
 // A fresh object joins its parent without any hooks; activation comes with activate_tree.
 void World::link_parent(Object& child, Object& parent) {
+    const std::uint64_t version_before = child.pose_version();
     child.parent_ = parent.handle_;
     parent.children_.push_back(child.handle_);
+    if (child.listeners_) parent.add_listeners(child.listeners_);
+    child.restart_pose_serial(version_before);
     child.touch_pose();
 }
 
@@ -137,9 +146,9 @@ Component* World::attach(Object& o, ComponentPtr c) {
     if (physics_) physics_->component_added(*raw);
     if (o.active_in_hierarchy_ && !o.hidden_ && !o.destroying_) {
         raw->state()->created_ = true;
-        raw->on_create();
+        if (has_hook(raw->state()->type_, &TypeInfo::has_create)) raw->on_create();
         if (raw->state()->enabled_ && o.active_in_hierarchy_) {
-            raw->on_enable();
+            if (has_hook(raw->state()->type_, &TypeInfo::has_enable)) raw->on_enable();
             queue_start(*raw);
         }
     }
@@ -166,15 +175,17 @@ void World::activate_trees(std::span<Object* const> roots) {
         Object* parent = root->parent();
         refresh_tree(*root, parent ? parent->active_in_hierarchy_ : true, on, off);
     }
-    std::sort(on.begin(), on.end(), [](Component* a, Component* b) { return a->state()->serial_ < b->state()->serial_; });
+    // Trees come in creation order but for a reparented or reactivated child: check before sorting.
+    const auto by_serial = [](Component* a, Component* b) { return a->state()->serial_ < b->state()->serial_; };
+    if (!std::is_sorted(on.begin(), on.end(), by_serial)) std::sort(on.begin(), on.end(), by_serial);
     for (Component* c : on) {
         if (c->state()->destroyed_ || !c->state()->object_->active_in_hierarchy_ || c->state()->object_->destroying_) continue;
         if (!c->state()->created_) {
             c->state()->created_ = true;
-            c->on_create();
+            if (has_hook(c->state()->type_, &TypeInfo::has_create)) c->on_create();
         }
         if (c->state()->enabled_ && c->state()->object_->active_in_hierarchy_ && !c->state()->object_->destroying_) {
-            c->on_enable();
+            if (has_hook(c->state()->type_, &TypeInfo::has_enable)) c->on_enable();
             queue_start(*c);
         }
     }
@@ -183,7 +194,9 @@ void World::activate_trees(std::span<Object* const> roots) {
 void World::refresh_tree(Object& o, bool parent_active, std::vector<Component*>& went_on, std::vector<Component*>& went_off) {
     const bool now = parent_active && o.active_self_ && !o.hidden_;
     if (now != o.active_in_hierarchy_) {
+        const bool was_listening = o.listening();
         o.active_in_hierarchy_ = now;
+        if (o.listening() != was_listening) o.add_listeners(was_listening ? -1 : 1);
         for (auto& c : o.components_) {
             (now ? went_on : went_off).push_back(c.get());
             relist(*c);
@@ -317,7 +330,7 @@ void World::set_listed(RunList& l, Component& c, bool runnable) {
 void World::tidy(RunList& l) {
     if (l.joining.empty() && (l.holes < 64 || l.holes * 4 < l.items.size())) return;
     const auto by_serial = [](const Component* a, const Component* b) { return a->state()->serial_ < b->state()->serial_; };
-    std::sort(l.joining.begin(), l.joining.end(), by_serial);
+    if (!std::is_sorted(l.joining.begin(), l.joining.end(), by_serial)) std::sort(l.joining.begin(), l.joining.end(), by_serial);
     std::uint64_t last = 0;
     for (auto it = l.items.rbegin(); it != l.items.rend(); ++it)
         if (*it) {
@@ -386,6 +399,7 @@ void World::release_tree(Object& o, bool parent_going) {
     if (Object* p = parent_going ? nullptr : get_even_if_destroying(o.parent_)) {
         auto& ch = p->children_;
         ch.erase(std::remove(ch.begin(), ch.end(), o.handle_), ch.end());
+        if (o.listeners_) p->add_listeners(-static_cast<std::int64_t>(o.listeners_));
     }
     const std::uint32_t index = o.handle_.index;
     ++generations_[index];
@@ -415,10 +429,12 @@ void World::run_starts() {
     if (pending_starts_.empty()) return;
     std::vector<Component*> batch;
     batch.swap(pending_starts_);
-    std::sort(batch.begin(), batch.end(), [](Component* a, Component* b) {
+    // Usually queued in creation order already (a scene's load): a sort only when not.
+    const auto first_made = [](Component* a, Component* b) {
         if (!a || !b) return a != nullptr && b == nullptr;
         return a->state()->serial_ < b->state()->serial_;
-    });
+    };
+    if (!std::is_sorted(batch.begin(), batch.end(), first_made)) std::sort(batch.begin(), batch.end(), first_made);
     for (Component* c : batch) {
         if (!c) continue;
         c->state()->start_pending_ = false;
@@ -426,7 +442,7 @@ void World::run_starts() {
         if (!c->state()->enabled_ || !c->state()->object_->active_in_hierarchy_ || c->state()->object_->destroying_)
             continue;  // queued again when enabled
         c->state()->started_ = true;
-        c->on_start();
+        if (has_hook(c->state()->type_, &TypeInfo::has_start)) c->on_start();
         relist(*c);
     }
 }
@@ -528,7 +544,7 @@ void World::load_scene_data(const SceneData& data, const std::string& name) {
     // A load is a pause anyway: the store's checkpoint happens here, not inside a frame.
     game_.prefs().flush();
     SceneBuilder builder(*this, file);
-    std::vector<Object*> roots = builder.build_scene_checked(data);  // nothing has run yet
+    std::vector<Object*> roots = builder.build_scene_checked(data, game_.options().documents.get());  // nothing has run yet
     scene_name_ = data.name.empty() ? name : data.name;
     if (!name.empty()) scene_name_ = name;
     templates_ = data.templates;

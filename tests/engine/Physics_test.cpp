@@ -440,6 +440,38 @@ TEST_F(Physics, SurvivingStaticsFollowTheirMovesAfterOthersAreDestroyed) {
     EXPECT_EQ(physics_objects(), std::size_t{kPieces - kPieces / 3 + 2});  // the bar: its body and its trigger
 }
 
+// A child's collider switched off is not told of its parent's moves; switched on again it
+// stands where the parent has taken it.
+TEST_F(Physics, AChildColliderSwitchedOffComesBackWhereItsParentIs) {
+    Object& bar = make("Bar", {0, 10, 0});
+    bar.add_component<Rigidbody>()->is_kinematic = true;
+    box(bar, {4, 0.5f, 0.5f}, true);
+    Object& parent = game->world().create_object("P");
+    Object& c = game->world().create_object("C", &parent);
+    box(c, {1, 1, 1});
+    game->step(2);
+    struct Step {
+        bool active;
+        float parent_y;
+        Log bar_hears;
+    };
+    const Step steps[] = {
+        {false, 10, {}},          // moved into the bar while off
+        {true, 10, {"enter:C"}},  // on again: found there
+        {false, 0, {"exit:C"}},   // off, and moved away
+        {true, 0, {}},            // on again: away from the bar
+        {true, 10, {"enter:C"}},  // on and moved in
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(testing::Message() << s.active << " at " << s.parent_y);
+        c.set_active(s.active);
+        parent.set_position({0, s.parent_y, 0});
+        game->step(2);
+        EXPECT_EQ(bar.get_component<ContactLog>()->log, s.bar_hears);
+        bar.get_component<ContactLog>()->log.clear();
+    }
+}
+
 // A static collider's field written after its first step waits for a change the physics
 // layer hears of: touch() (or a move) rebuilds it.
 TEST_F(Physics, LateColliderFieldWritesTakeEffectWhenTouched) {

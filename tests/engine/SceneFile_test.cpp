@@ -414,4 +414,72 @@ TEST_F(SceneFile, ADocumentCacheParsesEachFileOnceForEveryGame) {
     EXPECT_NO_THROW(cache->read(later));
 }
 
+// A check a document cache holds as passed is not built again, and the World is left as the
+// check left it: the objects made afterwards (the scene's clones, the second scene) get the
+// slots, handles and creation numbers they get after a check that ran. A check that failed is
+// not kept: the next load fails the same way.
+TEST_F(SceneFile, ACheckKeptByTheCacheLeavesTheSlotsAndNumbersOfOneThatRan) {
+    write_file("one.json", R"({"name": "one",
+        "templates": {"T": {"name": "T", "components": [{"type": "Recorder", "target": {"object": "Spawner"}}],
+                            "children": [{"name": "C", "components": [{"type": "Recorder"}, {"type": "BoxCollider"}]}]},
+                      "U": {"name": "U", "components": [{"type": "Recorder"}]}},
+        "objects": [{"name": "Spawner", "components": [{"type": "Recorder", "prefab": {"template": "T"}}]},
+                    {"name": "Gone", "components": [{"type": "Recorder"}]}]})");
+    write_file("two.json", R"({"name": "two", "templates": {"V": {"components": [{"type": "Recorder"}]}},
+        "objects": [{"name": "Two", "components": [{"type": "Recorder"}]}]})");
+    const std::string game_file = write_file("game.json", R"({"scenes": ["one", "two"]})");
+    // Every object in slot order: path, handle, and its components' creation numbers.
+    auto marks = [&] {
+        std::vector<std::string> out;
+        world().for_each_object([&](Object& o) {
+            std::string m = o.path() + "@" + std::to_string(o.handle().index) + "." + std::to_string(o.handle().generation);
+            for (auto& c : o.components()) m += " #" + std::to_string(c->creation_serial());
+            out.push_back(m);
+        });
+        return out;
+    };
+    auto played = [&](std::shared_ptr<DocumentCache> documents) {
+        GameOptions o;
+        o.documents = std::move(documents);
+        game = std::make_unique<Game>(registry, o);
+        game->load(game_file);
+        std::vector<std::string> seen = marks();
+        const Prefab t = rec("Spawner").prefab;
+        for (int i = 0; i < 3; ++i) world().instantiate(t, Vec3(static_cast<float>(i)), Quat(1, 0, 0, 0));
+        world().destroy(*find("Gone"));
+        game->step(1);
+        world().instantiate(t);
+        for (const auto& m : marks()) seen.push_back(m);
+        world().load_scene("two");
+        game->step(1);
+        for (const auto& m : marks()) seen.push_back(m);
+        return seen;
+    };
+    const std::vector<std::string> ran = played(nullptr);
+    auto cache = std::make_shared<DocumentCache>();
+    EXPECT_EQ(played(cache), ran);
+    EXPECT_EQ(cache->checks_skipped(), 0u);
+    EXPECT_EQ(played(cache), ran);
+    EXPECT_EQ(cache->checks_skipped(), 2u);  // one's templates, and two built hidden at the start
+
+    write_file("bad.json", R"({"templates": {"B": {"components": [{"type": "Recorder", "sped": 2}]}}, "objects": []})");
+    for (int i = 0; i < 2; ++i) {
+        GameOptions o;
+        o.documents = cache;
+        game = std::make_unique<Game>(registry, o);
+        EXPECT_THROW(
+            {
+                try {
+                    game->load((tmp / "bad.json").string());
+                } catch (const LoadError& e) {
+                    EXPECT_NE(std::string(e.what()).find("$.templates.B.components[0] (Recorder).sped"), std::string::npos)
+                        << e.what();
+                    throw;
+                }
+            },
+            LoadError);
+    }
+    EXPECT_EQ(cache->checks_skipped(), 2u);
+}
+
 }  // namespace kedai::test

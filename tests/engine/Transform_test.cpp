@@ -115,5 +115,136 @@ TEST_F(Transforms, LookAtAndLookRotation) {
     expect_near(look_rotation({0, 1, 0}) * kForward, {0, 1, 0});  // straight up does not break
 }
 
+// Physics as the transform side sees it: the objects told of a pose write, by name.
+class PoseLog final : public PhysicsHooks {
+public:
+    Log told;
+    void step(float) override {}
+    void component_added(Component&) override {}
+    void component_removed(Component&) override {}
+    void object_active_changed(Object&) override {}
+    void pose_changed(Object& o) override { told.push_back(o.name()); }
+    Log take() {
+        Log out;
+        out.swap(told);
+        return out;
+    }
+};
+
+TEST_F(Transforms, PoseVersionGrowsWithEveryWriteAboveAndAcrossReparenting) {
+    Object& a = world().create_object("A");
+    Object& b = world().create_object("B", &a);
+    Object& c = world().create_object("C", &b);
+    Object& d = world().create_object("D");
+    Object& other = world().create_object("Other");
+    for (int i = 0; i < 20; ++i) a.set_position({static_cast<float>(i), 0, 0});  // A's count runs ahead of D's
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool moves_c;
+    };
+    const Step steps[] = {
+        {"ancestor moved",
+         [&] {
+             a.set_position({0, 1, 0});
+         },
+         true},
+        {"parent turned",
+         [&] {
+             b.set_local_euler({0, 30, 0});
+         },
+         true},
+        {"own scale",
+         [&] {
+             c.set_local_scale({2, 2, 2});
+         },
+         true},
+        {"same value again",
+         [&] {
+             c.set_local_scale({2, 2, 2});
+         },
+         false},
+        {"unrelated object",
+         [&] {
+             other.set_position({5, 5, 5});
+         },
+         false},
+        {"parent moved under a younger root", [&] { b.set_parent(&d); }, true},
+        {"new root moved",
+         [&] {
+             d.set_position({0, 0, 3});
+         },
+         true},
+        {"old root moved",
+         [&] {
+             a.set_position({9, 9, 9});
+         },
+         false},
+        {"parent detached", [&] { b.detach(); }, true},
+        {"grandchild detached", [&] { c.detach(); }, true},
+        {"former parent moved",
+         [&] {
+             b.set_position({1, 1, 1});
+         },
+         false},
+    };
+    std::uint64_t last = c.pose_version();
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        if (s.moves_c) EXPECT_GT(c.pose_version(), last);
+        else EXPECT_EQ(c.pose_version(), last);
+        last = c.pose_version();
+    }
+}
+
+// A write reaches each watched object below it that is active; an inactive one hears of its
+// activation instead, so it is not told of moves meanwhile.
+TEST_F(Transforms, PoseWritesReachTheWatchedActiveObjectsBelow) {
+    auto hooks = std::make_unique<PoseLog>();
+    PoseLog& poses = *hooks;
+    game->set_physics(std::move(hooks));
+    Object& r = world().create_object("R");
+    Object& w = world().create_object("W", &r);
+    Object& off = world().create_object("Off", &r);
+    Object& n = world().create_object("N", &r);
+    Object& g = world().create_object("G", &n);
+    Object& s = world().create_object("S");
+    for (Object* o : {&w, &off, &g}) o->watch_pose(true);
+    off.set_active(false);
+    poses.take();
+    r.set_position({1, 0, 0});
+    EXPECT_EQ(poses.take(), (Log{"W", "G"}));
+    off.set_active(true);
+    r.set_position({2, 0, 0});
+    EXPECT_EQ(poses.take(), (Log{"W", "Off", "G"}));
+    w.watch_pose(false);
+    n.set_active(false);
+    r.set_position({3, 0, 0});
+    EXPECT_EQ(poses.take(), (Log{"Off"}));
+    n.set_active(true);
+    n.set_parent(&s);
+    poses.take();
+    r.set_position({4, 0, 0});
+    EXPECT_EQ(poses.take(), (Log{"Off"}));
+    s.set_position({0, 0, 1});
+    EXPECT_EQ(poses.take(), (Log{"G"}));
+    world().destroy(off);
+    r.set_position({5, 0, 0});
+    EXPECT_EQ(poses.take(), Log{});  // being destroyed: gone already
+    game->step(1);
+    r.set_position({6, 0, 0});
+    EXPECT_EQ(poses.take(), Log{});
+    n.set_parent(&r);
+    poses.take();
+    r.set_position({7, 0, 0});
+    EXPECT_EQ(poses.take(), (Log{"G"}));
+    world().destroy(n);
+    game->step(1);
+    r.set_position({8, 0, 0});
+    s.set_position({8, 0, 0});
+    EXPECT_EQ(poses.take(), Log{});
+}
+
 }  // namespace
 }  // namespace kedai::test

@@ -7,6 +7,7 @@
 #include "SweepFixture.h"
 #include "app/RunSetup.h"
 #include "app/sweep/SweepTable.h"
+#include "engine/DocumentCache.h"
 #include "engine/JsonReader.h"
 #include "engine/SceneBuilder.h"
 #include "engine/SqlitePreferences.h"
@@ -292,6 +293,36 @@ TEST_F(SweepFixture, RunsStartFromACopyOfTheStartingStore) {
     ASSERT_TRUE(p) << error;
     EXPECT_EQ(p->get_int("UANG", -1), 1800);
     EXPECT_FALSE(p->has_key("stokTOGE"));
+}
+
+}  // namespace kedai::test
+
+namespace kedai::test {
+
+// A worker's runs share one document cache, which keeps the parsed files and the passed check
+// of the stall's templates: the third run skips that check, and each run still ends as a run
+// of its own does (customers cloned into the slots the check left free, and served).
+TEST_F(SweepFixture, RunsThroughOneCacheEndAsARunOfTheirOwn) {
+    RunOptions ro;
+    ro.file = std::string(KEDAI_SOURCE_DIR) + "/scenes/stall.json";
+    ro.fresh = true;
+    ro.offline = true;
+    ro.seed = 7;
+    HeadlessRun how;
+    how.seconds = 40;
+    how.quiet = true;
+    auto end_of = [&](std::shared_ptr<DocumentCache> documents) {
+        ro.documents = std::move(documents);
+        nlohmann::json end;
+        std::ostringstream out, err;
+        EXPECT_EQ(run_headless(ro, how, out, err, &end), 0) << err.str();
+        return end;
+    };
+    const nlohmann::json alone = end_of(nullptr);
+    auto documents = std::make_shared<DocumentCache>();
+    EXPECT_EQ(end_of(documents), alone);
+    EXPECT_EQ(end_of(documents), alone);
+    EXPECT_EQ(documents->checks_skipped(), 1u);
 }
 
 }  // namespace kedai::test

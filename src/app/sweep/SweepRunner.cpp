@@ -1,6 +1,7 @@
 #include "app/sweep/SweepRunner.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -115,13 +116,24 @@ CellFiles prepare_cell(const Sweep& s, std::size_t cell, const fs::path& work) {
     return out;
 }
 
+// One of this process's /proc files, opened once per process (a run's worker reads its own
+// twice a run; opening a /proc file costs more than reading it).
+int own_proc_file(const char* name, int flags, int& fd, pid_t& owner) {
+    if (owner != getpid()) {  // never a file of the process this one was forked from
+        if (fd >= 0 && owner > 0) close(fd);
+        fd = open(name, flags | O_CLOEXEC);
+        owner = getpid();
+    }
+    return fd;
+}
+
 // The peak resident size since the last reset_peak_of_self(), in kB.
 long peak_kb_of_self() {
+    static int fd = -1;
+    static pid_t owner = 0;
     char text[4096];
-    const int fd = open("/proc/self/status", O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return 0;
-    const ssize_t n = read(fd, text, sizeof text - 1);
-    close(fd);
+    if (own_proc_file("/proc/self/status", O_RDONLY, fd, owner) < 0) return 0;
+    const ssize_t n = pread(fd, text, sizeof text - 1, 0);  // read afresh from the start
     if (n <= 0) return 0;
     text[n] = '\0';
     const char* at = std::strstr(text, "VmHWM:");
@@ -129,21 +141,39 @@ long peak_kb_of_self() {
 }
 
 void reset_peak_of_self() {
-    const int fd = open("/proc/self/clear_refs", O_WRONLY | O_CLOEXEC);
-    if (fd < 0) return;
+    static int fd = -1;
+    static pid_t owner = 0;
+    if (own_proc_file("/proc/self/clear_refs", O_WRONLY, fd, owner) < 0) return;
     if (write(fd, "5", 1) != 1) {  // an old kernel: the peak then counts from the worker's start
     }
-    close(fd);
 }
 
 // Whether a metric reads this object: one named by its path, or the stall day's summary.
+// Asked of every object at the end of each run, so it reads little of each: the object's path
+// is made only when the name it ends with stands before a ']' in the metric, and a component's
+// type is read from its pool (one for all of a type), not from the component itself.
 bool metrics_read(const Sweep& s, const Object& o) {
+    bool summary = false;
     for (const auto& m : s.metrics) {
-        if (m.source.starts_with("objects[") && m.source.compare(8, o.path().size() + 1, o.path() + "]") == 0) return true;
-        if (m.source == "served" || m.source == "annoyed" || m.source == "earned")
-            for (const auto& c : o.components())
-                if (!c->destroyed() && c->type_name() == "StallDaySummary") return true;
+        if (m.source.starts_with("objects[")) {
+            const std::string_view named = std::string_view(m.source).substr(8);  // "PATH]..."
+            const std::string& name = o.name();
+            bool may = false;
+            for (auto at = named.find(name); !may && at != std::string_view::npos; at = named.find(name, at + 1))
+                may = at + name.size() < named.size() && named[at + name.size()] == ']';
+            if (may) {
+                const std::string path = o.path();
+                if (named.size() > path.size() && named.starts_with(path) && named[path.size()] == ']') return true;
+            }
+        }
+        summary = summary || m.source == "served" || m.source == "annoyed" || m.source == "earned";
     }
+    if (summary)
+        for (const auto& c : o.components()) {
+            const ComponentPool* pool = c.get_deleter().pool;
+            const TypeInfo* type = pool ? pool->type() : &c->type();
+            if (type && type->name == "StallDaySummary" && !c->destroyed()) return true;
+        }
     return false;
 }
 
@@ -259,6 +289,10 @@ constexpr std::uint64_t kMaxRowSize = std::uint64_t{1} << 30;
                               const std::shared_ptr<DocumentCache>& documents, const SweepRunOptions& o, const fs::path& work,
                               const std::string& err_file, int in, int out) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);  // a killed sweep leaves no runs behind
+    // The runs are alike: the heap a run grew is kept for the next (no unmapping, trimming and
+    // faulting the same pages in again each run). A run's peak counts what the worker holds.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
     if (const int null = open("/dev/null", O_WRONLY | O_CLOEXEC); null >= 0) dup2(null, 1), close(null);
     std::uint64_t run = 0;
     bool own_err = false;  // fd 2 is err_file (else the sweep's own, never emptied here)
