@@ -6,6 +6,7 @@
 #include "engine/components/Physics.h"
 #include "engine/components/Rendering.h"
 #include "player/PlayerControlFps.h"
+#include "player/PlayerObjects.h"
 #include "player/Reward_Checkpoint.h"
 #include "support/GameFixture.h"
 
@@ -34,30 +35,20 @@ json level_scene(json extra = json::object()) {
                                              {"TOTALHADIAH", {{"object", "RewardPanel/Total"}, {"component", "Text"}}}}})},
                 {"children", json::array({reward_text})}}},
               {"Effect", {{"name", "Effect"}}}}},
-            {"objects",
-             json::array(
-                 {{{"name", "Player"},
-                   {"tag", "PLAYER"},
-                   {"position", {0, 1, 0}},
-                   {"components", json::array({{{"type", "Rigidbody"}, {"is_kinematic", true}, {"use_gravity", false}}, ctl})},
-                   {"children", json::array({{{"name", "Model"}, {"components", json::array({{{"type", "Animator"}}})}}})}},
-                  {{"name", "Other"},
-                   {"components",
-                    json::array({{{"type", "PlayerControlFps"},
-                                  {"enabled", false},
-                                  {"script_player_lain", {{"object", "Player"}, {"component", "PlayerControlFps"}}}}})}},
-                  {{"name", "Save"}, {"components", json::array({{{"type", "PlayerSave"}}})}},
-                  {{"name", "Native"}, {"active", false}},
-                  {{"name", "Win"}, {"active", false}},
-                  {{"name", "Ground"}, {"tag", "TANAH"}},
-                  {{"name", "Ravine"}, {"tag", "jurang"}},
-                  {{"name", "Enemy"}, {"tag", "enemy"}},
-                  {{"name", "Checkpoint"}, {"tag", "CHECKPOINT"}, {"position", {0, 1, 20}}},
-                  {{"name", "Finish"}, {"tag", "FINISH"}},
-                  {{"name", "Coin"},
-                   {"components", json::array({{{"type", "Rigidbody"}, {"use_gravity", false}},
-                                               {{"type", "checkpoint"}, {"scorepoint", true}}})}},
-                  {{"name", "Collector"}, {"tag", "Player"}}})}};
+            {"objects", json::array({controlled_player(ctl, {0, 1, 0}),
+                                     idle_partner(),
+                                     {{"name", "Save"}, {"components", json::array({{{"type", "PlayerSave"}}})}},
+                                     {{"name", "Native"}, {"active", false}},
+                                     {{"name", "Win"}, {"active", false}},
+                                     {{"name", "Ground"}, {"tag", "TANAH"}},
+                                     {{"name", "Ravine"}, {"tag", "jurang"}},
+                                     {{"name", "Enemy"}, {"tag", "enemy"}},
+                                     {{"name", "Checkpoint"}, {"tag", "CHECKPOINT"}, {"position", {0, 1, 20}}},
+                                     {{"name", "Finish"}, {"tag", "FINISH"}},
+                                     {{"name", "Coin"},
+                                      {"components", json::array({{{"type", "Rigidbody"}, {"use_gravity", false}},
+                                                                  {{"type", "checkpoint"}, {"scorepoint", true}}})}},
+                                     {{"name", "Collector"}, {"tag", "Player"}}})}};
 }
 
 class LevelProgressTest : public GameFixture {

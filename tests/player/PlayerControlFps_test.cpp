@@ -6,6 +6,7 @@
 #include "engine/components/Rendering.h"
 #include "engine/components/Ui.h"
 #include "player/PlayerControlFps.h"
+#include "player/PlayerObjects.h"
 #include "support/GameFixture.h"
 
 namespace kedai::test {
@@ -35,33 +36,23 @@ json runner_scene(json controller_extra = json::object(), json player_pos = {0, 
         {"name", "lvl"},
         {"templates",
          {{"GameOver", {{"name", "GameOverPanel"}}}, {"Reward", {{"name", "RewardPanel"}}}, {"Effect", {{"name", "Effect"}}}}},
-        {"objects",
-         json::array(
-             {{{"name", "Player"},
-               {"tag", "PLAYER"},
-               {"position", player_pos},
-               {"components", json::array({{{"type", "Rigidbody"}, {"is_kinematic", true}, {"use_gravity", false}}, ctl})},
-               {"children", json::array({{{"name", "Model"}, {"components", json::array({{{"type", "Animator"}}})}}})}},
-              {{"name", "Other"},
-               {"components",
-                json::array({{{"type", "PlayerControlFps"},
-                              {"enabled", false},
-                              {"script_player_lain", {{"object", "Player"}, {"component", "PlayerControlFps"}}}}})}},
-              {{"name", "Look"}, {"position", {0, 1, 3}}, {"rotation", {0, -90, 0}}},
-              {{"name", "Stick"}, {"components", json::array({{{"type", "Joystick"}}})}},
-              {{"name", "Win"}, {"active", false}},
-              {{"name", "Cam"},
-               {"children", json::array({{{"name", "C1"}},
-                                         {{"name", "C2"}, {"active", false}},
-                                         {{"name", "C3"}, {"active", false}},
-                                         {{"name", "C4"}, {"active", false}}})}},
-              {{"name", "Ground"}, {"tag", "TANAH"}},
-              {{"name", "Anim"}, {"tag", "TANAHANIM"}},
-              {{"name", "SkillGround"}, {"tag", "TANAH_SKILL"}},
-              {{"name", "Ravine"}, {"tag", "jurang"}},
-              {{"name", "Enemy"}, {"tag", "enemy"}},
-              {{"name", "Checkpoint"}, {"tag", "CHECKPOINT"}},
-              {{"name", "Finish"}, {"tag", "FINISH"}}})}};
+        {"objects", json::array({controlled_player(ctl, player_pos),
+                                 idle_partner(),
+                                 {{"name", "Look"}, {"position", {0, 1, 3}}, {"rotation", {0, -90, 0}}},
+                                 {{"name", "Stick"}, {"components", json::array({{{"type", "Joystick"}}})}},
+                                 {{"name", "Win"}, {"active", false}},
+                                 {{"name", "Cam"},
+                                  {"children", json::array({{{"name", "C1"}},
+                                                            {{"name", "C2"}, {"active", false}},
+                                                            {{"name", "C3"}, {"active", false}},
+                                                            {{"name", "C4"}, {"active", false}}})}},
+                                 {{"name", "Ground"}, {"tag", "TANAH"}},
+                                 {{"name", "Anim"}, {"tag", "TANAHANIM"}},
+                                 {{"name", "SkillGround"}, {"tag", "TANAH_SKILL"}},
+                                 {{"name", "Ravine"}, {"tag", "jurang"}},
+                                 {{"name", "Enemy"}, {"tag", "enemy"}},
+                                 {{"name", "Checkpoint"}, {"tag", "CHECKPOINT"}},
+                                 {{"name", "Finish"}, {"tag", "FINISH"}}})}};
 }
 
 class PlayerControlFpsTest : public GameFixture {
